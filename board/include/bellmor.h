@@ -1,0 +1,95 @@
+/* BELLMOR: the programming interface of the Bellmor amplifier/filter board.
+ *
+ * One board session per process: open a board, apply a complete setting (every channel, every
+ * word: the shadows are per process, not per board), close it. Every function returns a result
+ * code, 0 for success and negative for a failure. Argument checks come first; a function that
+ * needs a board session and finds none returns ERROR_NO_BOARDS_INSTALLED without touching the
+ * bridge. */
+#ifndef BELLMOR_H
+#define BELLMOR_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum BELLMOR_ResultCode {
+  SUCCESSFUL = 0,
+  ERROR_CHANNEL_NUMBER_OUT_OF_RANGE = -1,
+  ERROR_GAIN_OUT_OF_RANGE = -2,
+  ERROR_CLOCK_SOURCE_OUT_OF_RANGE = -3,
+  ERROR_CLOCK_NUMBER_OUT_OF_RANGE = -4,
+  ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE = -5,
+  ERROR_CLOCK_DIVIDER_OUT_OF_RANGE = -6,
+  ERROR_NO_BOARDS_INSTALLED = -7,
+  ERROR_BOARD_NUMBER_OUT_OF_RANGE = -8,
+  ERROR_DEVICE_DRIVER_NOT_FUNCTIONING = -9,
+  ERROR_I2C_BUS_SELECT_ADDRESS = -10,
+  ERROR_I2C_BUS_SELECT_DATA = -11,
+  ERROR_I2C_AD5242_ADDRESS = -12,
+  ERROR_I2C_AD5242_POT0_INSTRUCTION = -13,
+  ERROR_I2C_AD5242_POT0_DATA = -14,
+  ERROR_I2C_AD5242_POT1_INSTRUCTION = -15,
+  ERROR_I2C_AD5242_POT1_DATA = -16,
+  ERROR_I2C_AD5241_ADDRESS = -17,
+  ERROR_I2C_AD5241_POT0_INSTRUCTION = -18,
+  ERROR_I2C_AD5241_POT0_DATA = -19,
+  ERROR_FILE_CREATION_ERROR_FCLOCKTEST = -20,
+  ERROR_I2C_EEPROM_WRITE_ERROR = -21,
+  ERROR_I2C_EEPROM_READ_ERROR = -22,
+  ERROR_OPEN_DEVICE_DRIVER_INVALID_HANDLE_VALUE = -23,
+  ERROR_OPEN_DEVICE_DRIVER_INCORRECT_WINDRIVER_VERSION = -24,
+  ERROR_OPEN_DEVICE_DRIVER_CANNOT_FIND_PCI_CARD = -25,
+  ERROR_OPEN_DEVICE_DRIVER_BOARD_NUMBER_OUT_OF_RANGE = -26,
+  ERROR_OPEN_DEVICE_DRIVER_DEVICE_ALREADY_IN_USE = -27,
+  ERROR_OPEN_DEVICE_DRIVER_CARD_DOES_NOT_MATCH_LATTIX_FEATURES = -28
+};
+
+/* PCI identity of the board. */
+#define BELLMOR_VENDOR_ID 0x11B0u
+#define BELLMOR_DEVICE_ID 0x0200u
+
+/* Board sessions. */
+int BELLMOR_OpenBoard(int board);
+int BELLMOR_OpenBoard_I2C(int board);
+int BELLMOR_CloseBoard(int board);
+
+/* Channel settings. */
+int BELLMOR_BypassChannel(int channel, int filtered);
+int BELLMOR_AC_Couple(int channel, int ac_coupled);
+int BELLMOR_GainLevel(int channel, int gain_index);
+int BELLMOR_FilterType(int channel, int filter_type_index);
+int BELLMOR_ClockSource(int channel, int clock_source_index);
+int BELLMOR_BandPassMode(int on);
+
+/* Filter clocks and pacer. */
+int BELLMOR_ClockFrequency(int clock, float frequency);
+int BELLMOR_PacerClock(int source, int divider);
+
+/* Calibration and test. */
+int BELLMOR_CalibrateClockRx(int clock, int r1, int r2, int r3);
+int BELLMOR_EEPROMRead(unsigned char address, unsigned char* value);
+int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value);
+int BELLMOR_TestClockFrequency(void);
+
+/* In-process COM server exports (type library registration only). */
+typedef int32_t BELLMOR_HRESULT;
+typedef struct BELLMOR_GUID {
+  uint32_t data1;
+  uint16_t data2;
+  uint16_t data3;
+  uint8_t data4[8];
+} BELLMOR_GUID;
+
+BELLMOR_HRESULT DllRegisterServer(void);
+BELLMOR_HRESULT DllUnregisterServer(void);
+BELLMOR_HRESULT DllGetClassObject(const BELLMOR_GUID* class_id, const BELLMOR_GUID* interface_id,
+                                  void** object);
+BELLMOR_HRESULT DllCanUnloadNow(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

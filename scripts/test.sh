@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test twice: in a normal build and under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Tests run on temporary simulated machines, never on the user's own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export BELLMOR_SIM_STATE_DIR="$scratch/state" BELLMOR_DRIVE_ROOT="$scratch/drives"
+export XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen
+
+run_suite() {
+  local build=$1
+  shift
+  scripts/setup.sh "$build" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+}
+
+run_suite build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-asan -DBELLMOR_SANITIZE=ON
