@@ -69,7 +69,8 @@ class Card {
   virtual void writeConfig32(uint32_t offset, uint32_t value);
 
   // Adds a resource; memory resources get a zeroed, page-aligned backing buffer of their length
-  // that stays at one address for the card's life. Returns the resource's index.
+  // that stays at one address for the card's life and is trapped (platform/mmio.h), so that every
+  // platform_mmio_* access to it reaches region(index). Returns the resource's index.
   size_t addResource(const Resource& resource);
   const std::vector<Resource>& resources() const { return resources_; }
   // Backing buffer of a memory resource (null for other kinds).
@@ -82,6 +83,12 @@ class Card {
   // Interrupts: the driver installs a sink; the card model calls raiseInterrupt().
   void setInterruptSink(std::function<void()> sink);
   void raiseInterrupt();
+
+  // Persistence: the card model calls persist() after its saved state changed (an EEPROM write,
+  // new settings); the machine holding the card then writes the card's state file. A card outside
+  // a state-folder machine ignores it.
+  void setPersistSink(std::function<void()> sink);
+  void persist();
 
   // Registration by the driver, and persistent state kept in the machine's state folder.
   virtual void onRegistered() {}
@@ -101,6 +108,7 @@ class Card {
   std::vector<Resource> resources_;
   std::vector<std::unique_ptr<ResourceSlot>> slots_;
   std::function<void()> interruptSink_;
+  std::function<void()> persistSink_;
 };
 
 }  // namespace sim

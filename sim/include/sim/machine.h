@@ -1,0 +1,117 @@
+// The simulated machine: the cards on its PCI bus, the fault switches of its drivers, the trace
+// of what reached them, and the kernel-side state (registrations, interrupts, DMA buffers) that
+// the simulated kernel PCI driver keeps for it. The drivers serve one machine at a time: the one
+// a test installed, else the default machine of the state folder (state_folder.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/card.h"
+
+namespace sim {
+
+// The version that the kernel PCI driver reports unless a fault changes it.
+inline constexpr uint32_t kDriverVersion = 1010;
+// The lowest version the bridge library accepts; a fault below it is the old-version fault.
+inline constexpr uint32_t kMinimumDriverVersion = 602;
+
+// Device names of the older counting driver.
+inline constexpr char kCountingDriverVxdName[] = "\\\\.\\LATTIXDRV.VXD";
+inline constexpr char kCountingDriverPlainName[] = "\\\\.\\LATTIXDRV";
+enum class CountingDriverNames { Vxd, Plain, Both };
+
+struct Faults {
+  bool noDriver = false;                    // the kernel PCI driver refuses every open
+  uint32_t driverVersion = kDriverVersion;  // what the version request answers
+  bool refuseRegistration = false;          // every registration answers handle 0
+  bool failConfigAccess = false;            // configuration requests fail (KPCI_STATUS_FAILED)
+  bool countingDriverPresent = false;       // the older counting driver answers at all
+  CountingDriverNames countingDriverNames = CountingDriverNames::Both;
+  uint32_t countingDriverCount = 0;  // the card count the counting driver reports
+};
+
+// One thing that reached a driver of this machine.
+struct TraceEvent {
+  enum class Kind { Open, Close, Request };
+  Kind kind = Kind::Open;
+  std::string device;       // the device name as the connection was opened
+  bool accepted = true;     // Open: the driver accepted the open arguments
+  uint32_t code = 0;        // Request: the I/O control code
+  uint32_t recordSize = 0;  // Request: the input record's size in bytes
+};
+
+class KpciKernel;  // the driver's kernel-side state, private to the library
+
+class Machine {
+ public:
+  // A machine in memory, without a state folder: registrations lock within this process.
+  Machine();
+  // The machine kept in a state folder (created with one Bellmor card when missing). A folder
+  // that cannot be read or holds a corrupt machine gives one message on standard error and a
+  // machine without cards that never writes the folder (usable() is then false).
+  static std::shared_ptr<Machine> openStateFolder(const std::filesystem::path& folder);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Cards. addCard keeps the card for the machine's life; a card at a location already taken is
+  // refused (null). In a state folder the machine file is rewritten.
+  Card* addCard(std::unique_ptr<Card> card);
+  std::vector<Card*> cards() const;
+  Card* findCard(const PciLocation& location) const;
+  // Removes every card that is not registered; returns false (and removes none) while one is.
+  bool removeAllCards();
+
+  Faults faults() const;
+  void setFaults(const Faults& faults);
+
+  std::vector<TraceEvent> trace() const;
+  void clearTrace();
+  size_t requestCount(uint32_t code) const;           // requests with this code
+  size_t requestCount() const;                        // requests of every code
+  size_t openCount(const std::string& device) const;  // accepted opens of this device name
+  size_t openCount() const;                           // accepted opens of every device name
+  size_t closeCount() const;
+
+  const std::optional<std::filesystem::path>& stateFolder() const { return stateFolder_; }
+  bool usable() const { return usable_; }
+
+  // Used by the drivers of this library.
+  std::recursive_mutex& mutex() const { return mutex_; }
+  KpciKernel& kernel() const { return *kernel_; }
+  void record(TraceEvent event);
+  // Writes one card's state file (state folder only); true when written or nothing to write.
+  bool saveCardState(const Card& card);
+  // Re-reads one card's state file (state folder only), as another process may have changed it.
+  void reloadCardState(Card& card);
+  // Writes the machine file listing the cards (state folder only).
+  bool saveMachineFile();
+
+ private:
+  void attach(Card& card);
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<std::unique_ptr<Card>> cards_;
+  Faults faults_;
+  std::vector<TraceEvent> trace_;
+  std::optional<std::filesystem::path> stateFolder_;
+  bool usable_ = true;
+  std::unique_ptr<KpciKernel> kernel_;
+};
+
+// The machine the drivers serve from now on (tests). Connections opened earlier keep theirs.
+void installMachine(std::shared_ptr<Machine> machine);
+// Returns the drivers to the default machine of the state folder.
+void installDefaultMachine();
+// The machine the drivers serve: the installed one, else the default machine (opened on first
+// use).
+std::shared_ptr<Machine> currentMachine();
+
+}  // namespace sim

@@ -1,0 +1,39 @@
+// The state folder that holds the default machine: where it is, and listing, adding and
+// resetting its cards (the command-line tool uses these).
+//
+// Folder: $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else
+// ~/.local/state/bellmor-sim. It holds "machine.txt" (one line per card: kind, vendor and device
+// id in hexadecimal, bus, slot, function), "card-<bus>-<slot>-<function>.state" (the card's
+// saveState() text) and "card-<bus>-<slot>-<function>.lock" (flocked while registered).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/card.h"
+
+namespace sim {
+
+// Where a new default machine starts its single Bellmor card.
+inline constexpr PciLocation kDefaultCardLocation{0, 10, 0};
+
+std::filesystem::path defaultStateFolder();
+
+struct CardEntry {
+  std::string kind;
+  uint32_t vendorId = 0;
+  uint32_t deviceId = 0;
+  PciLocation location;
+};
+
+// The cards of the default machine.
+std::vector<CardEntry> listDefaultCards();
+// Adds a card of a registered kind at a free location; false with a message in *error otherwise.
+bool addDefaultCard(const std::string& kind, const PciLocation& location, std::string* error);
+// Replaces every card of the default machine with one fresh Bellmor card at
+// kDefaultCardLocation (also mends a corrupt folder); false with a message in *error otherwise.
+bool resetDefaultMachine(std::string* error);
+
+}  // namespace sim
