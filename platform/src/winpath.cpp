@@ -1,0 +1,92 @@
+// Windows paths mapped under a drive root: "x:\a\b" -> "<root>/x/a/b".
+#include "platform/winpath.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::mutex rootMutex;
+std::optional<std::string> rootOverride;
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string driveRoot() {
+  {
+    std::lock_guard lock(rootMutex);
+    if (rootOverride) return *rootOverride;
+  }
+  if (std::string root = environment("BELLMOR_DRIVE_ROOT"); !root.empty()) return root;
+  if (std::string data = environment("XDG_DATA_HOME"); !data.empty()) {
+    return data + "/bellmor/drives";
+  }
+  return environment("HOME") + "/.local/share/bellmor/drives";
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The path below the drive with slashes, empty and "." components dropped; nothing when a
+// component is "..".
+std::optional<std::string> relativePart(const char* rest) {
+  std::string result;
+  std::string component;
+  auto flush = [&]() {
+    if (component == "..") return false;
+    if (!component.empty() && component != ".") result += "/" + component;
+    component.clear();
+    return true;
+  };
+  for (const char* p = rest; *p != '\0'; ++p) {
+    if (isSeparator(*p)) {
+      if (!flush()) return std::nullopt;
+    } else {
+      component += *p;
+    }
+  }
+  if (!flush()) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int platform_native_path(const char* windows_path, char* out, size_t out_size) {
+  if (windows_path == nullptr || out == nullptr || out_size == 0) return 0;
+  const unsigned char drive = static_cast<unsigned char>(windows_path[0]);
+  if (!std::isalpha(drive) || windows_path[1] != ':' || !isSeparator(windows_path[2])) return 0;
+  const std::optional<std::string> below = relativePart(windows_path + 3);
+  if (!below) return 0;
+  const std::string native = driveRoot() + "/" + static_cast<char>(std::tolower(drive)) + *below;
+  if (native.size() + 1 > out_size) return 0;
+  std::memcpy(out, native.c_str(), native.size() + 1);
+  return 1;
+}
+
+FILE* platform_fopen(const char* windows_path, const char* mode) {
+  std::string native(4096, '\0');
+  if (mode == nullptr || !platform_native_path(windows_path, native.data(), native.size())) {
+    return nullptr;
+  }
+  return std::fopen(native.c_str(), mode);
+}
+
+void platform_set_drive_root(const char* root) {
+  std::lock_guard lock(rootMutex);
+  if (root != nullptr) {
+    rootOverride = root;
+  } else {
+    rootOverride.reset();
+  }
+}
+
+}  // extern "C"

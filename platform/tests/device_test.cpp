@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/device.h"
+
+namespace {
+
+// A driver that accepts one set of open arguments and echoes requests.
+struct EchoDriver {
+  int opens = 0;
+  int closes = 0;
+  uint32_t lastCode = 0;
+};
+
+int echoOpen(void* context, uint32_t access, uint32_t share, uint32_t disposition, uint32_t flags,
+             void** connection) {
+  if (access != PLATFORM_GENERIC_READ || share != PLATFORM_SHARE_READ ||
+      disposition != PLATFORM_OPEN_EXISTING || flags != 0) {
+    return 0;
+  }
+  auto* driver = static_cast<EchoDriver*>(context);
+  ++driver->opens;
+  *connection = driver;
+  return 1;
+}
+
+int echoIoControl(void* context, void* connection, uint32_t code, void* in, uint32_t in_size,
+                  void* out, uint32_t out_size, uint32_t* returned) {
+  auto* driver = static_cast<EchoDriver*>(context);
+  if (connection != driver || out_size < in_size) return 0;
+  driver->lastCode = code;
+  std::memcpy(out, in, in_size);
+  *returned = in_size;
+  return 1;
+}
+
+void echoClose(void* context, void* /*connection*/) {
+  ++static_cast<EchoDriver*>(context)->closes;
+}
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformDriver d{&driver, echoOpen, echoIoControl, echoClose};
+    ASSERT_EQ(platform_register_driver("\\\\.\\EchoDev", &d), 1);
+  }
+  void TearDown() override { platform_unregister_driver("\\\\.\\EchoDev"); }
+
+  PLATFORM_HANDLE openEcho(const char* name) {
+    return platform_open_device(name, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ,
+                                PLATFORM_OPEN_EXISTING, 0);
+  }
+
+  EchoDriver driver;
+};
+
+TEST_F(DeviceTest, NamesCompareWithoutCaseAndRequestsReachTheDriver) {
+  PLATFORM_HANDLE device = openEcho("\\\\.\\ECHODEV");
+  ASSERT_NE(device, PLATFORM_INVALID_HANDLE);
+  uint32_t in = 0x12345678, out = 0, returned = 99;
+  EXPECT_EQ(platform_device_io_control(device, 0x42, &in, 4, &out, 4, &returned), 1);
+  EXPECT_EQ(out, in);
+  EXPECT_EQ(returned, 4u);
+  EXPECT_EQ(driver.lastCode, 0x42u);
+  // The driver's refusal is passed on, with nothing returned.
+  EXPECT_EQ(platform_device_io_control(device, 0x42, &in, 4, &out, 2, &returned), 0);
+  EXPECT_EQ(returned, 0u);
+  platform_close_device(device);
+  EXPECT_EQ(driver.closes, 1);
+}
+
+TEST_F(DeviceTest, RefusedOpenArgumentsAndUnknownNamesGiveNoHandle) {
+  EXPECT_EQ(platform_open_device("\\\\.\\EchoDev", PLATFORM_GENERIC_WRITE, PLATFORM_SHARE_READ,
+                                 PLATFORM_OPEN_EXISTING, 0),
+            PLATFORM_INVALID_HANDLE);
+  EXPECT_EQ(openEcho("\\\\.\\NoSuchDevice"), PLATFORM_INVALID_HANDLE);
+  EXPECT_EQ(driver.opens, 0);
+  uint32_t word = 0;
+  EXPECT_EQ(platform_device_io_control(PLATFORM_INVALID_HANDLE, 1, &word, 4, &word, 4, nullptr), 0);
+  platform_close_device(PLATFORM_INVALID_HANDLE);
+}
+
+TEST_F(DeviceTest, UnregisteredNameRefusesNewOpensButOpenConnectionsStayValid) {
+  PLATFORM_HANDLE device = openEcho("\\\\.\\EchoDev");
+  ASSERT_NE(device, PLATFORM_INVALID_HANDLE);
+  platform_unregister_driver("\\\\.\\echodev");
+  EXPECT_EQ(openEcho("\\\\.\\EchoDev"), PLATFORM_INVALID_HANDLE);
+  uint32_t in = 7, out = 0;
+  EXPECT_EQ(platform_device_io_control(device, 1, &in, 4, &out, 4, nullptr), 1);
+  EXPECT_EQ(out, 7u);
+  platform_close_device(device);
+  EXPECT_EQ(driver.closes, 1);
+}
+
+}  // namespace
