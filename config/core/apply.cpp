@@ -1,0 +1,48 @@
+#include "apply.h"
+
+#include <cstdint>
+
+#include "profile.h"
+
+namespace bellmor::config {
+namespace {
+
+// The board library counts boards from 0, the user from 1. Wrapping arithmetic keeps a board
+// number of INT_MIN from a file defined; the library refuses the result as out of range.
+int LibraryBoardNumber(int32_t userBoardNumber) {
+  return static_cast<int32_t>(static_cast<uint32_t>(userBoardNumber) - 1u);
+}
+
+// Sends the setting, group by group; returns the first non-zero result or 0.
+int SendSetting(const BoardSetting& s, const BoardCalls& calls) {
+  int r = 0;
+  // The library takes "filtered", the document holds "bypassed".
+  for (int ch = 0; ch < kChannelCount && r == 0; ++ch)
+    r = calls.BypassChannel(ch, s.m_bypass[ch] ^ 1);
+  for (int ch = 0; ch < kChannelCount && r == 0; ++ch) r = calls.AC_Couple(ch, s.m_acCouple[ch]);
+  for (int ch = 0; ch < kChannelCount && r == 0; ++ch) r = calls.GainLevel(ch, s.m_gain[ch]);
+  for (int ch = 0; ch < kChannelCount && r == 0; ++ch) r = calls.FilterType(ch, s.m_filterType[ch]);
+  for (int ch = 0; ch < kChannelCount && r == 0; ++ch)
+    r = calls.ClockSource(ch, s.m_clockSource[ch]);
+  for (int k = 0; k < kClockCount && r == 0; ++k)
+    r = calls.ClockFrequency(k, s.m_clockFrequency[k]);
+  if (r == 0) r = calls.PacerClock(s.m_pacerClockSource, s.m_pacerClockDivider);
+  if (r == 0) r = calls.BandPassMode(s.m_bandPassMode);
+  return r;
+}
+
+}  // namespace
+
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls) {
+  // The profile only remembers the setting for the next new document; failing to store it does
+  // not change what reaches the board.
+  WriteProfile(setting);
+  const int board = LibraryBoardNumber(setting.m_boardNumber);
+  const int opened = calls.OpenBoard(board);
+  if (opened != 0) return -opened;
+  const int sent = SendSetting(setting, calls);
+  const int closed = calls.CloseBoard(board);
+  return sent != 0 ? -sent : -closed;
+}
+
+}  // namespace bellmor::config

@@ -1,0 +1,15 @@
+// Applying a setting to its board: remember it in the profile, open the board, send every
+// channel, clock, pacer and band-pass setting in a fixed order, and close the board.
+#pragma once
+
+#include "board_calls.h"
+#include "board_setting.h"
+
+namespace bellmor::config {
+
+// Returns the index into the result-message table: 0 on success, else the negated first
+// non-zero result code. The profile is written before the board is opened, whatever follows.
+// Sending stops at the first failing call; the board is closed whenever it was opened.
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls = BellmorBoardCalls());
+
+}  // namespace bellmor::config

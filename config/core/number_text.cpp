@@ -1,0 +1,44 @@
+#include "number_text.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace bellmor::config {
+namespace {
+
+// The "C" locale, so that the decimal point is '.' whatever the user's locale says.
+locale_t ClassicLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+std::string FrequencyText(float value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+double LeadingNumber(std::string_view text) {
+  const std::string terminated(text);
+  return strtod_l(terminated.c_str(), nullptr, ClassicLocale());
+}
+
+float NarrowToFloat(double value) {
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    return value > 0 ? infinity : -infinity;
+  }
+  return static_cast<float>(value);
+}
+
+float LeadingNumberAsFloat(std::string_view text) {
+  return NarrowToFloat(LeadingNumber(text));
+}
+
+}  // namespace bellmor::config

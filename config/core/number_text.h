@@ -1,0 +1,21 @@
+// Frequencies as text, independent of the locale: the shortest text that reads back as the same
+// float, and a reader that takes the leading decimal number of a text and ignores the rest
+// ("100000.0F" reads 100000; text that does not start with a number reads 0).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bellmor::config {
+
+std::string FrequencyText(float value);
+
+double LeadingNumber(std::string_view text);
+
+// A double rounded to float; finite values beyond the float range become infinities.
+float NarrowToFloat(double value);
+
+// LeadingNumber rounded to float.
+float LeadingNumberAsFloat(std::string_view text);
+
+}  // namespace bellmor::config

@@ -1,0 +1,15 @@
+// The configuration program's profile: QSettings of organisation "Hartwell", application
+// "Dunmore", section "Bellmor". Integers are stored as integers, frequencies as text; missing
+// keys take the program's defaults. Keys are read and written in one fixed order.
+#pragma once
+
+#include "board_setting.h"
+
+namespace bellmor::config {
+
+BoardSetting ReadProfile();
+
+// Returns false when the profile could not be stored.
+bool WriteProfile(const BoardSetting& setting);
+
+}  // namespace bellmor::config

@@ -1,0 +1,136 @@
+#include "settings_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <type_traits>
+
+namespace bellmor::config {
+namespace {
+
+// Visits the 56 words of a setting in file order; `visit` receives an int32_t or float lvalue.
+template <typename Setting, typename Visit>
+void ForEachWord(Setting& s, Visit visit) {
+  visit(s.m_boardNumber);
+  for (auto& v : s.m_clockFrequency) visit(v);
+  for (auto& v : s.m_bypass) visit(v);
+  for (auto& v : s.m_acCouple) visit(v);
+  for (auto& v : s.m_gain) visit(v);
+  for (auto& v : s.m_filterType) visit(v);
+  for (auto& v : s.m_clockSource) visit(v);
+  for (auto& v : s.m_fc) visit(v);
+  visit(s.m_pacerClockSource);
+  visit(s.m_pacerClockDivider);
+  visit(s.m_bandPassMode);
+}
+
+void PutLittleEndian(uint8_t* out, uint32_t word) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+uint32_t GetLittleEndian(const uint8_t* in) {
+  uint32_t word = 0;
+  for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(in[i]) << (8 * i);
+  return word;
+}
+
+// Writes every byte or reports failure; a short write is a failure, not a success.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A replaced file keeps its permissions; a new one gets the usual mode under the umask.
+mode_t NewFileMode(const std::string& target) {
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+SettingsImage EncodeSettings(const BoardSetting& setting) {
+  SettingsImage image{};
+  size_t offset = 0;
+  ForEachWord(setting, [&](const auto& value) {
+    PutLittleEndian(image.data() + offset, std::bit_cast<uint32_t>(value));
+    offset += 4;
+  });
+  return image;
+}
+
+BoardSetting DecodeSettings(const SettingsImage& image) {
+  BoardSetting setting;
+  size_t offset = 0;
+  ForEachWord(setting, [&](auto& value) {
+    value = std::bit_cast<std::remove_reference_t<decltype(value)>>(
+        GetLittleEndian(image.data() + offset));
+    offset += 4;
+  });
+  return setting;
+}
+
+const char* FileStatusMessage(FileStatus status) {
+  switch (status) {
+    case FileStatus::Ok:
+      return "";
+    case FileStatus::OpenFailed:
+      return "Failed to open document.";
+    case FileStatus::UnexpectedFormat:
+      return "Unexpected file format.";
+    case FileStatus::SaveFailed:
+      return "Failed to save document.";
+  }
+  return "";
+}
+
+FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return FileStatus::OpenFailed;
+  SettingsImage image{};
+  qint64 got = 0;
+  while (got < static_cast<qint64>(kSettingsFileSize)) {
+    const qint64 n = file.read(reinterpret_cast<char*>(image.data()) + got,
+                               static_cast<qint64>(kSettingsFileSize) - got);
+    if (n < 0) return FileStatus::OpenFailed;
+    if (n == 0) return FileStatus::UnexpectedFormat;
+    got += n;
+  }
+  setting = DecodeSettings(image);
+  return FileStatus::Ok;
+}
+
+FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting) {
+  const SettingsImage image = EncodeSettings(setting);
+  const std::string target = QFile::encodeName(path).toStdString();
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.bellmor-save-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return FileStatus::SaveFailed;
+  const bool written = fchmod(fd, NewFileMode(target)) == 0 &&
+                       WriteAll(fd, image.data(), image.size()) && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return FileStatus::SaveFailed;
+  }
+  return FileStatus::Ok;
+}
+
+}  // namespace bellmor::config

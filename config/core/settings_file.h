@@ -1,0 +1,33 @@
+// The settings file: exactly 224 bytes, the 56 values of a BoardSetting as 32-bit little-endian
+// words in member order, with no header. Loading reads the first 224 bytes and ignores the rest.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "board_setting.h"
+
+namespace bellmor::config {
+
+inline constexpr size_t kSettingsFileSize = 224;
+
+using SettingsImage = std::array<uint8_t, kSettingsFileSize>;
+
+SettingsImage EncodeSettings(const BoardSetting& setting);
+BoardSetting DecodeSettings(const SettingsImage& image);
+
+enum class FileStatus { Ok, OpenFailed, UnexpectedFormat, SaveFailed };
+
+// The text shown to the user for a failed load or save; empty for Ok.
+const char* FileStatusMessage(FileStatus status);
+
+// Fills `setting` from the file; on any failure `setting` is left unchanged.
+FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting);
+
+// Writes the image to a new file beside `path`, flushes it to disk and renames it over `path`, so
+// a failed save leaves the old file as it was and no temporary file behind.
+FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting);
+
+}  // namespace bellmor::config

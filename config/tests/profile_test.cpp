@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <cstring>
+
+#include "number_text.h"
+#include "profile.h"
+#include "temporary_profile.h"
+
+namespace bellmor::config {
+namespace {
+
+class ProfileTest : public testing::Test {
+ protected:
+  void SetUp() override { ClearProfile(); }
+  static QSettings Section() {
+    return QSettings(QStringLiteral("Hartwell"), QStringLiteral("Dunmore"));
+  }
+};
+
+TEST_F(ProfileTest, EmptyProfileGivesTheDefaults) {
+  const BoardSetting s = ReadProfile();
+  EXPECT_EQ(s.m_boardNumber, 1);
+  for (float clock : s.m_clockFrequency) EXPECT_EQ(clock, 100000.0f);
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    EXPECT_EQ(s.m_bypass[ch], 0);
+    EXPECT_EQ(s.m_acCouple[ch], 0);
+    EXPECT_EQ(s.m_gain[ch], 1);
+    EXPECT_EQ(s.m_filterType[ch], 0);
+    EXPECT_EQ(s.m_clockSource[ch], 0);
+    EXPECT_EQ(s.m_fc[ch], 1000.0f);
+  }
+  EXPECT_EQ(s.m_pacerClockSource, 0);
+  EXPECT_EQ(s.m_pacerClockDivider, 0);
+  EXPECT_EQ(s.m_bandPassMode, 0);
+}
+
+TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
+  BoardSetting s = ReadProfile();
+  s.m_boardNumber = 2;
+  const float frequencies[] = {1500.0f, 0.1f,    123456.79f, 7000000.0f, 333333.3f, 1e-7f,
+                               3.4e38f, 666.67f, 50000.0f,   0.0f,       19.9f,     2e5f};
+  for (int k = 0; k < kClockCount; ++k) s.m_clockFrequency[k] = frequencies[k];
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    s.m_fc[ch] = frequencies[kClockCount + ch];
+    s.m_bypass[ch] = ch & 1;
+    s.m_acCouple[ch] = (ch >> 1) & 1;
+    s.m_gain[ch] = 10 - ch;
+    s.m_filterType[ch] = 13 - ch;
+    s.m_clockSource[ch] = 7 - ch;
+  }
+  s.m_pacerClockSource = 3;
+  s.m_pacerClockDivider = 129;
+  s.m_bandPassMode = 1;
+  ASSERT_TRUE(WriteProfile(s));
+  const BoardSetting back = ReadProfile();
+  EXPECT_EQ(0, std::memcmp(&back, &s, sizeof s));
+
+  QSettings profile = Section();
+  profile.beginGroup(QStringLiteral("Bellmor"));
+  EXPECT_EQ(profile.value(QStringLiteral("Clock 1")).toString(), QStringLiteral("1500"));
+  EXPECT_EQ(profile.value(QStringLiteral("Fc 0")).toString(), QStringLiteral("333333.3"));
+  EXPECT_EQ(profile.value(QStringLiteral("Clock Source 0")).toInt(), 7);
+  EXPECT_EQ(profile.value(QStringLiteral("FilterType 0")).toInt(), 13);
+  EXPECT_EQ(profile.value(QStringLiteral("Pacer Clock Divider")).toInt(), 129);
+}
+
+TEST_F(ProfileTest, FrequencyTextIsReadUpToTheFirstForeignCharacter) {
+  QSettings profile = Section();
+  profile.beginGroup(QStringLiteral("Bellmor"));
+  profile.setValue(QStringLiteral("Clock 1"), QStringLiteral("100000.0F"));
+  profile.setValue(QStringLiteral("Clock 2"), QStringLiteral("kHz 12"));
+  profile.setValue(QStringLiteral("Clock 3"), QStringLiteral(" 2.5e3Hz"));
+  profile.setValue(QStringLiteral("Clock 4"), QStringLiteral("12,5"));
+  profile.setValue(QStringLiteral("Fc 0"), QStringLiteral(""));
+  profile.setValue(QStringLiteral("Fc 1"), QStringLiteral("1e999"));
+  profile.sync();
+  const BoardSetting s = ReadProfile();
+  EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
+  EXPECT_EQ(s.m_clockFrequency[1], 0.0f);
+  EXPECT_EQ(s.m_clockFrequency[2], 2500.0f);
+  EXPECT_EQ(s.m_clockFrequency[3], 12.0f);
+  EXPECT_EQ(s.m_fc[0], 0.0f);
+  EXPECT_TRUE(std::isinf(s.m_fc[1]));
+  EXPECT_EQ(s.m_fc[2], 1000.0f);  // still missing: the default
+}
+
+TEST(NumberTextTest, LocaleDoesNotChangeTheDecimalPoint) {
+  const char* previous = setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(LeadingNumber("1.5"), 1.5);
+  EXPECT_EQ(LeadingNumber("1,5"), 1.0);
+  EXPECT_EQ(FrequencyText(1.5f), "1.5");
+  setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+}  // namespace bellmor::config

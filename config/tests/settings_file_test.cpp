@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "profile.h"
+#include "settings_file.h"
+#include "temporary_profile.h"
+
+namespace bellmor::config {
+namespace {
+
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearProfile();
+    ASSERT_TRUE(folder_.isValid());
+  }
+  QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+  static void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  static QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir folder_;
+};
+
+// A setting whose every word differs, with float bit patterns that a careless conversion would
+// change (negative zero, a NaN payload, a denormal).
+BoardSetting DistinctSetting() {
+  BoardSetting s;
+  s.m_boardNumber = -3;
+  const uint32_t floatBits[4] = {0x80000000u, 0x7FC12345u, 0x00000001u, 0x47C35000u};
+  for (int k = 0; k < kClockCount; ++k) std::memcpy(&s.m_clockFrequency[k], &floatBits[k], 4);
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    s.m_bypass[ch] = ch;
+    s.m_acCouple[ch] = 10 + ch;
+    s.m_gain[ch] = 20 + ch;
+    s.m_filterType[ch] = 30 + ch;
+    s.m_clockSource[ch] = 40 + ch;
+    s.m_fc[ch] = 1000.5f * static_cast<float>(ch + 1);
+  }
+  s.m_pacerClockSource = 0x01020304;
+  s.m_pacerClockDivider = 255;
+  s.m_bandPassMode = INT32_MIN;
+  return s;
+}
+
+TEST_F(SettingsFileTest, DefaultsEncodeToTheKnownImage) {
+  const SettingsImage image = EncodeSettings(ReadProfile());
+  const uint8_t head[8] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x47};
+  EXPECT_EQ(0, std::memcmp(image.data(), head, sizeof head));
+  EXPECT_EQ(0, std::memcmp(image.data() + 220, "\0\0\0\0", 4));
+  // Member offsets: gain 1 of channel 0 at 84, cut-off 1000.0f (0x447A0000) of channel 0 at 180.
+  EXPECT_EQ(image[84], 0x01);
+  const uint8_t fc0[4] = {0x00, 0x00, 0x7A, 0x44};
+  EXPECT_EQ(0, std::memcmp(image.data() + 180, fc0, 4));
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadRoundTripBitForBit) {
+  const BoardSetting original = DistinctSetting();
+  ASSERT_EQ(SaveSettingsFile(Path("a.bmr"), original), FileStatus::Ok);
+  const QByteArray bytes = ReadBytes(Path("a.bmr"));
+  ASSERT_EQ(bytes.size(), 224);
+  BoardSetting loaded;
+  ASSERT_EQ(LoadSettingsFile(Path("a.bmr"), loaded), FileStatus::Ok);
+  EXPECT_EQ(0, std::memcmp(&loaded, &original, sizeof original));
+  EXPECT_EQ(0, std::memcmp(EncodeSettings(loaded).data(), bytes.constData(), 224));
+}
+
+TEST_F(SettingsFileTest, LongerFileLoadsFromItsFirst224Bytes) {
+  const SettingsImage image = EncodeSettings(DistinctSetting());
+  QByteArray bytes(reinterpret_cast<const char*>(image.data()), 224);
+  WriteBytes(Path("long.bmr"), bytes + QByteArray(1, '\xAA'));
+  BoardSetting loaded;
+  ASSERT_EQ(LoadSettingsFile(Path("long.bmr"), loaded), FileStatus::Ok);
+  EXPECT_EQ(0, std::memcmp(EncodeSettings(loaded).data(), image.data(), 224));
+}
+
+TEST_F(SettingsFileTest, ShortOrMissingFileIsRefusedAndChangesNothing) {
+  WriteBytes(Path("short.bmr"), QByteArray(223, '\x01'));
+  WriteBytes(Path("empty.bmr"), QByteArray());
+  const BoardSetting before = DistinctSetting();
+  for (const char* name : {"short.bmr", "empty.bmr"}) {
+    BoardSetting setting = before;
+    const FileStatus status = LoadSettingsFile(Path(name), setting);
+    EXPECT_EQ(status, FileStatus::UnexpectedFormat) << name;
+    EXPECT_STREQ(FileStatusMessage(status), "Unexpected file format.");
+    EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before)) << name;
+  }
+  BoardSetting setting = before;
+  EXPECT_EQ(LoadSettingsFile(Path("missing.bmr"), setting), FileStatus::OpenFailed);
+  EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before));
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileInPlace) {
+  ASSERT_EQ(SaveSettingsFile(Path("keep.bmr"), DistinctSetting()), FileStatus::Ok);
+  const QByteArray before = ReadBytes(Path("keep.bmr"));
+  // A file size limit below 224 bytes makes the new image's write fail part-way.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FileStatus status = SaveSettingsFile(Path("keep.bmr"), BoardSetting{});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(status, FileStatus::SaveFailed);
+  EXPECT_STREQ(FileStatusMessage(status), "Failed to save document.");
+  EXPECT_EQ(ReadBytes(Path("keep.bmr")), before);
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("keep.bmr")});
+}
+
+}  // namespace
+}  // namespace bellmor::config
