@@ -15,6 +15,10 @@
 extern "C" {
 #endif
 
+/* Every function below is part of the library's interface; the library builds with hidden
+ * visibility so that nothing else is exported. */
+#pragma GCC visibility push(default)
+
 /* Opaque session handle; allocated by LATTIX_Open, freed by LATTIX_Close. */
 typedef struct LATTIX_Session LATTIX_Session;
 
@@ -84,7 +88,7 @@ void I2C_Init(LATTIX_Session* session);
 void I2C_UnLock(LATTIX_Session* session);
 void I2C_Lock(LATTIX_Session* session);
 int I2C_PollAckStart(LATTIX_Session* session, uint8_t address, int read); /* 0 ack, 2 none */
-int I2C_Write8(LATTIX_Session* session, uint8_t byte);                     /* 0 ack, 1 nack */
+int I2C_Write8(LATTIX_Session* session, uint8_t byte);                    /* 0 ack, 1 nack */
 void I2C_Stop(LATTIX_Session* session);
 void I2C_Delay(LATTIX_Session* session);
 
@@ -104,6 +108,8 @@ int LATTIX_StartEvent(void);
 uint32_t LATTIX_StopEvent(void);
 int LATTIX_DMAOpen(LATTIX_Session* session, KpciDma* record, uint32_t bytes);
 int32_t LATTIX_DMAClose(LATTIX_Session* session, KpciDma* record);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

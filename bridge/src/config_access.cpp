@@ -1,0 +1,104 @@
+// Configuration-space functions. Each call opens a driver connection of its own and reaches only
+// the aligned 32-bit word that holds its first byte; narrower writes read, modify and write back
+// that whole word.
+#include "config_access.h"
+
+#include "driver_requests.h"
+#include "lattix.h"
+#include "library_state.h"
+#include "session.h"
+
+namespace lattix {
+namespace {
+
+constexpr uint32_t kByteMask = 0xFF;
+constexpr uint32_t kWordMask = 0xFFFF;
+constexpr uint32_t kDWordMask = 0xFFFFFFFF;
+constexpr int32_t kNoRequestStatus = static_cast<int32_t>(KPCI_STATUS_UNSET);
+
+uint32_t config_request(PLATFORM_HANDLE connection, const KpciLocation& location,
+                        uint32_t aligned_offset, uint32_t* word, bool read) {
+  KpciConfigAccess access{};
+  access.location = location;
+  access.buffer = reinterpret_cast<uintptr_t>(word);
+  access.offset = aligned_offset;
+  access.bytes = 4;
+  access.read = read ? 1 : 0;
+  return kpci_request(connection, KPCI_REQUEST_CONFIG_ACCESS, access);
+}
+
+uint32_t aligned(uint32_t offset) {
+  return offset & ~3u;
+}
+uint32_t shift_of(uint32_t offset) {
+  return 8 * (offset & 3u);
+}
+
+uint32_t read_config(const LATTIX_Session* session, uint32_t offset, uint32_t mask) {
+  if (!library_active() || session == nullptr) return 0;
+  PLATFORM_HANDLE connection = open_kpci_connection_or_report();
+  if (connection == PLATFORM_INVALID_HANDLE) return 0;
+  const uint32_t word = read_config_word(connection, session->location, aligned(offset));
+  platform_close_device(connection);
+  return (word >> shift_of(offset)) & mask;
+}
+
+int32_t write_config(const LATTIX_Session* session, uint32_t offset, uint32_t mask, int value) {
+  if (!library_active() || session == nullptr) return -1;
+  PLATFORM_HANDLE connection = open_kpci_connection_or_report();
+  if (connection == PLATFORM_INVALID_HANDLE) return kNoRequestStatus;
+  const uint32_t shift = shift_of(offset);
+  uint32_t word = read_config_word(connection, session->location, aligned(offset));
+  word = (word & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift);
+  const uint32_t status = write_config_word(connection, session->location, aligned(offset), word);
+  platform_close_device(connection);
+  return static_cast<int32_t>(status);
+}
+
+}  // namespace
+
+uint32_t read_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
+                          uint32_t aligned_offset) {
+  uint32_t word = 0;
+  config_request(connection, location, aligned_offset, &word, true);
+  return word;
+}
+
+uint32_t write_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
+                           uint32_t aligned_offset, uint32_t value) {
+  return config_request(connection, location, aligned_offset, &value, false);
+}
+
+}  // namespace lattix
+
+using lattix::kByteMask;
+using lattix::kDWordMask;
+using lattix::kWordMask;
+
+extern "C" {
+
+uint8_t LATTIX_ReadConfigByte(LATTIX_Session* session, uint32_t offset) {
+  return static_cast<uint8_t>(lattix::read_config(session, offset, kByteMask));
+}
+
+uint16_t LATTIX_ReadConfigWord(LATTIX_Session* session, uint32_t offset) {
+  return static_cast<uint16_t>(lattix::read_config(session, offset, kWordMask));
+}
+
+uint32_t LATTIX_ReadConfigDWord(LATTIX_Session* session, uint32_t offset) {
+  return lattix::read_config(session, offset, kDWordMask);
+}
+
+int32_t LATTIX_WriteConfigByte(LATTIX_Session* session, uint32_t offset, int value) {
+  return lattix::write_config(session, offset, kByteMask, value);
+}
+
+int32_t LATTIX_WriteConfigWord(LATTIX_Session* session, uint32_t offset, int value) {
+  return lattix::write_config(session, offset, kWordMask, value);
+}
+
+int32_t LATTIX_WriteConfigDWord(LATTIX_Session* session, uint32_t offset, int value) {
+  return lattix::write_config(session, offset, kDWordMask, value);
+}
+
+}  // extern "C"

@@ -1,0 +1,20 @@
+// PCI configuration space of a session's card, in aligned 32-bit words.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/device.h"
+#include "platform/kpci.h"
+
+namespace lattix {
+
+// Reads the aligned 32-bit word at `aligned_offset` on an existing connection; 0 where the
+// request does not fill it.
+uint32_t read_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
+                          uint32_t aligned_offset);
+
+// Writes the aligned 32-bit word and returns the request's status word.
+uint32_t write_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
+                           uint32_t aligned_offset, uint32_t value);
+
+}  // namespace lattix

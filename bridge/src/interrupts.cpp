@@ -1,0 +1,71 @@
+// The card's interrupt: at each interrupt the driver runs two transfer commands in the kernel,
+// reading bridge register 0xD4 and clearing register 0xC4.
+#include "driver_requests.h"
+#include "lattix.h"
+#include "session.h"
+
+namespace lattix {
+namespace {
+
+constexpr uint32_t kInterruptStatusRegister = 0xD4;
+constexpr uint32_t kInterruptControlRegister = 0xC4;
+constexpr uint32_t kInterruptOptions = 3;
+
+KpciTransfer register_command(const LATTIX_Window& registers, uint32_t offset, uint32_t memory_code,
+                              uint32_t port_code) {
+  KpciTransfer command{};
+  command.address = registers.access_address + offset;
+  command.command = registers.memory ? memory_code : port_code;
+  command.bytes = 4;
+  return command;
+}
+
+void prepare_interrupt(LATTIX_Session& session) {
+  const LATTIX_Window& registers = session.windows[LATTIX_REGISTER_SPACE];
+  session.interrupt_commands[0] = register_command(registers, kInterruptStatusRegister,
+                                                   KPCI_READ_MEM_DWORD, KPCI_READ_PORT_DWORD);
+  session.interrupt_commands[1] = register_command(registers, kInterruptControlRegister,
+                                                   KPCI_WRITE_MEM_DWORD, KPCI_WRITE_PORT_DWORD);
+  KpciInterrupt& interrupt = session.interrupt;
+  const uint32_t handle = interrupt.handle;
+  interrupt = KpciInterrupt{};
+  interrupt.handle = handle;
+  interrupt.options = kInterruptOptions;
+  interrupt.commands = reinterpret_cast<uintptr_t>(session.interrupt_commands);
+  interrupt.command_count = 2;
+}
+
+}  // namespace
+}  // namespace lattix
+
+extern "C" {
+
+int LATTIX_IntEnable(LATTIX_Session* session) {
+  if (session == nullptr) return 1;
+  lattix::prepare_interrupt(*session);
+  lattix::kpci_request(session->connection, KPCI_REQUEST_INT_ENABLE, session->interrupt);
+  return 1;
+}
+
+// The wait blocks on a connection of its own so that the session's connection stays free for the
+// disable that ends it.
+uint32_t* LATTIX_IntWait(LATTIX_Session* session, uint32_t* words) {
+  if (session == nullptr) return words;
+  PLATFORM_HANDLE connection = lattix::open_kpci_connection();
+  lattix::kpci_request(connection, KPCI_REQUEST_INT_WAIT, session->interrupt);
+  platform_close_device(connection);
+  words[0] = session->interrupt.interrupt_count;
+  words[1] = session->interrupt.lost_count;
+  words[2] = session->interrupt.stopped;
+  words[3] = static_cast<uint32_t>(session->interrupt_commands[0].data);
+  return words;
+}
+
+int32_t LATTIX_IntDisable(LATTIX_Session* session) {
+  if (session == nullptr) return static_cast<int32_t>(KPCI_STATUS_UNSET);
+  LATTIX_WriteRegDWord(session, lattix::kInterruptControlRegister, 0);
+  return static_cast<int32_t>(
+      lattix::kpci_request(session->connection, KPCI_REQUEST_INT_DISABLE, session->interrupt));
+}
+
+}  // extern "C"

@@ -1,0 +1,7 @@
+#include "library_state.h"
+
+namespace lattix {
+
+LibraryState g_library;
+
+}  // namespace lattix

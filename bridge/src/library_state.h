@@ -1,0 +1,27 @@
+// Process-wide state of the library: zero at load, never freed, not locked (callers serialise
+// their calls).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/device.h"
+
+namespace lattix {
+
+struct LibraryState {
+  // 0 at load; 1 from the first count that finds cards through the PCI driver or opens the
+  // counting driver, to the end of the process.
+  int mode = 0;
+  // An 8-character vendor name with its terminating zero, then two extension bytes.
+  char vendor_text[11] = {};
+  // The counting driver's connection that the latest count opened.
+  PLATFORM_HANDLE counting_driver = PLATFORM_INVALID_HANDLE;
+};
+
+extern LibraryState g_library;
+
+inline bool library_active() {
+  return g_library.mode == 1;
+}
+
+}  // namespace lattix

@@ -1,0 +1,53 @@
+// The session record behind the opaque LATTIX_Session handle, and its five address windows.
+#pragma once
+
+#include <cstdint>
+
+#include "lattix.h"
+#include "platform/device.h"
+#include "platform/kpci.h"
+
+// One of the bridge's five address windows; all zero while inactive. The addresses are 64 bits
+// wide (where the 32-bit layout has 4-byte fields) because kernel addresses and mappings are
+// pointer-sized here.
+struct LATTIX_Window {
+  uint32_t mask;            // offsets are ANDed with it
+  uint32_t length;          // bytes
+  uint64_t access_address;  // memory: kernel address for driver transfers; I/O: the port base
+  uint64_t mapped_address;  // memory: the user-mode mapping; I/O: 0
+  uint64_t base;            // physical base or port base from the resource list
+  uint32_t memory;          // 1 memory window, 0 I/O window
+};
+
+inline constexpr uint32_t kWindowCount = 5;
+
+// The shrunken aperture one of a revision-0 bridge, whose upper half reaches the register window.
+struct RevisionZeroValues {
+  bool applied;
+  uint32_t half;            // half of aperture one's length
+  uint64_t mapped_address;  // aperture one's mapping
+};
+
+struct LATTIX_Session {
+  PLATFORM_HANDLE connection;
+  KpciLocation location;
+  KpciRegistration registration;  // handle 0: not registered
+  LATTIX_Window windows[kWindowCount];
+  bool interrupt_wanted;
+  KpciInterrupt interrupt;
+  KpciTransfer interrupt_commands[2];
+  uint32_t saved_config_18;  // configuration registers as read when matching began
+  uint32_t saved_config_54;
+  RevisionZeroValues revision0;
+};
+
+namespace lattix {
+
+// The window that an access may use: null in library mode 0, for a null session, a window number
+// outside 0-4 or an inactive window.
+const LATTIX_Window* usable_window(const LATTIX_Session* session, uint32_t window);
+
+// The window's mask: the smallest power of two not below the length, minus 1, at most 0x7FFFFFFF.
+uint32_t window_mask(uint32_t length);
+
+}  // namespace lattix

@@ -1,0 +1,196 @@
+// Window ("space") and bridge-register accesses. Memory windows are read and written through
+// their mapping with no driver call; I/O windows and blocks cost one transfer request each.
+//
+// Results where the driver gives none: a write to a memory window returns KPCI_STATUS_SUCCESS (0)
+// once it is done. An access that is refused (library mode 0, inactive window, window number
+// outside 0-4, or bytes that would lie past the window's length) touches nothing; a read then
+// returns 0 and a write or block returns -1, the status of a request that was never made.
+#include <cstdint>
+
+#include "driver_requests.h"
+#include "lattix.h"
+#include "platform/mmio.h"
+#include "session.h"
+
+namespace lattix {
+namespace {
+
+constexpr int32_t kRefused = static_cast<int32_t>(KPCI_STATUS_UNSET);
+constexpr uint32_t kRegisterWindow = LATTIX_REGISTER_SPACE;
+
+struct Width {
+  unsigned bytes;
+  uint32_t mask;
+  uint32_t read_port;
+  uint32_t write_port;
+};
+
+constexpr Width kByte{1, 0xFF, KPCI_READ_PORT_BYTE, KPCI_WRITE_PORT_BYTE};
+constexpr Width kWord{2, 0xFFFF, KPCI_READ_PORT_WORD, KPCI_WRITE_PORT_WORD};
+constexpr Width kDWord{4, 0xFFFFFFFF, KPCI_READ_PORT_DWORD, KPCI_WRITE_PORT_DWORD};
+
+// The window and effective offset of an access of `bytes` bytes, or null when it is refused.
+const LATTIX_Window* reach(const LATTIX_Session* session, uint32_t window, uint32_t offset,
+                           uint64_t bytes, uint32_t& effective) {
+  const LATTIX_Window* target = usable_window(session, window);
+  if (target == nullptr) return nullptr;
+  effective = offset & target->mask;
+  return effective + bytes <= target->length ? target : nullptr;
+}
+
+uint32_t read_mapped(uintptr_t address, const Width& width) {
+  switch (width.bytes) {
+    case 1:
+      return platform_mmio_read8(address);
+    case 2:
+      return platform_mmio_read16(address);
+    default:
+      return platform_mmio_read32(address);
+  }
+}
+
+void write_mapped(uintptr_t address, const Width& width, uint32_t value) {
+  switch (width.bytes) {
+    case 1:
+      platform_mmio_write8(address, static_cast<uint8_t>(value));
+      break;
+    case 2:
+      platform_mmio_write16(address, static_cast<uint16_t>(value));
+      break;
+    default:
+      platform_mmio_write32(address, value);
+      break;
+  }
+}
+
+uint32_t read_single(LATTIX_Session* session, uint32_t window, uint32_t offset,
+                     const Width& width) {
+  uint32_t effective = 0;
+  const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
+  if (target == nullptr) return 0;
+  if (target->memory) {
+    return read_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width);
+  }
+  KpciTransfer transfer{};
+  transfer.address = target->access_address + effective;
+  transfer.command = width.read_port;
+  kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer);
+  return static_cast<uint32_t>(transfer.data) & width.mask;
+}
+
+int32_t write_single(LATTIX_Session* session, uint32_t window, uint32_t offset, int value,
+                     const Width& width) {
+  uint32_t effective = 0;
+  const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
+  if (target == nullptr) return kRefused;
+  const uint32_t data = static_cast<uint32_t>(value) & width.mask;
+  if (target->memory) {
+    write_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width, data);
+    return static_cast<int32_t>(KPCI_STATUS_SUCCESS);
+  }
+  KpciTransfer transfer{};
+  transfer.address = target->access_address + effective;
+  transfer.command = width.write_port;
+  transfer.data = data;
+  return static_cast<int32_t>(kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer));
+}
+
+int32_t transfer_block(LATTIX_Session* session, uint32_t offset, void* buffer, uint32_t bytes,
+                       uint32_t window, bool read) {
+  uint32_t effective = 0;
+  const LATTIX_Window* target = reach(session, window, offset, bytes, effective);
+  if (target == nullptr) return kRefused;
+  KpciTransfer transfer{};
+  transfer.address = target->access_address + effective;
+  if (target->memory) {
+    transfer.command = read ? KPCI_READ_MEM_BLOCK_DWORDS : KPCI_WRITE_MEM_BLOCK_DWORDS;
+  } else {
+    transfer.command = read ? KPCI_READ_PORT_BLOCK_DWORDS : KPCI_WRITE_PORT_BLOCK_DWORDS;
+  }
+  transfer.bytes = bytes;
+  transfer.auto_increment = 1;
+  transfer.data = reinterpret_cast<uintptr_t>(buffer);
+  return static_cast<int32_t>(kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer));
+}
+
+}  // namespace
+}  // namespace lattix
+
+using lattix::kByte;
+using lattix::kDWord;
+using lattix::kRegisterWindow;
+using lattix::kWord;
+
+extern "C" {
+
+uint8_t LATTIX_ReadSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset) {
+  return static_cast<uint8_t>(lattix::read_single(session, window, offset, kByte));
+}
+
+uint16_t LATTIX_ReadSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
+  return static_cast<uint16_t>(lattix::read_single(session, window, offset, kWord));
+}
+
+uint32_t LATTIX_ReadSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
+  return lattix::read_single(session, window, offset, kDWord);
+}
+
+int32_t LATTIX_WriteSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset,
+                              int value) {
+  return lattix::write_single(session, window, offset, value, kByte);
+}
+
+int32_t LATTIX_WriteSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
+                              int value) {
+  return lattix::write_single(session, window, offset, value, kWord);
+}
+
+int32_t LATTIX_WriteSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
+                               int value) {
+  return lattix::write_single(session, window, offset, value, kDWord);
+}
+
+uint8_t LATTIX_ReadRegByte(LATTIX_Session* session, uint32_t offset) {
+  return LATTIX_ReadSpaceByte(session, kRegisterWindow, offset);
+}
+
+uint16_t LATTIX_ReadRegWord(LATTIX_Session* session, uint32_t offset) {
+  return LATTIX_ReadSpaceWord(session, kRegisterWindow, offset);
+}
+
+uint32_t LATTIX_ReadRegDWord(LATTIX_Session* session, uint32_t offset) {
+  return LATTIX_ReadSpaceDWord(session, kRegisterWindow, offset);
+}
+
+int32_t LATTIX_WriteRegByte(LATTIX_Session* session, uint32_t offset, int value) {
+  return LATTIX_WriteSpaceByte(session, kRegisterWindow, offset, value);
+}
+
+int32_t LATTIX_WriteRegWord(LATTIX_Session* session, uint32_t offset, int value) {
+  return LATTIX_WriteSpaceWord(session, kRegisterWindow, offset, value);
+}
+
+int32_t LATTIX_WriteRegDWord(LATTIX_Session* session, uint32_t offset, int value) {
+  return LATTIX_WriteSpaceDWord(session, kRegisterWindow, offset, value);
+}
+
+int32_t LATTIX_ReadSpaceBlock(LATTIX_Session* session, uint32_t offset, void* buffer,
+                              uint32_t bytes, uint32_t window) {
+  return lattix::transfer_block(session, offset, buffer, bytes, window, true);
+}
+
+int32_t LATTIX_WriteSpaceBlock(LATTIX_Session* session, uint32_t offset, void* buffer,
+                               uint32_t bytes, uint32_t window) {
+  return lattix::transfer_block(session, offset, buffer, bytes, window, false);
+}
+
+int LATTIX_GetPointerToSpace(LATTIX_Session* session, uint32_t window, uint32_t offset,
+                             void** pointer) {
+  uint32_t effective = 0;
+  const LATTIX_Window* target = lattix::reach(session, window, offset, 1, effective);
+  if (target == nullptr || !target->memory || pointer == nullptr) return 0;
+  *pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(target->mapped_address + effective));
+  return 1;
+}
+
+}  // extern "C"
