@@ -10,6 +10,13 @@
 
 #include <stdint.h>
 
+/* Marks the library's exports; everything else in the library is hidden. */
+#if defined(__GNUC__)
+#define BELLMOR_EXPORT __attribute__((visibility("default")))
+#else
+#define BELLMOR_EXPORT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -51,27 +58,27 @@ enum BELLMOR_ResultCode {
 #define BELLMOR_DEVICE_ID 0x0200u
 
 /* Board sessions. */
-int BELLMOR_OpenBoard(int board);
-int BELLMOR_OpenBoard_I2C(int board);
-int BELLMOR_CloseBoard(int board);
+BELLMOR_EXPORT int BELLMOR_OpenBoard(int board);
+BELLMOR_EXPORT int BELLMOR_OpenBoard_I2C(int board);
+BELLMOR_EXPORT int BELLMOR_CloseBoard(int board);
 
 /* Channel settings. */
-int BELLMOR_BypassChannel(int channel, int filtered);
-int BELLMOR_AC_Couple(int channel, int ac_coupled);
-int BELLMOR_GainLevel(int channel, int gain_index);
-int BELLMOR_FilterType(int channel, int filter_type_index);
-int BELLMOR_ClockSource(int channel, int clock_source_index);
-int BELLMOR_BandPassMode(int on);
+BELLMOR_EXPORT int BELLMOR_BypassChannel(int channel, int filtered);
+BELLMOR_EXPORT int BELLMOR_AC_Couple(int channel, int ac_coupled);
+BELLMOR_EXPORT int BELLMOR_GainLevel(int channel, int gain_index);
+BELLMOR_EXPORT int BELLMOR_FilterType(int channel, int filter_type_index);
+BELLMOR_EXPORT int BELLMOR_ClockSource(int channel, int clock_source_index);
+BELLMOR_EXPORT int BELLMOR_BandPassMode(int on);
 
 /* Filter clocks and pacer. */
-int BELLMOR_ClockFrequency(int clock, float frequency);
-int BELLMOR_PacerClock(int source, int divider);
+BELLMOR_EXPORT int BELLMOR_ClockFrequency(int clock, float frequency);
+BELLMOR_EXPORT int BELLMOR_PacerClock(int source, int divider);
 
 /* Calibration and test. */
-int BELLMOR_CalibrateClockRx(int clock, int r1, int r2, int r3);
-int BELLMOR_EEPROMRead(unsigned char address, unsigned char* value);
-int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value);
-int BELLMOR_TestClockFrequency(void);
+BELLMOR_EXPORT int BELLMOR_CalibrateClockRx(int clock, int r1, int r2, int r3);
+BELLMOR_EXPORT int BELLMOR_EEPROMRead(unsigned char address, unsigned char* value);
+BELLMOR_EXPORT int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value);
+BELLMOR_EXPORT int BELLMOR_TestClockFrequency(void);
 
 /* In-process COM server exports (type library registration only). */
 typedef int32_t BELLMOR_HRESULT;
@@ -82,11 +89,11 @@ typedef struct BELLMOR_GUID {
   uint8_t data4[8];
 } BELLMOR_GUID;
 
-BELLMOR_HRESULT DllRegisterServer(void);
-BELLMOR_HRESULT DllUnregisterServer(void);
-BELLMOR_HRESULT DllGetClassObject(const BELLMOR_GUID* class_id, const BELLMOR_GUID* interface_id,
-                                  void** object);
-BELLMOR_HRESULT DllCanUnloadNow(void);
+BELLMOR_EXPORT BELLMOR_HRESULT DllRegisterServer(void);
+BELLMOR_EXPORT BELLMOR_HRESULT DllUnregisterServer(void);
+BELLMOR_EXPORT BELLMOR_HRESULT DllGetClassObject(const BELLMOR_GUID* class_id,
+                                                 const BELLMOR_GUID* interface_id, void** object);
+BELLMOR_EXPORT BELLMOR_HRESULT DllCanUnloadNow(void);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,17 @@
+// The clock synthesis table as a text file at the fixed test path, for checking the synthesis
+// without a board. The file's folder must exist; it is not created.
+#include "bellmor.h"
+#include "clock_sweep.h"
+#include "platform/winpath.h"
+
+namespace {
+constexpr const char* kTestFilePath = "c:\\test\\fclocktest.txt";
+}
+
+int BELLMOR_TestClockFrequency(void) {
+  std::FILE* out = platform_fopen(kTestFilePath, "w");
+  if (out == nullptr) return ERROR_FILE_CREATION_ERROR_FCLOCKTEST;
+  bellmor::WriteClockSweep(out);
+  std::fclose(out);
+  return SUCCESSFUL;
+}

@@ -1,0 +1,54 @@
+// The four exports of a self-registering in-process COM server. The library defines no COM
+// classes: registering it records its type library in the per-user registry.
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "bellmor.h"
+#include "hresult.h"
+#include "typelib_loader.h"
+#include "typelib_registry.h"
+
+namespace bellmor::com {
+namespace {
+
+// Any object of this library gives the loader's record of the file it was loaded from.
+const char kSelfAnchor = 0;
+
+std::string ownLibraryPath() {
+  Dl_info info{};
+  if (::dladdr(&kSelfAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
+  char resolved[PATH_MAX];
+  if (::realpath(info.dli_fname, resolved) == nullptr) return info.dli_fname;
+  return resolved;
+}
+
+}  // namespace
+}  // namespace bellmor::com
+
+using namespace bellmor::com;
+
+BELLMOR_HRESULT DllRegisterServer(void) {
+  const std::string library = ownLibraryPath();
+  const auto typeLib = LoadTypeLib(library);
+  if (!typeLib) return kCantLoadLibrary;
+  return RegisterTypeLib(typeLib->attributes, typeLib->path, FolderOf(library));
+}
+
+BELLMOR_HRESULT DllUnregisterServer(void) {
+  if (const auto typeLib = LoadTypeLib(ownLibraryPath())) UnregisterTypeLib(typeLib->attributes);
+  return kOk;
+}
+
+BELLMOR_HRESULT DllGetClassObject(const BELLMOR_GUID* /*class_id*/,
+                                  const BELLMOR_GUID* /*interface_id*/, void** object) {
+  if (object == nullptr) return kPointer;
+  *object = nullptr;
+  return kClassNotAvailable;
+}
+
+BELLMOR_HRESULT DllCanUnloadNow(void) {
+  return kOk;
+}
