@@ -1,0 +1,40 @@
+// The four-branch I2C bus switch: one control byte whose bit n connects branch n (n = 0..3) to
+// the main bus. Several branches may be connected at once; their devices then all answer. A read
+// returns the control byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/bellmor/byte_log.h"
+#include "sim/bellmor/i2c_bus.h"
+#include "sim/bellmor/i2c_device.h"
+
+namespace sim::bellmor {
+
+class BusSwitch : public I2cDevice {
+ public:
+  static constexpr uint8_t kAddress = 0x70;
+  static constexpr unsigned kBranches = 4;
+
+  I2cBus& branch(unsigned n) { return branches_.at(n); }
+  uint8_t control() const { return control_; }
+  void setControl(uint8_t control) { control_ = control; }
+  // Every byte written to the switch, in order.
+  std::vector<uint8_t> received() const { return received_.bytes(); }
+
+  void collectDownstream(uint8_t address, std::vector<I2cDevice*>& found) override;
+
+ protected:
+  bool onStart(bool) override { return true; }
+  bool onWrite(uint8_t byte) override;
+  uint8_t onRead() override { return control_; }
+
+ private:
+  std::array<I2cBus, kBranches> branches_;
+  uint8_t control_ = 0;
+  ByteLog received_;
+};
+
+}  // namespace sim::bellmor
