@@ -1,0 +1,112 @@
+// Writing a filter clock's pots: the bytes on the bus, the failure code of each step, and the bus
+// always stopped and given back.
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// The bus switch, then the two AD5242 wipers and the AD5241, each closed by a stop.
+Trace potSequence(const char* select, const char* x200, const char* r1, const char* r2,
+                  const char* div, const char* r3) {
+  return {"init",
+          "unlock",
+          "start 70",
+          std::string("write ") + select,
+          "stop",
+          "start 2C",
+          std::string("write ") + x200,
+          std::string("write ") + r1,
+          "stop",
+          "start 2C",
+          std::string("write ") + (x200[0] == '1' ? "90" : "80"),
+          std::string("write ") + r2,
+          "stop",
+          "start 2D",
+          std::string("write ") + div,
+          std::string("write ") + r3,
+          "stop",
+          "lock"};
+}
+
+TEST_F(BoardTest, CalibrationCodesReachTheSelectedClock) {
+  openBoard();
+  EXPECT_EQ(BELLMOR_CalibrateClockRx(2, 128, 0, 5), SUCCESSFUL);
+  EXPECT_EQ(fake::i2cTrace(), potSequence("04", "00", "80", "00", "00", "05"));
+
+  fake::bridge().calls.clear();
+  EXPECT_EQ(BELLMOR_CalibrateClockRx(0, 300, 0, 0), SUCCESSFUL);
+  EXPECT_EQ(fake::i2cTrace(), potSequence("01", "00", "2C", "00", "00", "00"));
+}
+
+TEST_F(BoardTest, ClockFrequencyWritesTheSynthesisedCodes) {
+  openBoard();
+  // 999.9 Hz: x200 range, divider 1, R1 255, R2 1, R3 2 with the nominal calibration.
+  EXPECT_EQ(BELLMOR_ClockFrequency(3, 999.9f), SUCCESSFUL);
+  EXPECT_EQ(fake::i2cTrace(), potSequence("08", "10", "FF", "01", "00", "02"));
+}
+
+TEST_F(BoardTest, ClockFrequencyLimits) {
+  openBoard();
+  EXPECT_EQ(BELLMOR_ClockFrequency(0, 7000000.0f), SUCCESSFUL);
+  EXPECT_EQ(BELLMOR_ClockFrequency(0, 0.0f), SUCCESSFUL);
+  fake::bridge().calls.clear();
+  for (float refused : {7000000.5f, -1.0f, __builtin_nanf("")}) {
+    EXPECT_EQ(BELLMOR_ClockFrequency(0, refused), ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE) << refused;
+  }
+  EXPECT_TRUE(fake::bridge().calls.empty());
+}
+
+TEST_F(BoardTest, EachRefusedStepReportsItsCodeAndClosesTheBus) {
+  // The acknowledged steps in bus order; the AD5242 is addressed once per wiper.
+  const int codes[] = {
+      ERROR_I2C_BUS_SELECT_ADDRESS,      ERROR_I2C_BUS_SELECT_DATA,  ERROR_I2C_AD5242_ADDRESS,
+      ERROR_I2C_AD5242_POT0_INSTRUCTION, ERROR_I2C_AD5242_POT0_DATA, ERROR_I2C_AD5242_ADDRESS,
+      ERROR_I2C_AD5242_POT1_INSTRUCTION, ERROR_I2C_AD5242_POT1_DATA, ERROR_I2C_AD5241_ADDRESS,
+      ERROR_I2C_AD5241_POT0_INSTRUCTION, ERROR_I2C_AD5241_POT0_DATA};
+  for (int step = 0; step < 11; ++step) {
+    SCOPED_TRACE(step);
+    fake::reset();
+    openBoard();
+    fake::bridge().refusedAck = step;
+    EXPECT_EQ(BELLMOR_CalibrateClockRx(1, 1, 2, 3), codes[step]);
+    const Trace trace = fake::i2cTrace();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[trace.size() - 2], "stop");
+    EXPECT_EQ(trace.back(), "lock");
+    EXPECT_EQ(fake::bridge().ackCalls, step + 1);  // nothing is sent after the refusal
+  }
+}
+
+TEST_F(BoardTest, EepromTransfersUseDeviceSevenThroughTheBridgeRegisters) {
+  openBoard();
+  fake::bridge().eeprom[9] = 0xA7;
+  unsigned char value = 0;
+  EXPECT_EQ(BELLMOR_EEPROMRead(9, &value), SUCCESSFUL);
+  EXPECT_EQ(value, 0xA7);
+  EXPECT_EQ(BELLMOR_EEPROMWrite(200, 0x5A), SUCCESSFUL);
+  const std::vector<fake::Call> expected = {{"LATTIX_EEPROMRead", {7, 9, 0}},
+                                            {"LATTIX_EEPROMWrite", {7, 200, 0x5A, 0}}};
+  EXPECT_EQ(fake::bridge().calls, expected);
+  // The calibration table changes only at the next full open.
+  EXPECT_EQ(bellmor::boardState().calibration[9], 0);
+}
+
+TEST_F(BoardTest, EepromFailuresLeaveTheValueUntouched) {
+  openBoard();
+  fake::bridge().eeprom[3] = -1;
+  fake::bridge().eepromWriteFails = true;
+  unsigned char value = 0x11;
+  EXPECT_EQ(BELLMOR_EEPROMRead(3, &value), ERROR_I2C_EEPROM_READ_ERROR);
+  EXPECT_EQ(value, 0x11);
+  EXPECT_EQ(BELLMOR_EEPROMWrite(3, 1), ERROR_I2C_EEPROM_WRITE_ERROR);
+
+  fake::bridge().calls.clear();
+  EXPECT_EQ(BELLMOR_EEPROMRead(3, nullptr), ERROR_I2C_EEPROM_READ_ERROR);
+  EXPECT_TRUE(fake::bridge().calls.empty());
+}
+
+}  // namespace
