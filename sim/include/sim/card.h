@@ -80,7 +80,9 @@ class Card {
   Region& region(size_t index) const;
   void setRegion(size_t index, std::shared_ptr<Region> region);
 
-  // Interrupts: the driver installs a sink; the card model calls raiseInterrupt().
+  // Interrupts: the driver installs a sink; the card model calls raiseInterrupt(), which runs
+  // the driver's interrupt commands against this card's regions before it returns (so the model
+  // must not hold a lock of its own that its region code takes).
   void setInterruptSink(std::function<void()> sink);
   void raiseInterrupt();
 

@@ -66,8 +66,9 @@ class Machine {
   Card* addCard(std::unique_ptr<Card> card);
   std::vector<Card*> cards() const;
   Card* findCard(const PciLocation& location) const;
-  // Removes every card that is not registered; returns false (and removes none) while one is.
-  bool removeAllCards();
+  // Replaces every card. Refused (false, with a message in *error) while a card is registered.
+  // In a state folder the folder is rewritten and a corrupt folder becomes usable again.
+  bool replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error);
 
   Faults faults() const;
   void setFaults(const Faults& faults);
@@ -83,7 +84,8 @@ class Machine {
   const std::optional<std::filesystem::path>& stateFolder() const { return stateFolder_; }
   bool usable() const { return usable_; }
 
-  // Used by the drivers of this library.
+  // Used by the drivers of this library. The mutex guards the cards, the trace and the kernel
+  // state; it is recursive because a request may reach a card that raises its interrupt.
   std::recursive_mutex& mutex() const { return mutex_; }
   KpciKernel& kernel() const { return *kernel_; }
   void record(TraceEvent event);
@@ -96,6 +98,8 @@ class Machine {
 
  private:
   void attach(Card& card);
+  bool loadStateFolder(std::string* error);
+  std::filesystem::path cardStatePath(const Card& card) const;
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<Card>> cards_;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace sim {
 inline constexpr PciLocation kDefaultCardLocation{0, 10, 0};
 
 std::filesystem::path defaultStateFolder();
+
+class Machine;
+// The machine kept in defaultStateFolder(), opened on first use and again whenever the folder's
+// path has changed since.
+std::shared_ptr<Machine> defaultMachine();
 
 struct CardEntry {
   std::string kind;

@@ -1,0 +1,151 @@
+// A simulated PCI card: configuration space, resources with their behaviour, interrupt and
+// persistence hooks.
+#include "sim/card.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "platform/mmio.h"
+
+namespace sim {
+
+namespace {
+
+constexpr size_t kPageSize = 4096;
+
+uint32_t configWord(const uint8_t* bytes, uint32_t offset) {
+  offset &= 0xFC;
+  return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
+         static_cast<uint32_t>(bytes[offset + 2]) << 16 |
+         static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}
+
+void setConfigWord(uint8_t* bytes, uint32_t offset, uint32_t value) {
+  offset &= 0xFC;
+  for (unsigned i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+uint32_t MemoryRegion::read(uint32_t offset, unsigned width) {
+  uint32_t value = 0;
+  for (unsigned i = 0; i < width; ++i) {
+    if (offset + i < length_) value |= static_cast<uint32_t>(memory_[offset + i]) << (8 * i);
+  }
+  return value;
+}
+
+void MemoryRegion::write(uint32_t offset, unsigned width, uint32_t value) {
+  for (unsigned i = 0; i < width; ++i) {
+    if (offset + i < length_) memory_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+}
+
+// The storage and behaviour of one resource. A memory resource's buffer is trapped so that
+// platform mmio accesses reach the current region.
+struct Card::ResourceSlot {
+  uint8_t* buffer = nullptr;   // page-aligned, memory resources only
+  std::vector<uint8_t> ports;  // I/O resources only
+  std::shared_ptr<Region> region;
+  bool trapped = false;
+
+  ~ResourceSlot() {
+    if (trapped) platform_mmio_untrap(reinterpret_cast<uintptr_t>(buffer));
+    std::free(buffer);
+  }
+
+  static uint32_t trapRead(void* context, uintptr_t offset, unsigned width) {
+    return static_cast<ResourceSlot*>(context)->region->read(static_cast<uint32_t>(offset), width);
+  }
+  static void trapWrite(void* context, uintptr_t offset, unsigned width, uint32_t value) {
+    static_cast<ResourceSlot*>(context)->region->write(static_cast<uint32_t>(offset), width, value);
+  }
+};
+
+Card::Card(uint32_t vendorId, uint32_t deviceId, PciLocation location)
+    : vendorId_(vendorId), deviceId_(deviceId), location_(location) {
+  setConfig32(0x00, (deviceId << 16) | (vendorId & 0xFFFF));
+}
+
+Card::~Card() = default;
+
+void Card::setConfig32(uint32_t offset, uint32_t value) {
+  setConfigWord(config_, offset, value);
+}
+
+void Card::setConfigWritable32(uint32_t offset, uint32_t writableMask) {
+  setConfigWord(configWritable_, offset, writableMask);
+}
+
+uint32_t Card::readConfig32(uint32_t offset) {
+  return configWord(config_, offset);
+}
+
+void Card::writeConfig32(uint32_t offset, uint32_t value) {
+  const uint32_t writable = configWord(configWritable_, offset);
+  setConfigWord(config_, offset, (configWord(config_, offset) & ~writable) | (value & writable));
+}
+
+size_t Card::addResource(const Resource& resource) {
+  auto slot = std::make_unique<ResourceSlot>();
+  if (resource.kind == ResourceKind::Memory) {
+    const size_t bytes =
+        (std::max<size_t>(resource.length, 1) + kPageSize - 1) / kPageSize * kPageSize;
+    slot->buffer = static_cast<uint8_t*>(std::aligned_alloc(kPageSize, bytes));
+    if (slot->buffer == nullptr) throw std::bad_alloc();
+    std::memset(slot->buffer, 0, bytes);
+    slot->region = std::make_shared<MemoryRegion>(slot->buffer, resource.length);
+    if (resource.length != 0) {
+      const PlatformMmioRegion trap{slot.get(), ResourceSlot::trapRead, ResourceSlot::trapWrite};
+      if (!platform_mmio_trap(reinterpret_cast<uintptr_t>(slot->buffer), resource.length, &trap)) {
+        throw std::runtime_error("sim: cannot trap a card's memory resource");
+      }
+      slot->trapped = true;
+    }
+  } else if (resource.kind == ResourceKind::Io) {
+    slot->ports.assign(resource.length, 0);
+    slot->region = std::make_shared<MemoryRegion>(slot->ports.data(), resource.length);
+  }
+  resources_.push_back(resource);
+  slots_.push_back(std::move(slot));
+  return resources_.size() - 1;
+}
+
+uint8_t* Card::memory(size_t index) const {
+  return index < slots_.size() ? slots_[index]->buffer : nullptr;
+}
+
+Region& Card::region(size_t index) const {
+  if (index >= slots_.size() || !slots_[index]->region) {
+    throw std::out_of_range("sim: resource has no region");
+  }
+  return *slots_[index]->region;
+}
+
+void Card::setRegion(size_t index, std::shared_ptr<Region> region) {
+  if (index >= slots_.size() || !slots_[index]->region || !region) {
+    throw std::out_of_range("sim: resource has no region");
+  }
+  slots_[index]->region = std::move(region);
+}
+
+void Card::setInterruptSink(std::function<void()> sink) {
+  interruptSink_ = std::move(sink);
+}
+
+void Card::raiseInterrupt() {
+  if (interruptSink_) interruptSink_();
+}
+
+void Card::setPersistSink(std::function<void()> sink) {
+  persistSink_ = std::move(sink);
+}
+
+void Card::persist() {
+  if (persistSink_) persistSink_();
+}
+
+}  // namespace sim

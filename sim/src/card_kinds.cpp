@@ -1,0 +1,52 @@
+// The registry of card kinds.
+#include "sim/card_kinds.h"
+
+#include <map>
+#include <mutex>
+
+namespace sim {
+
+namespace {
+
+struct Kinds {
+  std::mutex mutex;
+  std::map<std::string, CardFactory> factories;
+};
+
+// Built on first use, since kinds register from static initialisers in any order.
+Kinds& kinds() {
+  static Kinds* instance = new Kinds;
+  return *instance;
+}
+
+}  // namespace
+
+void registerCardKind(const std::string& kind, CardFactory factory) {
+  std::lock_guard lock(kinds().mutex);
+  kinds().factories[kind] = std::move(factory);
+}
+
+std::unique_ptr<Card> createCard(const std::string& kind, const PciLocation& location) {
+  CardFactory factory;
+  {
+    std::lock_guard lock(kinds().mutex);
+    auto it = kinds().factories.find(kind);
+    if (it == kinds().factories.end()) return nullptr;
+    factory = it->second;
+  }
+  return factory(location);
+}
+
+bool isCardKind(const std::string& kind) {
+  std::lock_guard lock(kinds().mutex);
+  return kinds().factories.count(kind) != 0;
+}
+
+std::vector<std::string> cardKinds() {
+  std::lock_guard lock(kinds().mutex);
+  std::vector<std::string> names;
+  for (const auto& entry : kinds().factories) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace sim

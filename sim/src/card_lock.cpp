@@ -1,0 +1,52 @@
+#include "card_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace sim {
+
+class InProcessLocks::Held : public CardLock {
+ public:
+  Held(InProcessLocks& owner, Key key) : owner_(owner), key_(key) {}
+  ~Held() override {
+    std::lock_guard lock(owner_.mutex_);
+    owner_.held_.erase(key_);
+  }
+
+ private:
+  InProcessLocks& owner_;
+  Key key_;
+};
+
+std::unique_ptr<CardLock> InProcessLocks::acquire(const PciLocation& location) {
+  const Key key{location.bus, location.slot, location.function};
+  std::lock_guard lock(mutex_);
+  if (!held_.insert(key).second) return nullptr;
+  return std::make_unique<Held>(*this, key);
+}
+
+namespace {
+
+class FileLock : public CardLock {
+ public:
+  explicit FileLock(int fd) : fd_(fd) {}
+  ~FileLock() override { close(fd_); }  // closing the descriptor releases the flock
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile) {
+  const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FileLock>(fd);
+}
+
+}  // namespace sim

@@ -1,0 +1,37 @@
+// The exclusive lock that registering a card takes. In a state folder it is an flock on the
+// card's lock file, so another process (or another registration in this one) cannot take it and
+// the kernel releases it when the process ends, also after a crash. Without a state folder it is
+// a set of held locations within the process.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "sim/card.h"
+
+namespace sim {
+
+class CardLock {
+ public:
+  virtual ~CardLock() = default;
+};
+
+// Locations held by registrations on a machine without a state folder.
+class InProcessLocks {
+ public:
+  std::unique_ptr<CardLock> acquire(const PciLocation& location);
+
+ private:
+  class Held;
+  using Key = std::tuple<uint32_t, uint32_t, uint32_t>;
+  std::mutex mutex_;
+  std::set<Key> held_;
+};
+
+// Null when another holder has the lock file (or it cannot be opened).
+std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile);
+
+}  // namespace sim

@@ -1,0 +1,176 @@
+// A machine's state folder: the machine file listing the cards, one state file per card.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "kpci_kernel.h"
+#include "sim/card_kinds.h"
+#include "sim/machine.h"
+#include "sim/state_folder.h"
+#include "state_files.h"
+
+namespace sim {
+
+namespace {
+
+constexpr char kMachineFileHeader[] = "# bellmor-sim machine: kind vendor device bus slot function";
+
+std::string machineLine(const Card& card) {
+  char ids[32];
+  std::snprintf(ids, sizeof ids, "%04x %04x", card.vendorId(), card.deviceId());
+  const PciLocation& l = card.location();
+  return "card " + card.kind() + " " + ids + " " + std::to_string(l.bus) + " " +
+         std::to_string(l.slot) + " " + std::to_string(l.function);
+}
+
+// One card from a machine-file line; null with a message in *error.
+std::unique_ptr<Card> parseCardLine(const std::string& line, std::string* error) {
+  std::istringstream in(line);
+  std::string word, kind, extra;
+  uint32_t vendor = 0, device = 0;
+  PciLocation location;
+  in >> word >> kind >> std::hex >> vendor >> device >> std::dec >> location.bus >> location.slot >>
+      location.function;
+  if (!in || word != "card" || (in >> extra)) {
+    *error = "bad line \"" + line + "\"";
+    return nullptr;
+  }
+  auto card = createCard(kind, location);
+  if (!card) {
+    *error = "unknown card kind \"" + kind + "\"";
+  } else if (card->vendorId() != vendor || card->deviceId() != device) {
+    *error = "card ids do not match kind \"" + kind + "\" in \"" + line + "\"";
+    card.reset();
+  }
+  return card;
+}
+
+}  // namespace
+
+std::filesystem::path Machine::cardStatePath(const Card& card) const {
+  return *stateFolder_ / (cardFileStem(card.location()) + ".state");
+}
+
+bool Machine::loadStateFolder(std::string* error) {
+  std::error_code ec;
+  const std::filesystem::path& folder = *stateFolder_;
+  if (!std::filesystem::exists(folder / kMachineFileName, ec) && !ec) {
+    // A new folder: one Bellmor card, when that kind is known.
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+      *error = "cannot create the folder";
+      return false;
+    }
+    if (auto card = createCard("bellmor", kDefaultCardLocation)) {
+      cards_.push_back(std::move(card));
+      attach(*cards_.back());
+      if (!saveCardState(*cards_.back())) {
+        *error = "cannot write the card's state";
+        return false;
+      }
+    }
+    if (!saveMachineFile()) {
+      *error = "cannot write the machine file";
+      return false;
+    }
+    return true;
+  }
+  const std::optional<std::string> text = readFile(folder / kMachineFileName, error);
+  if (!text) {
+    if (error->empty()) *error = "cannot read the machine file";
+    return false;
+  }
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    auto card = parseCardLine(line, error);
+    if (!card) return false;
+    if (std::any_of(cards_.begin(), cards_.end(),
+                    [&card](const auto& c) { return c->location() == card->location(); })) {
+      *error = "two cards at one location";
+      return false;
+    }
+    const std::optional<std::string> state = readFile(cardStatePath(*card), error);
+    if (!error->empty()) return false;
+    if (state && !state->empty() && !card->loadState(*state)) {
+      *error = "corrupt card state " + cardStatePath(*card).string();
+      return false;
+    }
+    cards_.push_back(std::move(card));
+    attach(*cards_.back());
+  }
+  return true;
+}
+
+bool Machine::saveMachineFile() {
+  std::lock_guard lock(mutex_);
+  if (!stateFolder_ || !usable_) return false;
+  std::string text = std::string(kMachineFileHeader) + "\n";
+  for (const auto& card : cards_) text += machineLine(*card) + "\n";
+  std::string error;
+  if (writeFileAtomically(*stateFolder_ / kMachineFileName, text, &error)) return true;
+  std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
+  return false;
+}
+
+// Takes no machine lock: a card model may call it from its own code through persist().
+bool Machine::saveCardState(const Card& card) {
+  if (!stateFolder_) return true;
+  if (!usable_) return false;
+  std::string error;
+  if (writeFileAtomically(cardStatePath(card), card.saveState(), &error)) return true;
+  std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
+  return false;
+}
+
+void Machine::reloadCardState(Card& card) {
+  if (!stateFolder_ || !usable_) return;
+  std::string error;
+  const std::optional<std::string> state = readFile(cardStatePath(card), &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "bellmor-sim: %s; the card keeps its state\n", error.c_str());
+  } else if (state && !state->empty() && !card.loadState(*state)) {
+    std::fprintf(stderr, "bellmor-sim: corrupt card state %s; the card keeps its state\n",
+                 cardStatePath(card).c_str());
+  }
+}
+
+bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error) {
+  std::lock_guard lock(mutex_);
+  for (const auto& card : cards_) {
+    if (kernel_->isRegistered(*card)) {
+      *error = "a card of the machine is in use";
+      return false;
+    }
+  }
+  std::set<std::tuple<uint32_t, uint32_t, uint32_t>> locations;
+  for (const auto& card : cards) {
+    const PciLocation& l = card->location();
+    if (!locations.insert({l.bus, l.slot, l.function}).second) {
+      *error = "two cards at one location";
+      return false;
+    }
+    if (stateFolder_ && !isCardKind(card->kind())) {
+      *error = "card kind \"" + card->kind() + "\" cannot be kept in a state folder";
+      return false;
+    }
+  }
+  for (const auto& card : cards_) kernel_->cardRemoved(*card);
+  cards_ = std::move(cards);
+  for (const auto& card : cards_) attach(*card);
+  if (!stateFolder_) return true;
+
+  std::error_code ec;
+  std::filesystem::create_directories(*stateFolder_, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(*stateFolder_, ec)) {
+    if (entry.path().extension() == ".state") std::filesystem::remove(entry.path(), ec);
+  }
+  usable_ = true;
+  bool saved = saveMachineFile();
+  for (const auto& card : cards_) saved = saveCardState(*card) && saved;
+  if (!saved) *error = "cannot write the state folder " + stateFolder_->string();
+  return saved;
+}
+
+}  // namespace sim

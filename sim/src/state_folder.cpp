@@ -1,0 +1,73 @@
+// The default machine and its state folder.
+#include "sim/state_folder.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "sim/card_kinds.h"
+#include "sim/machine.h"
+
+namespace sim {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::mutex defaultMutex;
+std::shared_ptr<Machine> defaultInstance;
+
+}  // namespace
+
+std::filesystem::path defaultStateFolder() {
+  if (std::string folder = environment("BELLMOR_SIM_STATE_DIR"); !folder.empty()) return folder;
+  if (std::string state = environment("XDG_STATE_HOME"); !state.empty()) {
+    return std::filesystem::path(state) / "bellmor-sim";
+  }
+  return std::filesystem::path(environment("HOME")) / ".local" / "state" / "bellmor-sim";
+}
+
+std::shared_ptr<Machine> defaultMachine() {
+  const std::filesystem::path folder = defaultStateFolder();
+  std::lock_guard lock(defaultMutex);
+  if (!defaultInstance || defaultInstance->stateFolder() != folder) {
+    defaultInstance = Machine::openStateFolder(folder);
+  }
+  return defaultInstance;
+}
+
+std::vector<CardEntry> listDefaultCards() {
+  std::vector<CardEntry> entries;
+  for (const Card* card : defaultMachine()->cards()) {
+    entries.push_back({card->kind(), card->vendorId(), card->deviceId(), card->location()});
+  }
+  return entries;
+}
+
+bool addDefaultCard(const std::string& kind, const PciLocation& location, std::string* error) {
+  auto machine = defaultMachine();
+  if (!machine->usable()) {
+    *error = "the state folder " + machine->stateFolder()->string() + " is unusable; reset it";
+    return false;
+  }
+  auto card = createCard(kind, location);
+  if (!card) {
+    *error = "unknown card kind \"" + kind + "\"";
+    return false;
+  }
+  if (machine->addCard(std::move(card)) == nullptr) {
+    *error = "a card is already at that location";
+    return false;
+  }
+  return true;
+}
+
+bool resetDefaultMachine(std::string* error) {
+  std::vector<std::unique_ptr<Card>> cards;
+  if (auto card = createCard("bellmor", kDefaultCardLocation)) cards.push_back(std::move(card));
+  return defaultMachine()->replaceCards(std::move(cards), error);
+}
+
+}  // namespace sim
