@@ -1,0 +1,137 @@
+#include "card_state.h"
+
+#include <cstdio>
+#include <locale>
+#include <sstream>
+
+namespace sim::bellmor {
+namespace {
+
+constexpr const char* kHeader = "bellmor-card 1";
+
+void formatPot(std::ostream& out, const char* name, unsigned clock, const PotState& pot) {
+  out << name << ' ' << clock << ' ' << unsigned(pot.wipers[0]) << ' ' << unsigned(pot.wipers[1])
+      << ' ' << pot.output1 << ' ' << pot.output2 << '\n';
+}
+
+std::string formatDouble(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+bool readByte(std::istream& in, uint8_t& byte) {
+  unsigned value = 0;
+  if (!(in >> value) || value > 0xFF) return false;
+  byte = static_cast<uint8_t>(value);
+  return true;
+}
+
+bool readFlag(std::istream& in, bool& flag) {
+  unsigned value = 0;
+  if (!(in >> value) || value > 1) return false;
+  flag = value != 0;
+  return true;
+}
+
+bool readPot(std::istream& in, PotState& pot) {
+  return readByte(in, pot.wipers[0]) && readByte(in, pot.wipers[1]) && readFlag(in, pot.output1) &&
+         readFlag(in, pot.output2);
+}
+
+bool readTolerance(std::istream& in, PotTolerance& pot) {
+  return (in >> pot.endToEndOhms >> pot.wiperOhms) && pot.endToEndOhms > 0 && pot.wiperOhms >= 0;
+}
+
+bool readEeprom(std::istream& in, std::array<uint8_t, CalibrationEeprom::kSize>& bytes) {
+  std::string hex;
+  if (!(in >> hex) || hex.size() != 2 * bytes.size()) return false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned value = 0;
+    if (std::sscanf(hex.c_str() + 2 * i, "%2x", &value) != 1) return false;
+    bytes[i] = static_cast<uint8_t>(value);
+  }
+  return hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+}  // namespace
+
+std::string formatCardState(const CardState& state) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << kHeader << '\n';
+  for (unsigned k = 0; k < kClocks; ++k) {
+    const ClockTolerances& t = state.tolerances[k];
+    out << "tolerance " << k;
+    for (const PotTolerance* pot : {&t.r1, &t.r2, &t.r3}) {
+      out << ' ' << formatDouble(pot->endToEndOhms) << ' ' << formatDouble(pot->wiperOhms);
+    }
+    out << '\n';
+  }
+  out << "eeprom ";
+  for (uint8_t byte : state.eeprom) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    out << hex;
+  }
+  out << '\n';
+  for (unsigned k = 0; k < kClocks; ++k) formatPot(out, "ad5242", k, state.ad5242[k]);
+  for (unsigned k = 0; k < kClocks; ++k) formatPot(out, "ad5241", k, state.ad5241[k]);
+  out << "switch " << unsigned(state.switchControl) << '\n';
+  out << "words " << state.words.gain << ' ' << state.words.switches << ' '
+      << state.words.filterPacer << '\n';
+  return out.str();
+}
+
+std::optional<CardState> parseCardState(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+
+  CardState state;
+  // Every record must be present, the per-clock ones once for each clock.
+  unsigned tolerances = 0, ad5242 = 0, ad5241 = 0;
+  bool eeprom = false, busSwitch = false, words = false;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    fields.imbue(std::locale::classic());
+    std::string name;
+    fields >> name;
+    unsigned clock = 0;
+    bool ok = false;
+    if (name == "tolerance" && (fields >> clock) && clock < kClocks) {
+      ClockTolerances& t = state.tolerances[clock];
+      ok =
+          readTolerance(fields, t.r1) && readTolerance(fields, t.r2) && readTolerance(fields, t.r3);
+      tolerances |= 1u << clock;
+    } else if (name == "ad5242" && (fields >> clock) && clock < kClocks) {
+      ok = readPot(fields, state.ad5242[clock]);
+      ad5242 |= 1u << clock;
+    } else if (name == "ad5241" && (fields >> clock) && clock < kClocks) {
+      ok = readPot(fields, state.ad5241[clock]);
+      ad5241 |= 1u << clock;
+    } else if (name == "eeprom") {
+      ok = readEeprom(fields, state.eeprom);
+      eeprom = true;
+    } else if (name == "switch") {
+      ok = readByte(fields, state.switchControl);
+      busSwitch = true;
+    } else if (name == "words") {
+      ok = static_cast<bool>(fields >> state.words.gain >> state.words.switches >>
+                             state.words.filterPacer);
+      words = true;
+    }
+    std::string rest;
+    if (!ok || (fields >> rest)) return std::nullopt;
+  }
+  constexpr unsigned kAllClocks = (1u << kClocks) - 1;
+  if (tolerances != kAllClocks || ad5242 != kAllClocks || ad5241 != kAllClocks || !eeprom ||
+      !busSwitch || !words) {
+    return std::nullopt;
+  }
+  return state;
+}
+
+}  // namespace sim::bellmor
