@@ -1,0 +1,167 @@
+// Window, register, block, pointer and configuration accesses, and what each costs the driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/kpci.h"
+#include "sim_fixture.h"
+
+namespace lattix_test {
+namespace {
+
+class Access : public SimTest {
+ protected:
+  uint32_t latched32(uint32_t offset) const {
+    uint32_t value = 0;
+    std::memcpy(&value, card_->memory(resource_) + offset, 4);
+    return value;
+  }
+  void open_bridge() {
+    auto card = bridge_card();
+    card_ = card.get();
+    resource_ = sim::kBellmorRegisterResource;
+    open_only_card(std::move(card));
+    ASSERT_NE(session_, nullptr);
+  }
+
+  sim::Card* card_ = nullptr;
+  size_t resource_ = 0;
+};
+
+TEST_F(Access, MemoryWindowsGoThroughTheMappingWithoutDriverRequests) {
+  open_bridge();
+  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x1C, 0x11223344), 0);
+  EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x11C), 0x11223344u) << "window 2's mask is 0xFF";
+  EXPECT_EQ(LATTIX_ReadRegWord(session_, 0x1E), 0x1122u);
+  EXPECT_EQ(LATTIX_ReadRegByte(session_, 0x1D), 0x33u);
+  LATTIX_WriteRegByte(session_, 0x1F, 0x1AB);  // only the low 8 bits count
+  EXPECT_EQ(latched32(0x1C), 0xAB223344u);
+  LATTIX_WriteSpaceWord(session_, LATTIX_PERIPHERAL_SPACE, 0x200, 0x5A5A);
+  EXPECT_EQ(LATTIX_ReadSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x200), 0x5A5Au);
+  EXPECT_EQ(requests(), 0u);
+  EXPECT_EQ(connections(), 0u);
+}
+
+TEST_F(Access, IoWindowAccessesCostOneRequestEach) {
+  auto card = bare_card();
+  add_io_register_window(*card);
+  add_io_control_window(*card);
+  session_ = open_only_card(std::move(card));
+  ASSERT_NE(session_, nullptr);
+  EXPECT_EQ(LATTIX_WriteSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x10, 0x01020304),
+            static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+  EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 1u);
+  EXPECT_EQ(LATTIX_ReadSpaceByte(session_, LATTIX_PERIPHERAL_SPACE, 0x11), 0x03u);
+  EXPECT_EQ(LATTIX_ReadRegWord(session_, 0x1A), 0u);
+  EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 3u);
+  EXPECT_EQ(requests(), 3u);
+  EXPECT_EQ(connections(), 0u);
+
+  void* pointer = &pointer;
+  EXPECT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_PERIPHERAL_SPACE, 0, &pointer), 0);
+  EXPECT_EQ(pointer, &pointer);
+}
+
+TEST_F(Access, InactiveWindowsAndOtherNumbersAreNeverAccessed) {
+  open_bridge();
+  void* pointer = nullptr;
+  for (uint32_t window : {1u, 4u, 5u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(window);
+    EXPECT_EQ(LATTIX_ReadSpaceDWord(session_, window, 0), 0u);
+    EXPECT_EQ(LATTIX_WriteSpaceByte(session_, window, 0, 1), -1);
+    uint32_t block = 0;
+    EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0, &block, 4, window), -1);
+    EXPECT_EQ(LATTIX_GetPointerToSpace(session_, window, 0, &pointer), 0);
+    EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, window), 0);
+  }
+  EXPECT_EQ(pointer, nullptr);
+  EXPECT_EQ(requests(), 0u);
+}
+
+TEST_F(Access, AccessesPastTheWindowLengthAreRefused) {
+  auto card = bare_card();
+  add_register_window(*card);
+  add_control_window(*card, 0x600);  // mask 0x7FF: offsets 0x600 to 0x7FF lie past the end
+  card_ = card.get();
+  resource_ = 1;
+  session_ = open_only_card(std::move(card));
+  ASSERT_NE(session_, nullptr);
+  std::memset(card_->memory(resource_) + 0x5F8, 0xEE, 0x10);
+
+  EXPECT_EQ(LATTIX_WriteSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x5FE, 0), -1);
+  EXPECT_EQ(LATTIX_WriteSpaceByte(session_, LATTIX_PERIPHERAL_SPACE, 0x700, 0), -1);
+  EXPECT_EQ(LATTIX_ReadSpaceByte(session_, LATTIX_PERIPHERAL_SPACE, 0x600), 0u);
+  uint32_t block[2] = {0, 0};
+  EXPECT_EQ(LATTIX_WriteSpaceBlock(session_, 0x5FC, block, 8, LATTIX_PERIPHERAL_SPACE), -1);
+  void* pointer = nullptr;
+  EXPECT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_PERIPHERAL_SPACE, 0x600, &pointer), 0);
+  EXPECT_EQ(requests(), 0u);
+  EXPECT_EQ(latched32(0x5FC), 0xEEEEEEEEu);
+  EXPECT_EQ(latched32(0x600), 0xEEEEEEEEu);
+
+  // The last bytes inside the window are reachable, and offsets wrap at the mask.
+  EXPECT_EQ(LATTIX_WriteSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x85FC, 0x01020304), 0);
+  EXPECT_EQ(latched32(0x5FC), 0x01020304u);
+  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0x5F8, block, 8, LATTIX_PERIPHERAL_SPACE), 0);
+  EXPECT_EQ(block[1], 0x01020304u);
+}
+
+TEST_F(Access, BlocksGoThroughTheDriverWithTheWindowLast) {
+  open_bridge();
+  uint32_t out[4] = {1, 2, 3, 4};
+  EXPECT_EQ(LATTIX_WriteSpaceBlock(session_, 0x110, out, sizeof out, LATTIX_PERIPHERAL_SPACE), 0);
+  EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 1u);
+  EXPECT_EQ(LATTIX_ReadSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x11C), 4u);
+  uint32_t in[4] = {};
+  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0x110, in, sizeof in, LATTIX_PERIPHERAL_SPACE), 0);
+  EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+  EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 2u);
+}
+
+TEST_F(Access, PointerToAMemoryWindow) {
+  open_bridge();
+  void* pointer = nullptr;
+  ASSERT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_REGISTER_SPACE, 0x140, &pointer), 1);
+  EXPECT_EQ(pointer, card_->memory(resource_) + 0x40);
+}
+
+TEST_F(Access, ConfigurationAccessesStayInTheirAlignedWord) {
+  auto card = bridge_card();
+  card->setConfig32(0x78, 0x44332211);
+  card->setConfigWritable32(0x78, 0xFFFFFFFF);
+  card_ = card.get();
+  session_ = open_only_card(std::move(card));
+  ASSERT_NE(session_, nullptr);
+
+  EXPECT_EQ(LATTIX_ReadConfigWord(session_, 0x03), card_->readConfig32(0) >> 24);
+  EXPECT_EQ(LATTIX_ReadConfigDWord(session_, 0x0A), card_->readConfig32(0x08) >> 16);
+  EXPECT_EQ(LATTIX_ReadConfigByte(session_, 0x79), 0x22u);
+  EXPECT_EQ(connections(), 3u);
+  EXPECT_EQ(requests(KPCI_REQUEST_CONFIG_ACCESS), 3u);
+
+  machine_->clearTrace();
+  EXPECT_EQ(LATTIX_WriteConfigByte(session_, 0x78, 0x1A5), 0);
+  EXPECT_EQ(connections(), 1u);
+  EXPECT_EQ(requests(KPCI_REQUEST_CONFIG_ACCESS), 2u);
+  EXPECT_EQ(requests(), 2u);
+  EXPECT_EQ(card_->readConfig32(0x78), 0x443322A5u);
+  LATTIX_WriteConfigWord(session_, 0x7B, 0xBEEF);  // reaches only the byte at 0x7B
+  EXPECT_EQ(card_->readConfig32(0x78), 0xEF3322A5u);
+}
+
+TEST_F(Access, ConfigurationAccessWithoutDriver) {
+  open_bridge();
+  sim::Faults faults;
+  faults.noDriver = true;
+  machine_->setFaults(faults);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LATTIX_ReadConfigDWord(session_, 0), 0u);
+  EXPECT_EQ(LATTIX_WriteConfigDWord(session_, 0x54, 0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Cannot open WinDriver device\nCannot open WinDriver device\n");
+  EXPECT_EQ(requests(), 0u);
+  machine_->setFaults(sim::Faults{});
+}
+
+}  // namespace
+}  // namespace lattix_test

@@ -1,0 +1,120 @@
+// Interrupts with the driver's two transfer commands, the stopwatch and DMA buffers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/kpci.h"
+#include "sim_fixture.h"
+
+namespace lattix_test {
+namespace {
+
+class Events : public SimTest {};
+
+struct RegisterWindowCase {
+  const char* name;
+  std::function<void(sim::Card&)> add_registers;
+  std::function<void(sim::Card&, uint32_t, uint32_t)> poke;  // register offset, value
+  std::function<uint32_t(sim::Card&, uint32_t)> peek;
+};
+
+uint32_t peek_memory(sim::Card& card, uint32_t offset) {
+  uint32_t value = 0;
+  std::memcpy(&value, card.memory(1) + offset, 4);
+  return value;
+}
+
+TEST_F(Events, InterruptCommandsReadStatusAndClearControl) {
+  const RegisterWindowCase cases[] = {
+      {"memory window 2", [](sim::Card& c) { add_register_window(c); },
+       [](sim::Card& c, uint32_t o, uint32_t v) { std::memcpy(c.memory(1) + o, &v, 4); },
+       peek_memory},
+      {"I/O window 2", [](sim::Card& c) { add_io_register_window(c); },
+       [](sim::Card& c, uint32_t o, uint32_t v) { c.region(1).write(o, 4, v); },
+       [](sim::Card& c, uint32_t o) { return c.region(1).read(o, 4); }},
+  };
+  for (const RegisterWindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto card = bare_card();
+    add_interrupt(*card);
+    c.add_registers(*card);
+    sim::Card* raw = card.get();
+    session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
+    ASSERT_NE(session_, nullptr);
+
+    EXPECT_EQ(LATTIX_IntEnable(session_), 1);
+    c.poke(*raw, 0xD4, 0x00C0FFEE);
+    c.poke(*raw, 0xC4, 0xFFFFFFFF);
+    uint32_t words[4] = {};
+    std::thread waiter([&] { LATTIX_IntWait(session_, words); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    raw->raiseInterrupt();
+    waiter.join();
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[2], 0u);
+    EXPECT_EQ(words[3], 0x00C0FFEEu);
+    EXPECT_EQ(c.peek(*raw, 0xC4), 0u);
+
+    EXPECT_EQ(LATTIX_IntDisable(session_), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+    LATTIX_Close(session_);
+    session_ = nullptr;
+  }
+}
+
+TEST_F(Events, WaitAfterDisableReturnsStopped) {
+  auto card = bridge_card();
+  session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
+  ASSERT_NE(session_, nullptr);
+  LATTIX_IntEnable(session_);
+  LATTIX_IntDisable(session_);
+  uint32_t words[4] = {};
+  EXPECT_EQ(LATTIX_IntWait(session_, words), words);
+  EXPECT_NE(words[2], 0u);
+  // The wait ran on a connection of its own.
+  EXPECT_EQ(connections(), 1u);
+  EXPECT_EQ(machine_->closeCount(), 1u);
+}
+
+TEST_F(Events, DisableEndsAWaitInProgress) {
+  session_ = open_only_card(bridge_card(), LATTIX_OPTION_INTERRUPT);
+  ASSERT_NE(session_, nullptr);
+  LATTIX_IntEnable(session_);
+  uint32_t words[4] = {};
+  std::thread waiter([&] { LATTIX_IntWait(session_, words); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LATTIX_IntDisable(session_);
+  waiter.join();
+  EXPECT_NE(words[2], 0u);
+  EXPECT_EQ(words[0], 0u);
+}
+
+TEST_F(Events, StopwatchMeasuresMicroseconds) {
+  session_ = open_only_card(bridge_card());
+  ASSERT_NE(session_, nullptr);
+  ASSERT_EQ(LATTIX_StartEvent(), 1);
+  EXPECT_LT(LATTIX_StopEvent(), 1000u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const uint32_t elapsed = LATTIX_StopEvent();
+  EXPECT_GE(elapsed, 1990u);
+  EXPECT_LT(elapsed, 200000u);
+}
+
+TEST_F(Events, DmaBufferIsLockedAndUnlocked) {
+  session_ = open_only_card(bridge_card());
+  ASSERT_NE(session_, nullptr);
+  KpciDma record{};
+  ASSERT_EQ(LATTIX_DMAOpen(session_, &record, 8192), 1);
+  EXPECT_NE(record.handle, 0u);
+  EXPECT_NE(record.user_address, 0u);
+  EXPECT_EQ(record.bytes, 8192u);
+  EXPECT_EQ(LATTIX_DMAClose(session_, &record), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+  EXPECT_EQ(requests(KPCI_REQUEST_DMA_LOCK), 1u);
+  EXPECT_EQ(requests(KPCI_REQUEST_DMA_UNLOCK), 1u);
+}
+
+}  // namespace
+}  // namespace lattix_test

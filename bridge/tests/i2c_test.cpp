@@ -1,0 +1,152 @@
+// The bit-banged I2C bus, EEPROM transfers and the local-bus reset against the simulated Bellmor
+// card's devices (EEPROM at 0x57, bus switch at 0x70).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/kpci.h"
+#include "platform/perfcounter.h"
+#include "sim/bellmor/bellmor_card.h"
+#include "sim_fixture.h"
+
+namespace lattix_test {
+namespace {
+
+using sim::bellmor::BellmorCard;
+using sim::bellmor::I2cEvent;
+
+class I2c : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    auto card = std::make_unique<BellmorCard>(kFirstSlot);
+    card_ = card.get();
+    open_only_card(std::move(card));
+    ASSERT_NE(session_, nullptr);
+    // The configuration route is process-wide: start every test on window 2.
+    uint8_t ignored = 0;
+    ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 0, &ignored, 0), 1);
+    card_->i2c().bus().clearTrace();
+    machine_->clearTrace();
+  }
+
+  size_t starts(uint8_t address_byte, bool acknowledged) const {
+    const auto& trace = card_->i2c().bus().trace();
+    return std::count_if(trace.begin(), trace.end(), [&](const I2cEvent& e) {
+      return (e.kind == I2cEvent::Kind::Start || e.kind == I2cEvent::Kind::RepeatedStart) &&
+             e.byte == address_byte && e.ack == acknowledged;
+    });
+  }
+
+  BellmorCard* card_ = nullptr;
+};
+
+TEST_F(I2c, AbsentDeviceGetsFortyNineAddressBytes) {
+  I2C_Init(session_);
+  I2C_UnLock(session_);
+  EXPECT_EQ(I2C_PollAckStart(session_, 0x21, 0), 2);
+  I2C_Stop(session_);
+  I2C_Lock(session_);
+  EXPECT_EQ(starts(0x42, false), 49u);
+  EXPECT_EQ(card_->i2c().bus().trace().back().kind, I2cEvent::Kind::Stop);
+  EXPECT_TRUE(card_->i2c().control().locked());
+  EXPECT_EQ(requests(), 0u) << "window 2 is a memory window";
+}
+
+TEST_F(I2c, ReadRightAfterWritePollsThroughTheWriteCycle) {
+  ASSERT_EQ(LATTIX_EEPROMWrite(session_, 7, 0x20, 0x5C, 0), 1);
+  uint8_t value = 0;
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 0x20, &value, 0), 1);
+  EXPECT_EQ(value, 0x5C);
+  EXPECT_EQ(card_->i2c().eeprom().contents()[0x20], 0x5C);
+  EXPECT_GT(starts(0xAE, false), 0u) << "the read's start retried during the write cycle";
+  EXPECT_EQ(starts(0xAF, true), 1u);
+}
+
+TEST_F(I2c, DeviceBitsAreOredIntoTheEepromAddress) {
+  // Device 0x20 gives address 0x70, the bus switch: it takes the "byte address" and the value.
+  ASSERT_EQ(LATTIX_EEPROMWrite(session_, 0x20, 0x04, 0x01, 0), 1);
+  EXPECT_EQ(starts(0xE0, true), 1u);
+  const auto received = card_->i2c().busSwitch().received();
+  ASSERT_GE(received.size(), 2u);
+  EXPECT_EQ(received[received.size() - 2], 0x04);
+  EXPECT_EQ(received.back(), 0x01);
+}
+
+TEST_F(I2c, FailedReadStoresNothing) {
+  card_->i2c().eeprom().setAbsent(true);
+  uint8_t value = 0x33;
+  EXPECT_EQ(LATTIX_EEPROMRead(session_, 7, 0, &value, 0), 0);
+  EXPECT_EQ(value, 0x33);
+  EXPECT_EQ(LATTIX_EEPROMWrite(session_, 7, 0, 1, 0), 0);
+  EXPECT_EQ(starts(0xAE, false), 2u * 49u);
+  EXPECT_TRUE(card_->i2c().control().locked());
+  card_->i2c().eeprom().setAbsent(false);
+}
+
+TEST_F(I2c, ConfigurationRouteFollowsTheLastEepromCall) {
+  const auto requests_of_a_stop = [&] {
+    machine_->clearTrace();
+    I2C_UnLock(session_);
+    I2C_Stop(session_);
+    I2C_Lock(session_);
+    return requests();
+  };
+  uint8_t value = 0;
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 1), 1);
+  EXPECT_GT(requests(KPCI_REQUEST_CONFIG_ACCESS), 0u);
+  // Unlock 3 accesses, stop 6, lock 3: 7 writes (2 requests each) and 5 reads.
+  EXPECT_EQ(requests_of_a_stop(), 19u);
+  EXPECT_EQ(connections(), 12u);
+
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);
+  EXPECT_EQ(requests_of_a_stop(), 0u);
+}
+
+TEST_F(I2c, SecondInitChangesNothing) {
+  I2C_Init(session_);
+  card_->i2c().bus().clearTrace();
+  uint8_t value = 0;
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 1), 1);  // route 1: accesses are counted
+  machine_->clearTrace();
+  I2C_Init(session_);
+  EXPECT_EQ(requests(), 0u);
+  LATTIX_EEPROMRead(session_, 7, 3, &value, 0);
+}
+
+struct ResetCase {
+  uint32_t milliseconds;
+  int64_t at_least_us;
+  int64_t below_us;
+};
+
+TEST_F(I2c, LocalResetAssertsAndReleases) {
+  int64_t frequency = 0;
+  ASSERT_TRUE(platform_query_performance_frequency(&frequency));
+  const ResetCase cases[] = {{0, 0, 5000}, {65536, 0, 5000}, {30, 30000, 300000}};
+  for (const ResetCase& c : cases) {
+    SCOPED_TRACE(c.milliseconds);
+    const size_t edges_before = card_->i2c().control().resetEdges().size();
+    machine_->clearTrace();
+    LATTIX_PulseLocalReset(session_, c.milliseconds, 1);  // route 1: each access is a connection
+    EXPECT_EQ(connections(), 8u);
+    const auto& edges = card_->i2c().control().resetEdges();
+    ASSERT_EQ(edges.size(), edges_before + 2);
+    EXPECT_TRUE(edges[edges.size() - 2].asserted);
+    EXPECT_FALSE(edges.back().asserted);
+    const int64_t held_us =
+        (edges.back().counter - edges[edges.size() - 2].counter) * 1000000 / frequency;
+    EXPECT_GE(held_us, c.at_least_us);
+    EXPECT_LT(held_us, c.below_us);
+    EXPECT_TRUE(card_->i2c().control().locked());
+    EXPECT_FALSE(card_->i2c().control().resetAsserted());
+  }
+  // The reset's route is its own: the I2C functions still use window 2.
+  machine_->clearTrace();
+  I2C_UnLock(session_);
+  I2C_Lock(session_);
+  EXPECT_EQ(requests(), 0u);
+}
+
+}  // namespace
+}  // namespace lattix_test

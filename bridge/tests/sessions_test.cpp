@@ -1,0 +1,297 @@
+// Counting cards, opening sessions (failure codes, printed lines, resource matching) and closing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "platform/kpci.h"
+#include "sim_fixture.h"
+
+namespace lattix_test {
+namespace {
+
+class Sessions : public SimTest {};
+
+TEST_F(Sessions, CountFindsCardsAndSetsTheVendorText) {
+  add(bridge_card(kFirstSlot));
+  add(bridge_card(kSecondSlot));
+  EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
+  EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice + 1), 0u);
+
+  char text[11];
+  std::memset(text, 0x55, sizeof text);
+  EXPECT_EQ(LATTIX_GetVendorExtensions(text), text);
+  EXPECT_EQ(std::strlen(text), 8u);
+  EXPECT_EQ(text[9], 3);
+  EXPECT_EQ(text[10], 0);
+  EXPECT_EQ(LATTIX_GetVersion(), 1u);
+}
+
+struct CountingCase {
+  const char* name;
+  sim::Faults faults;
+  uint32_t expected;
+  const char* printed;
+};
+
+TEST_F(Sessions, CountFallsBackToTheCountingDriver) {
+  sim::Faults no_driver;
+  no_driver.noDriver = true;
+  no_driver.countingDriverPresent = true;
+  no_driver.countingDriverCount = 3;
+  sim::Faults old_driver;
+  old_driver.driverVersion = 601;
+  old_driver.countingDriverPresent = true;
+  old_driver.countingDriverNames = sim::CountingDriverNames::Plain;
+  old_driver.countingDriverCount = 2;
+  sim::Faults nothing;
+  nothing.noDriver = true;
+  const CountingCase cases[] = {
+      {"no PCI driver", no_driver, 3, "Cannot open WinDriver device\n"},
+      {"old PCI driver, plain name", old_driver, 2, "error - incorrect WinDriver version\n"},
+      {"no driver at all", nothing, 0, "Cannot open WinDriver device\n"},
+  };
+  for (const CountingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_->setFaults(c.faults);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), c.expected);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+  }
+}
+
+struct OpenFailureCase {
+  const char* name;
+  std::function<void(sim::Machine&)> arrange;  // the machine holds one bridge card, counted
+  int32_t options;
+  int32_t code;
+  const char* printed;
+};
+
+TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
+  const auto fault = [](auto change) {
+    return [change](sim::Machine& machine) {
+      sim::Faults faults = machine.faults();
+      change(faults);
+      machine.setFaults(faults);
+    };
+  };
+  const auto only_card = [](std::function<std::unique_ptr<sim::Card>()> make) {
+    return [make](sim::Machine& machine) {
+      std::string error;
+      std::vector<std::unique_ptr<sim::Card>> cards;
+      cards.push_back(make());
+      ASSERT_TRUE(machine.replaceCards(std::move(cards), &error)) << error;
+    };
+  };
+  const auto without_interrupt = [] {
+    auto card = bare_card();
+    add_register_window(*card);
+    return card;
+  };
+  const auto two_interrupts = [] {
+    auto card = bare_card();
+    add_interrupt(*card);
+    add_register_window(*card);
+    add_interrupt(*card);
+    return card;
+  };
+  const auto without_registers = [] {
+    auto card = bare_card();
+    add_control_window(*card);
+    return card;
+  };
+  const char* kMismatch =
+      "error - card does not have all items expected for LATTIX\nGoing to try No Checks option\n";
+  const OpenFailureCase cases[] = {
+      {"no driver", fault([](sim::Faults& f) { f.noDriver = true; }), 0, -23,
+       "Cannot open WinDriver device\n"},
+      {"old driver", fault([](sim::Faults& f) { f.driverVersion = 601; }), 0, -24,
+       "error - incorrect WinDriver version\n"},
+      {"no card", only_card([] { return std::make_unique<sim::Card>(0x1234, 0x5678, kFirstSlot); }),
+       0, -25, "error - Cannot find PCI card\n"},
+      {"registration refused", fault([](sim::Faults& f) { f.refuseRegistration = true; }), 0, -27,
+       "error - could not lock device, already in use\n"},
+      {"interrupt wanted, none there", only_card(without_interrupt), LATTIX_OPTION_INTERRUPT, -28,
+       kMismatch},
+      {"two interrupts", only_card(two_interrupts), LATTIX_OPTION_INTERRUPT, -28, kMismatch},
+      {"two interrupts, no checks", only_card(two_interrupts),
+       LATTIX_OPTION_INTERRUPT | LATTIX_OPTION_NO_CHECKS, -28, kMismatch},
+      {"no register window", only_card(without_registers), 0, -28, kMismatch},
+  };
+  for (const OpenFailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    add(bridge_card());
+    ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 1u);
+    c.arrange(*machine_);
+    machine_->clearTrace();
+
+    const OpenResult opened = open_card(0, c.options);
+    EXPECT_EQ(opened.ok, 0);
+    EXPECT_EQ(opened.code, c.code);
+    EXPECT_EQ(opened.session, nullptr);
+    EXPECT_EQ(opened.printed, c.printed);
+    // Every connection opened was closed again, and what was registered was unregistered.
+    EXPECT_EQ(machine_->openCount(), machine_->closeCount());
+    EXPECT_EQ(requests(KPCI_REQUEST_REGISTER_CARD) - (c.code == -27 ? 1 : 0),
+              requests(KPCI_REQUEST_UNREGISTER_CARD));
+  }
+}
+
+TEST_F(Sessions, CardIndexPicksInScanOrderAndIsRangeChecked) {
+  add(bridge_card(kFirstSlot));
+  sim::Card* second = add(bridge_card(kSecondSlot));
+  ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
+
+  for (uint32_t index : {2u, 0xFFFFFFFFu}) {
+    const OpenResult opened = open_card(index);
+    EXPECT_EQ(opened.ok, 0);
+    EXPECT_EQ(opened.code, -26);
+    EXPECT_EQ(opened.printed, "Card out of range of available cards\n");
+  }
+
+  const OpenResult opened = open_card(1);
+  ASSERT_EQ(opened.ok, 1);
+  session_ = opened.session;
+  EXPECT_EQ(opened.code, 12345) << "a successful open writes no result code";
+  LATTIX_WriteRegDWord(session_, 0x40, 0x600DCAFE);
+  uint32_t latched = 0;
+  std::memcpy(&latched, second->memory(sim::kBellmorRegisterResource) + 0x40, 4);
+  EXPECT_EQ(latched, 0x600DCAFEu);
+}
+
+TEST_F(Sessions, InterruptOptionsAndNoChecks) {
+  // Without interrupt wanted, the card's interrupt is not registered and the open succeeds.
+  const OpenResult plain = [&] {
+    add(bridge_card());
+    LATTIX_CountCards(kVendor, kDevice);
+    return open_card(0, 0);
+  }();
+  EXPECT_EQ(plain.ok, 1);
+  EXPECT_EQ(plain.printed, "");
+  LATTIX_Close(plain.session);
+
+  std::string error;
+  std::vector<std::unique_ptr<sim::Card>> cards;
+  cards.push_back(bare_card());
+  add_register_window(*cards.back());
+  add_control_window(*cards.back());
+  ASSERT_TRUE(machine_->replaceCards(std::move(cards), &error)) << error;
+
+  const OpenResult unchecked = open_card(0, LATTIX_OPTION_INTERRUPT | LATTIX_OPTION_NO_CHECKS);
+  EXPECT_EQ(unchecked.ok, 1);
+  EXPECT_EQ(unchecked.printed,
+            "   No Checks options - did not find an Interrupt\n"
+            "   No Checks options - did not find Aperture Zero Space\n"
+            "   No Checks options - did not find ROM Space\n");
+  session_ = unchecked.session;
+}
+
+TEST_F(Sessions, NoChecksOpenWithoutRegisterWindow) {
+  auto card = bare_card();
+  add_control_window(*card);
+  add(std::move(card));
+  LATTIX_CountCards(kVendor, kDevice);
+  const OpenResult opened = open_card(0, LATTIX_OPTION_NO_CHECKS);
+  EXPECT_EQ(opened.ok, 1);
+  EXPECT_EQ(opened.printed,
+            "   No Checks options - did not find Configuration Register Space\n"
+            "   No Checks options - did not find Aperture Zero Space\n"
+            "   No Checks options - did not find ROM Space\n");
+  session_ = opened.session;
+  EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, LATTIX_REGISTER_SPACE), 0);
+  EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0), 0u);
+  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0, 1), -1);
+}
+
+TEST_F(Sessions, ShortMemoryItemsGoOnlyToTheRegisterOrRomWindow) {
+  auto card = bare_card();
+  card->setConfig32(0x10, 0xF0000000);  // aperture zero would take this base
+  card->setConfig32(0x30, 0xF0000000);  // so would the ROM window
+  card->addResource({sim::ResourceKind::Memory, true, 0xF0000000, 256});
+  add_register_window(*card);
+  session_ = open_only_card(std::move(card), LATTIX_OPTION_NO_CHECKS);
+  ASSERT_NE(session_, nullptr);
+  const int expected[] = {0, 0, 1, 0, 1};
+  for (uint32_t window = 0; window < 5; ++window) {
+    EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, window), expected[window]) << window;
+  }
+  EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, 5), 0);
+}
+
+TEST_F(Sessions, CloseRestoresTheSavedConfigurationWords) {
+  auto card = bridge_card();
+  sim::Card* raw = card.get();
+  session_ = open_only_card(std::move(card));
+  const uint32_t saved18 = raw->readConfig32(0x18);
+  const uint32_t saved54 = raw->readConfig32(0x54);
+  LATTIX_WriteConfigDWord(session_, 0x18, 0x12345600);
+  LATTIX_WriteConfigDWord(session_, 0x54, 0x000000A0);
+  ASSERT_NE(raw->readConfig32(0x54), saved54);
+
+  EXPECT_EQ(LATTIX_Close(session_), 0);
+  session_ = nullptr;
+  EXPECT_EQ(raw->readConfig32(0x18), saved18);
+  EXPECT_EQ(raw->readConfig32(0x54), saved54);
+  EXPECT_EQ(requests(KPCI_REQUEST_UNREGISTER_CARD), 1u);
+  // The session's own connection, opened before the trace was cleared, is closed too.
+  EXPECT_EQ(machine_->openCount() + 1, machine_->closeCount());
+}
+
+// A revision-0 bridge with two memory apertures: aperture one (2 MB) shrinks to its lower half
+// and the register window moves into its upper half.
+std::unique_ptr<sim::Card> revision_zero_card() {
+  auto card = bare_card();
+  card->setConfig32(0x08, 0x11800000);  // revision 0
+  card->setConfig32(0x10, 0xF0000000);
+  card->setConfig32(0x14, 0xF0400000);
+  card->setConfig32(0x54, 0x00000010);  // size field 1: aperture one's mask 0xFFE00000
+  card->setConfigWritable32(0x54, 0xFFFFFFFF);
+  card->addResource({sim::ResourceKind::Memory, true, 0xF0400000, 0x200000});
+  add_register_window(*card, 0xF0100100);  // base register bit 8 set
+  card->setConfigWritable32(0x18, 0xFFFFFFFF);
+  return card;
+}
+
+TEST_F(Sessions, RevisionZeroBridgeReachesRegistersThroughApertureOne) {
+  auto card = revision_zero_card();
+  sim::Card* raw = card.get();
+  session_ = open_only_card(std::move(card));
+  ASSERT_NE(session_, nullptr);
+  EXPECT_EQ(raw->readConfig32(0x54), 0x00000000u);
+  EXPECT_EQ(raw->readConfig32(0x18), 0xF05000C0u);
+
+  uint8_t* aperture = raw->memory(0);
+  void* registers = nullptr;
+  ASSERT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_REGISTER_SPACE, 0, &registers), 1);
+  EXPECT_EQ(registers, aperture + 0x100000);
+
+  // The mapping and the driver's transfers reach the same place.
+  LATTIX_WriteRegDWord(session_, 0x40, 0x0BADF00D);
+  uint32_t through_driver = 0;
+  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0x40, &through_driver, 4, LATTIX_REGISTER_SPACE), 0);
+  EXPECT_EQ(through_driver, 0x0BADF00Du);
+  // Aperture one now ends at its half: the last byte of the half is reachable, the mask wraps.
+  EXPECT_EQ(LATTIX_WriteSpaceByte(session_, LATTIX_APERTURE_ONE, 0xFFFFF, 0x77), 0);
+  EXPECT_EQ(aperture[0xFFFFF], 0x77);
+
+  LATTIX_Close(session_);
+  session_ = nullptr;
+  EXPECT_EQ(raw->readConfig32(0x54), 0x00000010u);
+  EXPECT_EQ(raw->readConfig32(0x18), 0xF0100100u);
+}
+
+TEST_F(Sessions, FailedOpenUndoesTheRevisionZeroAdjustment) {
+  auto card = revision_zero_card();
+  sim::Card* raw = card.get();
+  add(std::move(card));
+  LATTIX_CountCards(kVendor, kDevice);
+  const OpenResult opened = open_card(0, LATTIX_OPTION_INTERRUPT);  // the card has none
+  EXPECT_EQ(opened.code, -28);
+  EXPECT_EQ(raw->readConfig32(0x54), 0x00000010u);
+  EXPECT_EQ(raw->readConfig32(0x18), 0xF0100100u);
+}
+
+}  // namespace
+}  // namespace lattix_test
