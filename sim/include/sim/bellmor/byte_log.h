@@ -17,7 +17,6 @@ class ByteLog {
     bytes_.push_back(byte);
   }
   std::vector<uint8_t> bytes() const { return {bytes_.begin(), bytes_.end()}; }
-  void clear() { bytes_.clear(); }
 
  private:
   std::deque<uint8_t> bytes_;

@@ -22,7 +22,6 @@ class I2cLineDecoder {
   // The data line as every party sees it: low when the master drives it low, a device pulls it
   // low, or the "data line held low" fault is on.
   bool dataLevel() const { return masterData_ && !devicePull_ && !heldLow_; }
-  bool clockLevel() const { return clock_; }
 
   // Fault switch: something on the board holds the data line low. Toggling it creates no bus
   // condition; it only changes what the master reads and samples.
