@@ -1,0 +1,161 @@
+// Figures for the bridge library's I2C path on the simulated Bellmor card: driver requests per
+// operation (0 when the control byte goes through window 2) and the wall time as a ratio to the
+// sum of the 2.5 us bus delays that the bit sequences prescribe for it.
+//
+// Prescribed delays: start attempt 7 + address byte 55 = 62, byte 55, stop 5, repeated start for
+// reading 6 + 55, receive 49, not-acknowledge 6; I2C_Delay 1.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "lattix.h"
+#include "sim/bellmor/bellmor_card.h"
+#include "sim/bellmor_pci.h"
+#include "sim/machine.h"
+
+namespace {
+
+constexpr double kDelayMicroseconds = 2.5;
+constexpr int kRuns = 21;
+constexpr unsigned kStartAttempt = 62;
+constexpr unsigned kByte = 55;
+constexpr unsigned kStop = 5;
+constexpr unsigned kReadStart = 61;
+constexpr unsigned kReceive = 49;
+constexpr unsigned kNotAcknowledge = 6;
+
+using Clock = std::chrono::steady_clock;
+using sim::bellmor::I2cEvent;
+
+struct Figures {
+  size_t requests;
+  double ratio;
+};
+
+// EEPROM write: start, address, value, stop; read: start, address, repeated start, receive,
+// not-acknowledge, stop. Retried starts while the write cycle runs are prescribed delays too.
+unsigned eeprom_delays(unsigned retried_starts) {
+  const unsigned write = kStartAttempt + 2 * kByte + kStop;
+  const unsigned read = kStartAttempt + kByte + kReadStart + kReceive + kNotAcknowledge + kStop;
+  return write + read + retried_starts * kStartAttempt;
+}
+
+// Switch select (start, byte, stop, 2 delays), two AD5242 wipers (start, two bytes, stop, 3
+// delays each), the AD5241 (start, two bytes, 2 delays) and the final stop.
+constexpr unsigned kPotDelays = (kStartAttempt + kByte + kStop + 2) +
+                                2 * (kStartAttempt + 2 * kByte + kStop + 3) +
+                                (kStartAttempt + 2 * kByte + 2) + kStop;
+
+unsigned unacknowledged_starts(sim::bellmor::BellmorCard& card) {
+  const auto& trace = card.i2c().bus().trace();
+  return static_cast<unsigned>(std::count_if(trace.begin(), trace.end(), [](const I2cEvent& e) {
+    return (e.kind == I2cEvent::Kind::Start || e.kind == I2cEvent::Kind::RepeatedStart) && !e.ack;
+  }));
+}
+
+double ratio(Clock::duration elapsed, unsigned delays) {
+  const double us = std::chrono::duration<double, std::micro>(elapsed).count();
+  return us / (delays * kDelayMicroseconds);
+}
+
+Figures eeprom_write_and_read(LATTIX_Session* session, sim::Machine& machine,
+                              sim::bellmor::BellmorCard& card, uint8_t address) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no write cycle left running
+  card.i2c().bus().clearTrace();
+  machine.clearTrace();
+  uint8_t value = 0;
+  const auto begin = Clock::now();
+  const int ok = LATTIX_EEPROMWrite(session, 7, address, address ^ 0x5A, 0) &
+                 LATTIX_EEPROMRead(session, 7, address, &value, 0);
+  const auto elapsed = Clock::now() - begin;
+  if (!ok || value != (address ^ 0x5A)) std::printf("  EEPROM transfer failed\n");
+  return {machine.requestCount(), ratio(elapsed, eeprom_delays(unacknowledged_starts(card)))};
+}
+
+// One clock's pots written the way the board library does it.
+bool write_pots(LATTIX_Session* s, uint8_t select, uint8_t x200, uint8_t r1, uint8_t r2,
+                uint8_t divider, uint8_t r3) {
+  I2C_Init(s);
+  I2C_UnLock(s);
+  bool ok = I2C_PollAckStart(s, 0x70, 0) == 0;
+  I2C_Delay(s);
+  ok = ok && I2C_Write8(s, select) == 0;
+  I2C_Stop(s);
+  I2C_Delay(s);
+  for (const auto& [instruction, code] :
+       {std::pair{x200, r1}, std::pair<uint8_t, uint8_t>{uint8_t(x200 | 0x80), r2}}) {
+    ok = ok && I2C_PollAckStart(s, 0x2C, 0) == 0;
+    I2C_Delay(s);
+    ok = ok && I2C_Write8(s, instruction) == 0;
+    I2C_Delay(s);
+    ok = ok && I2C_Write8(s, code) == 0;
+    I2C_Stop(s);
+    I2C_Delay(s);
+  }
+  ok = ok && I2C_PollAckStart(s, 0x2D, 0) == 0;
+  I2C_Delay(s);
+  ok = ok && I2C_Write8(s, divider) == 0;
+  I2C_Delay(s);
+  ok = ok && I2C_Write8(s, r3) == 0;
+  I2C_Stop(s);
+  I2C_Lock(s);
+  return ok;
+}
+
+Figures pot_write(LATTIX_Session* session, sim::Machine& machine, uint8_t code) {
+  machine.clearTrace();
+  const auto begin = Clock::now();
+  const bool ok = write_pots(session, 0x04, 0x10, code, code ^ 0xFF, 0x08, code);
+  const auto elapsed = Clock::now() - begin;
+  if (!ok) std::printf("  pot write not acknowledged\n");
+  return {machine.requestCount(), ratio(elapsed, kPotDelays)};
+}
+
+void report(const char* name, unsigned delays, std::vector<Figures> runs) {
+  std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.ratio < b.ratio; });
+  size_t most_requests = 0;
+  for (const Figures& f : runs) most_requests = std::max(most_requests, f.requests);
+  std::printf(
+      "%s: %u prescribed delays (%.1f us), driver requests %zu, time ratio median %.3f"
+      " (best %.3f, worst %.3f, %d runs)\n",
+      name, delays, delays * kDelayMicroseconds, most_requests, runs[runs.size() / 2].ratio,
+      runs.front().ratio, runs.back().ratio, kRuns);
+}
+
+}  // namespace
+
+int main() {
+  auto machine = std::make_shared<sim::Machine>();
+  auto owned = std::make_unique<sim::bellmor::BellmorCard>(sim::PciLocation{0, 10, 0});
+  sim::bellmor::BellmorCard* card = owned.get();
+  machine->addCard(std::move(owned));
+  sim::installMachine(machine);
+
+  LATTIX_CountCards(sim::kBellmorVendorId, sim::kBellmorDeviceId);
+  LATTIX_Session* session = nullptr;
+  int32_t code = 0;
+  if (!LATTIX_Open(&session, sim::kBellmorVendorId, sim::kBellmorDeviceId, 0, 0, &code)) {
+    std::printf("open failed: %d\n", code);
+    return 1;
+  }
+  I2C_Init(session);  // the once-per-process stop is not part of either operation
+
+  std::vector<Figures> eeprom;
+  std::vector<Figures> pots;
+  unsigned eeprom_delays_last = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    eeprom.push_back(
+        eeprom_write_and_read(session, *machine, *card, static_cast<uint8_t>(0x40 + run)));
+    eeprom_delays_last = eeprom_delays(unacknowledged_starts(*card));
+    pots.push_back(pot_write(session, *machine, static_cast<uint8_t>(run * 11)));
+  }
+  report("EEPROM byte write + read", eeprom_delays_last, eeprom);
+  report("pot write (switch, 2 x AD5242, AD5241)", kPotDelays, pots);
+
+  LATTIX_Close(session);
+  sim::installMachine(std::make_shared<sim::Machine>());
+  return 0;
+}
