@@ -1,0 +1,170 @@
+// cards list|add|reset: the cards of the simulated machine in its state folder.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "output.h"
+#include "sim/bellmor_pci.h"
+#include "sim/card_kinds.h"
+#include "sim/state_folder.h"
+#include "simulated_board.h"
+#include "subcommands.h"
+
+namespace bellmor::tool {
+namespace {
+
+constexpr size_t kCalibrationBytes = 16;
+constexpr uint32_t kSlotsPerBus = 32;
+constexpr uint32_t kFunctionsPerSlot = 8;
+
+std::string Location(const sim::PciLocation& at) {
+  return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
+}
+
+std::string Hex4(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", id);
+  return text;
+}
+
+// The calibration bytes of the Bellmor card at a location; empty for other cards.
+std::vector<uint8_t> Calibration(const SimulatedBoards& boards, const sim::PciLocation& at) {
+  for (sim::bellmor::BellmorCard* card : boards.cards)
+    if (card->location() == at) {
+      const auto& contents = card->i2c().eeprom().contents();
+      return {contents.begin(), contents.begin() + kCalibrationBytes};
+    }
+  return {};
+}
+
+int ListCards(Arguments& arguments) {
+  const bool json = arguments.TakeFlag("--json");
+  if (const int status = CheckRest(CommandNamed("cards"), arguments, 1, 1)) return status;
+  std::vector<sim::CardEntry> entries = sim::listDefaultCards();
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return LocationBefore(a.location, b.location);
+  });
+  const SimulatedBoards boards = FindSimulatedBoards();
+  QJsonArray list;
+  TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
+                  {true, false, false, false, false, false});
+  int boardNumber = 0;
+  for (const sim::CardEntry& entry : entries) {
+    const bool isBoard =
+        entry.vendorId == sim::kBellmorVendorId && entry.deviceId == sim::kBellmorDeviceId;
+    if (isBoard) ++boardNumber;
+    const std::vector<uint8_t> calibration = Calibration(boards, entry.location);
+    std::string bytes;
+    QJsonArray bytesJson;
+    for (uint8_t b : calibration) {
+      bytes += (bytes.empty() ? "" : " ") + std::to_string(b);
+      bytesJson.append(b);
+    }
+    table.AddRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, Hex4(entry.vendorId),
+                  Hex4(entry.deviceId), Location(entry.location), bytes.empty() ? "-" : bytes});
+    list.append(
+        QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
+                    {"kind", QString::fromStdString(entry.kind)},
+                    {"vendorId", static_cast<qint64>(entry.vendorId)},
+                    {"deviceId", static_cast<qint64>(entry.deviceId)},
+                    {"bus", static_cast<qint64>(entry.location.bus)},
+                    {"slot", static_cast<qint64>(entry.location.slot)},
+                    {"function", static_cast<qint64>(entry.location.function)},
+                    {"calibration",
+                     calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
+  }
+  if (json) {
+    PrintJson({{"stateFolder", QString::fromStdString(sim::defaultStateFolder().string())},
+               {"cards", list}});
+    return kSuccess;
+  }
+  std::cout << "Simulated machine in " << sim::defaultStateFolder().string() << "\n";
+  if (entries.empty())
+    std::cout << "No cards.\n";
+  else
+    table.Print(std::cout);
+  return kSuccess;
+}
+
+bool Taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
+  for (const sim::CardEntry& entry : entries)
+    if (entry.location == at) return true;
+  return false;
+}
+
+// Picks a free slot on at.bus, preferring those after every card already there so that the new
+// card is numbered after them; false when the bus is full.
+bool FreeSlot(const std::vector<sim::CardEntry>& entries, sim::PciLocation& at) {
+  uint32_t first = 0;
+  for (const sim::CardEntry& entry : entries)
+    if (entry.location.bus == at.bus) first = std::max(first, entry.location.slot + 1);
+  for (uint32_t n = 0; n < kSlotsPerBus; ++n) {
+    at.slot = (first + n) % kSlotsPerBus;
+    if (!Taken(entries, at)) return true;
+  }
+  return false;
+}
+
+// Reads an optional location field; false after reporting a bad value.
+bool LocationField(Arguments& arguments, const char* option, uint32_t limit,
+                   std::optional<uint32_t>& field) {
+  const auto text = arguments.TakeOption(option);
+  if (!text) return true;
+  const auto value = ParseInteger(*text);
+  if (!value || *value < 0 || *value >= static_cast<long>(limit)) {
+    UsageError(CommandNamed("cards"),
+               std::string(option) + " wants a number 0.." + std::to_string(limit - 1));
+    return false;
+  }
+  field = static_cast<uint32_t>(*value);
+  return true;
+}
+
+int AddCard(Arguments& arguments) {
+  const Command& command = CommandNamed("cards");
+  const std::string kind = arguments.TakeOption("--kind").value_or("bellmor");
+  std::optional<uint32_t> bus, slot, function;
+  if (!LocationField(arguments, "--bus", 256, bus) ||
+      !LocationField(arguments, "--slot", kSlotsPerBus, slot) ||
+      !LocationField(arguments, "--function", kFunctionsPerSlot, function))
+    return kUsage;
+  if (const int status = CheckRest(command, arguments, 1, 1)) return status;
+  if (!sim::isCardKind(kind)) {
+    std::string kinds;
+    for (const std::string& known : sim::cardKinds()) kinds += (kinds.empty() ? "" : ", ") + known;
+    return UsageError(command, "unknown card kind '" + kind + "' (known: " + kinds + ")");
+  }
+  const std::vector<sim::CardEntry> entries = sim::listDefaultCards();
+  sim::PciLocation at{bus.value_or(0), slot.value_or(0), function.value_or(0)};
+  if (!slot && !FreeSlot(entries, at))
+    return Fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
+  std::string error;
+  if (!sim::addDefaultCard(kind, at, &error)) return Fail(kFailure, error);
+  std::cout << "Added a " << kind << " card at PCI " << Location(at) << ".\n";
+  return kSuccess;
+}
+
+int ResetCards(Arguments& arguments) {
+  if (const int status = CheckRest(CommandNamed("cards"), arguments, 1, 1)) return status;
+  std::string error;
+  if (!sim::resetDefaultMachine(&error)) return Fail(kFailure, error);
+  std::cout << "The simulated machine now holds one fresh Bellmor card at PCI "
+            << Location(sim::kDefaultCardLocation) << ".\n";
+  return kSuccess;
+}
+
+}  // namespace
+
+int RunCards(Arguments& arguments) {
+  const Command& command = CommandNamed("cards");
+  if (arguments.Rest().empty()) return UsageError(command, "say 'list', 'add' or 'reset'");
+  const std::string action = arguments.Rest()[0];
+  if (action == "list") return ListCards(arguments);
+  if (action == "add") return AddCard(arguments);
+  if (action == "reset") return ResetCards(arguments);
+  return UsageError(command, "unknown action '" + action + "'");
+}
+
+}  // namespace bellmor::tool

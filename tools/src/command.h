@@ -1,0 +1,62 @@
+// What every subcommand of the bellmor tool shares: its arguments, how it reports, and the exit
+// statuses it returns.
+#pragma once
+
+#include <QJsonObject>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bellmor::tool {
+
+enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+// The arguments after the subcommand's name. Options ("--json", "--board N") are taken out as
+// they are asked for; whatever is left must be positional.
+class Arguments {
+ public:
+  explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) {}
+
+  bool TakeFlag(const std::string& name);
+  // The value after `name`; a missing value leaves `missingValue` set.
+  std::optional<std::string> TakeOption(const std::string& name);
+  bool MissingValue() const { return missingValue_; }
+  // The remaining words; an unknown option among them is reported by `Unknown`.
+  const std::vector<std::string>& Rest() const { return words_; }
+  std::optional<std::string> UnknownOption() const;
+
+ private:
+  std::vector<std::string> words_;
+  bool missingValue_ = false;
+};
+
+struct Command {
+  const char* name;
+  const char* usage;    // "apply FILE [--json]"
+  const char* summary;  // one line
+  const char* details;  // the rest of the --help text
+  int (*run)(Arguments& arguments);
+};
+
+// Prints "bellmor: <message>" on standard error and returns `status`.
+int Fail(int status, const std::string& message);
+// Reports a usage error for `command` on standard error and returns kUsage.
+int UsageError(const Command& command, const std::string& message);
+
+// Checks what is left after the options were taken: no unknown option, no missing option value,
+// and between `least` and `most` positional words. Returns kUsage after reporting, else kSuccess.
+int CheckRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
+
+// The message of a result index (the negated result code) from the shared table; a code outside
+// the table is named by its number.
+std::string ResultMessage(int index);
+// JSON fields "result", "name" and "message" of a result index.
+void AddResultJson(QJsonObject& object, int index);
+
+// Strict whole-word number parsing for command-line values.
+std::optional<long> ParseInteger(const std::string& text);
+
+// The subcommands, in the order the overview lists them.
+const std::vector<Command>& Commands();
+
+}  // namespace bellmor::tool

@@ -1,0 +1,57 @@
+#include <cstring>
+#include <stdexcept>
+
+#include "subcommands.h"
+
+namespace bellmor::tool {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"new", "new FILE", "Create a settings file from the profile (the last applied setting).",
+       "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n",
+       RunNew},
+      {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
+       "List indexes are shown with their texts; an index that names no entry is marked.\n",
+       RunPrint},
+      {"apply", "apply FILE [--json]", "Program the board with a settings file.",
+       "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
+       "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
+       "is remembered in the profile and sent to the board named in the file. Prints\n"
+       "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error.\n",
+       RunApply},
+      {"show", "show [--board N] [--json]",
+       "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
+       "N counts from 1 as in settings files (default 1). The clock frequencies are what a\n"
+       "frequency meter at the test point would read; the cut-offs follow from each channel's\n"
+       "filter type.\n",
+       RunShow},
+      {"eeprom", "eeprom read [--json] | eeprom write V0 ... V15",
+       "Read or write the sixteen clock calibration bytes of the first board.",
+       "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
+       "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
+       RunEeprom},
+      {"clocktest", "clocktest [--json]",
+       "Write the clock synthesis table to the test file and say where it went.",
+       "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"
+       "folder is not created.\n",
+       RunClockTest},
+      {"cards",
+       "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
+       "reset",
+       "List, add or reset the cards of the simulated machine.",
+       "add puts a card (default kind bellmor) at a free PCI location (default: the first free\n"
+       "slot on bus 0); reset leaves one fresh Bellmor card, its EEPROM holding the factory\n"
+       "calibration. list shows each Bellmor card's calibration bytes.\n"
+       "The machine lives in BELLMOR_SIM_STATE_DIR (default ~/.local/state/bellmor-sim).\n",
+       RunCards},
+  };
+  return commands;
+}
+
+const Command& CommandNamed(const char* name) {
+  for (const Command& command : Commands())
+    if (std::strcmp(command.name, name) == 0) return command;
+  throw std::logic_error(std::string("no command named ") + name);
+}
+
+}  // namespace bellmor::tool

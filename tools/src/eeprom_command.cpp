@@ -1,0 +1,109 @@
+// eeprom read / eeprom write: the sixteen calibration bytes of the first board, with the same
+// open, transfer and close steps as the clock calibration dialog.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <iostream>
+
+#include "bellmor.h"
+#include "output.h"
+#include "subcommands.h"
+
+namespace bellmor::tool {
+namespace {
+
+constexpr int kCalibrationBytes = 16;
+constexpr unsigned char kErased = 255;
+const char* const kTestPoints[4] = {"TP16", "TP12", "TP13", "TP14"};
+
+// What the board library makes of a stored byte: an erased byte stands for 128 (coarse, even
+// addresses) or 0 (fine, odd addresses).
+int EffectiveValue(int address, unsigned char stored) {
+  if (stored != kErased) return stored;
+  return address % 2 == 0 ? 128 : 0;
+}
+
+int OpenFirstBoard() {
+  const int opened = BELLMOR_OpenBoard_I2C(0);
+  if (opened != 0) return Fail(kFailure, ResultMessage(-opened));
+  return kSuccess;
+}
+
+void PrintCalibration(const unsigned char (&bytes)[kCalibrationBytes]) {
+  TextTable table({"Clock", "Range", "Test point", "Coarse", "Fine", "Stored bytes"},
+                  {false, false, false, true, true, false});
+  for (int a = 0; a < kCalibrationBytes; a += 2) {
+    const int clock = a / 4;
+    table.AddRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
+                  kTestPoints[clock], std::to_string(EffectiveValue(a, bytes[a])),
+                  std::to_string(EffectiveValue(a + 1, bytes[a + 1])),
+                  std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
+  }
+  table.Print(std::cout);
+}
+
+int ReadCalibration(Arguments& arguments) {
+  const bool json = arguments.TakeFlag("--json");
+  if (const int status = CheckRest(CommandNamed("eeprom"), arguments, 1, 1)) return status;
+  if (const int status = OpenFirstBoard()) return status;
+  unsigned char bytes[kCalibrationBytes] = {};
+  for (int a = 0; a < kCalibrationBytes; ++a) {
+    const int read = BELLMOR_EEPROMRead(static_cast<unsigned char>(a), &bytes[a]);
+    if (read != 0) {
+      BELLMOR_CloseBoard(0);
+      return Fail(kFailure, ResultMessage(-read) + " at address " + std::to_string(a));
+    }
+  }
+  BELLMOR_CloseBoard(0);
+  if (json) {
+    QJsonArray stored, effective;
+    for (int a = 0; a < kCalibrationBytes; ++a) {
+      stored.append(bytes[a]);
+      effective.append(EffectiveValue(a, bytes[a]));
+    }
+    PrintJson({{"bytes", stored}, {"values", effective}});
+  } else {
+    PrintCalibration(bytes);
+  }
+  return kSuccess;
+}
+
+int WriteCalibration(Arguments& arguments) {
+  const Command& command = CommandNamed("eeprom");
+  if (const int status =
+          CheckRest(command, arguments, 1 + kCalibrationBytes, 1 + kCalibrationBytes))
+    return status;
+  unsigned char bytes[kCalibrationBytes];
+  for (int a = 0; a < kCalibrationBytes; ++a) {
+    const std::string& word = arguments.Rest()[1 + a];
+    const auto value = ParseInteger(word);
+    if (!value || *value < 0 || *value > 255)
+      return UsageError(command,
+                        "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
+    bytes[a] = static_cast<unsigned char>(*value);
+  }
+  if (const int status = OpenFirstBoard()) return status;
+  for (int a = 0; a < kCalibrationBytes; ++a) {
+    const int written = BELLMOR_EEPROMWrite(static_cast<unsigned char>(a), bytes[a]);
+    if (written != 0) {
+      BELLMOR_CloseBoard(0);
+      return Fail(kFailure, ResultMessage(-written) + " at address " + std::to_string(a) +
+                                " (addresses before it were written)");
+    }
+  }
+  BELLMOR_CloseBoard(0);
+  std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
+  return kSuccess;
+}
+
+}  // namespace
+
+int RunEeprom(Arguments& arguments) {
+  const Command& command = CommandNamed("eeprom");
+  if (arguments.Rest().empty()) return UsageError(command, "say 'read' or 'write'");
+  const std::string action = arguments.Rest()[0];
+  if (action == "read") return ReadCalibration(arguments);
+  if (action == "write") return WriteCalibration(arguments);
+  return UsageError(command, "unknown action '" + action + "'");
+}
+
+}  // namespace bellmor::tool

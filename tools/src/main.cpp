@@ -1,0 +1,60 @@
+// bellmor: the command-line tool for the Bellmor board, for headless machines and scripts.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+namespace bellmor::tool {
+namespace {
+
+void PrintOverview(std::ostream& out) {
+  out << "usage: bellmor COMMAND [ARGUMENTS]\n\ncommands:\n";
+  for (const Command& command : Commands())
+    out << "  " << command.usage << "\n      " << command.summary << "\n";
+  out << "\nbellmor COMMAND --help describes a command. Exit status: 0 on success, 1 when the\n"
+         "operation failed, 2 for bad usage.\n";
+}
+
+void PrintHelp(const Command& command) {
+  std::cout << "usage: bellmor " << command.usage << "\n\n" << command.summary << "\n";
+  if (command.details[0] != '\0') std::cout << "\n" << command.details;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : Commands())
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) {
+    PrintOverview(std::cerr);
+    return kUsage;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintOverview(std::cout);
+    return kSuccess;
+  }
+  const Command* command = FindCommand(name);
+  if (command == nullptr) {
+    std::cerr << "bellmor: unknown command '" << name << "'\n\n";
+    PrintOverview(std::cerr);
+    return kUsage;
+  }
+  Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
+  if (arguments.TakeFlag("--help") || arguments.TakeFlag("-h")) {
+    PrintHelp(*command);
+    return kSuccess;
+  }
+  return command->run(arguments);
+}
+
+}  // namespace
+}  // namespace bellmor::tool
+
+int main(int argc, char** argv) {
+  return bellmor::tool::Run(argc, argv);
+}

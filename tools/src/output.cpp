@@ -1,0 +1,56 @@
+#include "output.h"
+
+#include <QJsonDocument>
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "number_text.h"
+
+namespace bellmor::tool {
+
+TextTable::TextTable(std::vector<std::string> headers, std::vector<bool> rightAligned)
+    : headers_(std::move(headers)), right_(std::move(rightAligned)) {
+  right_.resize(headers_.size(), false);
+}
+
+void TextTable::AddRow(std::vector<std::string> cells) {
+  cells.resize(headers_.size());
+  rows_.push_back(std::move(cells));
+}
+
+void TextTable::Print(std::ostream& out) const {
+  std::vector<size_t> widths(headers_.size());
+  for (size_t c = 0; c < headers_.size(); ++c) {
+    widths[c] = headers_[c].size();
+    for (const auto& row : rows_) widths[c] = std::max(widths[c], row[c].size());
+  }
+  auto printRow = [&](const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      const std::string pad(widths[c] - cells[c].size(), ' ');
+      line += (c ? "  " : "") + (right_[c] ? pad + cells[c] : cells[c] + pad);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << "\n";
+  };
+  printRow(headers_);
+  for (const auto& row : rows_) printRow(row);
+}
+
+std::string Fixed(double value, int decimals) {
+  // snprintf follows LC_NUMERIC, which the tool never changes from "C".
+  char buffer[400];  // room for the largest double in fixed point
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+QJsonValue JsonFloat(float value) {
+  return QJsonValue(config::LeadingNumber(config::FrequencyText(value)));
+}
+
+void PrintJson(const QJsonObject& object) {
+  std::cout << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace bellmor::tool

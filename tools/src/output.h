@@ -1,0 +1,33 @@
+// Output helpers: aligned text tables, fixed-point numbers and JSON on standard output.
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bellmor::tool {
+
+class TextTable {
+ public:
+  // Columns whose header is listed in `rightAligned` are aligned right (numbers).
+  TextTable(std::vector<std::string> headers, std::vector<bool> rightAligned);
+  void AddRow(std::vector<std::string> cells);
+  void Print(std::ostream& out) const;
+
+ private:
+  std::vector<std::string> headers_;
+  std::vector<bool> right_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// "%.<decimals>f" in the C locale.
+std::string Fixed(double value, int decimals);
+
+// A float as JSON with the shortest decimal form that reads back as the same float.
+QJsonValue JsonFloat(float value);
+
+void PrintJson(const QJsonObject& object);
+
+}  // namespace bellmor::tool

@@ -1,0 +1,99 @@
+#include "setting_report.h"
+
+#include <QJsonArray>
+#include <string>
+
+#include "bellmor_common.h"
+#include "output.h"
+
+namespace bellmor::tool {
+namespace {
+
+using config::BoardSetting;
+using config::kChannelCount;
+using config::kClockCount;
+
+std::string ListText(const char* (*lookup)(int), int index) {
+  const char* text = lookup(index);
+  return text ? text : "(no entry " + std::to_string(index) + ")";
+}
+
+QJsonObject ListJson(const char* (*lookup)(int), int index) {
+  QJsonObject object{{"index", index}};
+  const char* text = lookup(index);
+  object["text"] = text ? QJsonValue(QString::fromUtf8(text)) : QJsonValue(QJsonValue::Null);
+  return object;
+}
+
+std::string YesNo(int32_t flag) {
+  return flag == 0 ? "no" : flag == 1 ? "yes" : std::to_string(flag);
+}
+std::string Coupling(int32_t flag) {
+  return flag == 0 ? "DC" : flag == 1 ? "AC" : std::to_string(flag);
+}
+
+const char* PacerSourceText(int index) {
+  return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
+                                                          : nullptr;
+}
+
+}  // namespace
+
+bool PacerOutput(const BoardSetting& setting, double& hertz) {
+  const int source = setting.m_pacerClockSource;
+  if (source < 0 || source >= kClockCount) return false;
+  const int divider = setting.m_pacerClockDivider;
+  hertz = divider == 0 ? 0.0 : setting.m_clockFrequency[source] / static_cast<double>(divider);
+  return true;
+}
+
+void PrintSetting(const BoardSetting& s, std::ostream& out) {
+  out << "Board " << s.m_boardNumber << "\n\n";
+  TextTable channels(
+      {"Channel", "Bypass", "Coupling", "Gain", "Filter type", "Clock source", "Fc (Hz)"},
+      {true, false, false, true, false, false, true});
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    channels.AddRow({std::to_string(ch), YesNo(s.m_bypass[ch]), Coupling(s.m_acCouple[ch]),
+                     ListText(bellmor_gain_text, s.m_gain[ch]),
+                     ListText(bellmor_filter_type_text, s.m_filterType[ch]),
+                     ListText(bellmor_clock_source_text, s.m_clockSource[ch]),
+                     Fixed(s.m_fc[ch], 2)});
+  channels.Print(out);
+  out << "\n";
+  TextTable clocks({"Internal clock", "Frequency (Hz)"}, {false, true});
+  for (int k = 0; k < kClockCount; ++k)
+    clocks.AddRow({"Internal Clock " + std::to_string(k + 1), Fixed(s.m_clockFrequency[k], 1)});
+  clocks.Print(out);
+  double pacerHertz = 0;
+  const std::string pacerOutput = PacerOutput(s, pacerHertz) ? Fixed(pacerHertz, 1) + " Hz" : "-";
+  out << "\nPacer clock: source " << ListText(PacerSourceText, s.m_pacerClockSource) << ", divider "
+      << s.m_pacerClockDivider << ", output " << pacerOutput << "\n"
+      << "Band-pass mode: " << (s.m_bandPassMode == 0 ? "off" : "on") << "\n";
+}
+
+QJsonObject SettingJson(const BoardSetting& s) {
+  QJsonArray channels;
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    channels.append(
+        QJsonObject{{"channel", ch},
+                    {"bypass", s.m_bypass[ch]},
+                    {"acCouple", s.m_acCouple[ch]},
+                    {"gain", ListJson(bellmor_gain_text, s.m_gain[ch])},
+                    {"filterType", ListJson(bellmor_filter_type_text, s.m_filterType[ch])},
+                    {"clockSource", ListJson(bellmor_clock_source_text, s.m_clockSource[ch])},
+                    {"fc", JsonFloat(s.m_fc[ch])}});
+  QJsonArray clocks;
+  for (float frequency : s.m_clockFrequency) clocks.append(JsonFloat(frequency));
+  QJsonObject pacer{{"source", ListJson(PacerSourceText, s.m_pacerClockSource)},
+                    {"divider", s.m_pacerClockDivider}};
+  double pacerHertz = 0;
+  pacer["output"] =
+      PacerOutput(s, pacerHertz) ? QJsonValue(pacerHertz) : QJsonValue(QJsonValue::Null);
+  return QJsonObject{{"boardNumber", s.m_boardNumber},
+                     {"channels", channels},
+                     {"clockFrequencies", clocks},
+                     {"pacer", pacer},
+                     {"bandPassMode", s.m_bandPassMode}};
+}
+
+}  // namespace bellmor::tool

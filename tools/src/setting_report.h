@@ -1,0 +1,19 @@
+// A board setting in readable form and as JSON, with the list texts beside the indexes. Indexes
+// that name no list entry are shown as such, never looked up.
+#pragma once
+
+#include <QJsonObject>
+#include <ostream>
+
+#include "board_setting.h"
+
+namespace bellmor::tool {
+
+void PrintSetting(const config::BoardSetting& setting, std::ostream& out);
+QJsonObject SettingJson(const config::BoardSetting& setting);
+
+// The pacer output as the configuration program shows it: the source clock's frequency divided
+// by the divider, 0 for divider 0; false when the source names no internal clock.
+bool PacerOutput(const config::BoardSetting& setting, double& hertz);
+
+}  // namespace bellmor::tool

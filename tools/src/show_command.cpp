@@ -1,0 +1,186 @@
+// show: the simulated board as a frequency meter and a look at its control words would show it.
+// The board knows only one bit of each pair's filter type; the exact type, and with it the
+// cut-off that a clock gives, comes from the last applied setting (the profile) when that
+// setting's type agrees with the board's bit.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "bellmor_common.h"
+#include "output.h"
+#include "profile.h"
+#include "sim/bellmor/clock_model.h"
+#include "simulated_board.h"
+#include "subcommands.h"
+
+namespace bellmor::tool {
+namespace {
+
+namespace sb = sim::bellmor;
+
+struct ChannelReport {
+  sb::ChannelView view;
+  unsigned clockSource = 0;
+  bool filterTypeBit = false;
+  int filterType = -1;  // from the profile; -1 when unknown
+  double fc = -1;       // -1 when no cut-off follows (external clock, unknown type)
+};
+
+struct ClockReport {
+  const char* testPoint = "";
+  double hertz = 0;
+  sb::ClockPots pots;
+};
+
+struct BoardReport {
+  sb::ControlWords words;
+  sb::AnalogView analog;
+  ChannelReport channels[sb::kChannels];
+  ClockReport clocks[sb::kClocks];
+  double pacerHertz = 0;
+};
+
+BoardReport Measure(sb::BellmorCard& card, const config::BoardSetting& lastApplied) {
+  BoardReport report;
+  report.words = card.controlWords();
+  report.analog = card.analogView();
+  for (unsigned k = 0; k < sb::kClocks; ++k)
+    report.clocks[k] = {sb::clockTestPoint(k), card.clockFrequency(k), card.clockPots(k)};
+  report.pacerHertz = card.pacerFrequency();
+  for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
+    ChannelReport& c = report.channels[ch];
+    const sb::PairView& pair = report.analog.pairs[ch / 2];
+    c.view = report.analog.channels[ch];
+    c.clockSource = pair.clockSource;
+    c.filterTypeBit = pair.filterTypeBit;
+    const int remembered = lastApplied.m_filterType[ch];
+    const double ratio = bellmor_filter_clock_ratio(remembered);
+    if (ratio > 0 && ((remembered & 1) != 0) == pair.filterTypeBit) c.filterType = remembered;
+    if (c.filterType >= 0 && c.clockSource < sb::kClocks)
+      c.fc = report.clocks[c.clockSource].hertz / ratio;
+  }
+  return report;
+}
+
+std::string Hex(uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", word);
+  return text;
+}
+
+std::string Gain(double factor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", factor);
+  return text;
+}
+
+unsigned Divider(const sb::ClockPots& pots) {
+  return pots.divide100 ? 100 : pots.divide10 ? 10 : 1;
+}
+
+void PrintReport(int boardNumber, const sb::BellmorCard& card, const BoardReport& r) {
+  const sim::PciLocation& at = card.location();
+  std::cout << "Board " << boardNumber << " (simulated, PCI " << at.bus << ":" << at.slot << "."
+            << at.function << ")\n"
+            << "Control words: gain " << Hex(r.words.gain) << "  switch " << Hex(r.words.switches)
+            << "  filter/pacer " << Hex(r.words.filterPacer) << "\n\n";
+  TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit",
+                      "Filter type (last applied)", "Clock source", "Fc (Hz)"},
+                     {true, false, false, true, true, false, false, true});
+  for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
+    const ChannelReport& c = r.channels[ch];
+    const char* type = c.filterType >= 0 ? bellmor_filter_type_text(c.filterType) : "?";
+    channels.AddRow({std::to_string(ch), c.view.filtered ? "filtered" : "bypassed",
+                     c.view.acCoupled ? "AC" : "DC", Gain(c.view.gain), c.filterTypeBit ? "1" : "0",
+                     type, bellmor_clock_source_text(c.clockSource),
+                     c.fc >= 0 ? Fixed(c.fc, 2) : "-"});
+  }
+  channels.Print(std::cout);
+  std::cout << "\n";
+  TextTable clocks(
+      {"Internal clock", "Test point", "Measured (Hz)", "R1", "R2", "R3", "Divider", "x200"},
+      {false, false, true, true, true, true, true, false});
+  for (unsigned k = 0; k < sb::kClocks; ++k) {
+    const ClockReport& c = r.clocks[k];
+    clocks.AddRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, Fixed(c.hertz, 1),
+                   std::to_string(c.pots.r1), std::to_string(c.pots.r2), std::to_string(c.pots.r3),
+                   std::to_string(Divider(c.pots)), c.pots.x200 ? "on" : "off"});
+  }
+  clocks.Print(std::cout);
+  std::cout << "\nPacer clock: source "
+            << bellmor_clock_source_text(static_cast<int>(r.analog.pacer.source)) << ", divider "
+            << r.analog.pacer.divider << ", output " << Fixed(r.pacerHertz, 1)
+            << " Hz\nBand-pass mode: " << (r.analog.bandPass ? "on" : "off") << "\n";
+}
+
+QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
+  QJsonArray channels;
+  for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
+    const ChannelReport& c = r.channels[ch];
+    channels.append(QJsonObject{
+        {"channel", static_cast<int>(ch)},
+        {"filtered", c.view.filtered},
+        {"acCoupled", c.view.acCoupled},
+        {"gainCode", static_cast<int>(c.view.gainCode)},
+        {"gain", c.view.gain},
+        {"filterTypeBit", c.filterTypeBit ? 1 : 0},
+        {"filterType", c.filterType >= 0 ? QJsonValue(c.filterType) : QJsonValue(QJsonValue::Null)},
+        {"clockSource", static_cast<int>(c.clockSource)},
+        {"fc", c.fc >= 0 ? QJsonValue(c.fc) : QJsonValue(QJsonValue::Null)}});
+  }
+  QJsonArray clocks;
+  for (const ClockReport& c : r.clocks)
+    clocks.append(QJsonObject{{"testPoint", c.testPoint},
+                              {"frequency", c.hertz},
+                              {"r1", c.pots.r1},
+                              {"r2", c.pots.r2},
+                              {"r3", c.pots.r3},
+                              {"divider", static_cast<int>(Divider(c.pots))},
+                              {"x200", c.pots.x200}});
+  return QJsonObject{
+      {"board", boardNumber},
+      {"controlWords", QJsonObject{{"gain", static_cast<qint64>(r.words.gain)},
+                                   {"switch", static_cast<qint64>(r.words.switches)},
+                                   {"filterPacer", static_cast<qint64>(r.words.filterPacer)}}},
+      {"channels", channels},
+      {"clocks", clocks},
+      {"pacer", QJsonObject{{"source", static_cast<int>(r.analog.pacer.source)},
+                            {"divider", static_cast<int>(r.analog.pacer.divider)},
+                            {"output", r.pacerHertz}}},
+      {"bandPassMode", r.analog.bandPass}};
+}
+
+}  // namespace
+
+int RunShow(Arguments& arguments) {
+  const Command& command = CommandNamed("show");
+  const bool json = arguments.TakeFlag("--json");
+  const auto boardText = arguments.TakeOption("--board");
+  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  long boardNumber = 1;
+  if (boardText) {
+    const auto parsed = ParseInteger(*boardText);
+    if (!parsed || *parsed < 1) return UsageError(command, "--board wants a board number from 1");
+    boardNumber = *parsed;
+  }
+  const SimulatedBoards boards = FindSimulatedBoards();
+  if (boards.cards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
+  if (static_cast<size_t>(boardNumber) > boards.cards.size())
+    return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
+                              " (the machine has " + std::to_string(boards.cards.size()) + ")");
+  sb::BellmorCard& card = *boards.cards[static_cast<size_t>(boardNumber - 1)];
+  BoardReport report;
+  {
+    std::lock_guard lock(boards.machine->mutex());
+    report = Measure(card, config::ReadProfile());
+  }
+  if (json)
+    PrintJson(ReportJson(static_cast<int>(boardNumber), report));
+  else
+    PrintReport(static_cast<int>(boardNumber), card, report);
+  return kSuccess;
+}
+
+}  // namespace bellmor::tool

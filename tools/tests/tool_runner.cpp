@@ -1,0 +1,28 @@
+#include "tool_runner.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+ToolSandbox::ToolSandbox() = default;
+
+ToolResult ToolSandbox::run(const QStringList& arguments) const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("BELLMOR_SIM_STATE_DIR"), stateFolder());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+  environment.insert(QStringLiteral("BELLMOR_DRIVE_ROOT"), driveRoot());
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(BELLMOR_TOOL_PATH), arguments);
+  ToolResult result;
+  if (!process.waitForFinished(120000)) {
+    process.kill();
+    process.waitForFinished();
+    result.err = QStringLiteral("tool did not finish");
+    return result;
+  }
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = QString::fromUtf8(process.readAllStandardOutput());
+  result.err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}

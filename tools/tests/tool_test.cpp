@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include "settings_file.h"
+#include "tool_runner.h"
+
+namespace {
+
+using bellmor::config::BoardSetting;
+using bellmor::config::FileStatus;
+
+class ToolTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sandbox_.valid()); }
+
+  // A settings file made by `bellmor new` (the empty profile's defaults), then changed.
+  template <typename Change>
+  QString SettingFile(const char* name, Change change) {
+    const QString file = sandbox_.path(QString::fromLatin1(name));
+    const ToolResult made = sandbox_.run({QStringLiteral("new"), file});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    BoardSetting setting;
+    EXPECT_EQ(bellmor::config::LoadSettingsFile(file, setting), FileStatus::Ok);
+    change(setting);
+    EXPECT_EQ(bellmor::config::SaveSettingsFile(file, setting), FileStatus::Ok);
+    return file;
+  }
+  QString DefaultFile() {
+    return SettingFile("default.bmr", [](BoardSetting&) {});
+  }
+  static QJsonObject Json(const ToolResult& result) {
+    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+  }
+
+  ToolSandbox sandbox_;
+};
+
+TEST_F(ToolTest, NewWritesTheProfileDefaultsAndPrintShowsThem) {
+  const QString file = DefaultFile();
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  ASSERT_EQ(bytes.size(), 224);
+  EXPECT_EQ(bytes.left(8), QByteArray::fromHex("0100000000 50C347"));
+
+  const ToolResult text = sandbox_.run({QStringLiteral("print"), file});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_TRUE(text.out.contains(QStringLiteral("Board 1")));
+  EXPECT_TRUE(text.out.contains(QStringLiteral(
+      "      7  no      DC           1  3F Elliptic 100kHz  Internal Clock 1  1000.00")))
+      << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral("Internal Clock 4        100000.0")));
+  EXPECT_TRUE(text.out.contains(
+      QStringLiteral("Pacer clock: source Internal Clock 1, divider 0, output 0.0 Hz")));
+
+  const QJsonObject json =
+      Json(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
+  EXPECT_EQ(json[QStringLiteral("boardNumber")].toInt(), 1);
+  const QJsonArray channels = json[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(channels.size(), 8);
+  EXPECT_EQ(
+      channels[3].toObject()[QStringLiteral("gain")].toObject()[QStringLiteral("text")].toString(),
+      QStringLiteral("1"));
+  EXPECT_EQ(channels[3].toObject()[QStringLiteral("fc")].toDouble(), 1000.0);
+}
+
+TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
+  const QString shortFile = sandbox_.path(QStringLiteral("short.bmr"));
+  QFile file(shortFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(100, '\0'));
+  file.close();
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{QStringLiteral("print"), shortFile}, 1, "Unexpected file format."},
+      {{QStringLiteral("print"), sandbox_.path(QStringLiteral("none.bmr"))},
+       1,
+       "Failed to open document."},
+      {{QStringLiteral("print")}, 2, "too few arguments"},
+      {{QStringLiteral("print"), shortFile, QStringLiteral("--jsn")}, 2, "unknown option '--jsn'"},
+      {{QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
+      {{QStringLiteral("eeprom"), QStringLiteral("write"), QStringLiteral("1")},
+       2,
+       "too few arguments"},
+      {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("x")}, 2, "board"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = sandbox_.run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.message)))
+        << c.arguments.join(' ').toStdString() << ": " << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+  }
+  EXPECT_EQ(sandbox_.run({QStringLiteral("apply"), QStringLiteral("--help")}).exitCode, 0);
+}
+
+TEST_F(ToolTest, ApplyProgramsTheBoardAndRemembersTheSetting) {
+  const QString file = SettingFile("a.bmr", [](BoardSetting& s) { s.m_gain[2] = 7; });
+  const ToolResult result = sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--json")});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const QJsonObject json = Json(result);
+  EXPECT_EQ(json[QStringLiteral("message")].toString(),
+            QStringLiteral("BOARD PROGRAMMED SUCCESSFULLY"));
+  // Every channel on internal clock 1 at 1000 Hz with ratio 50.
+  EXPECT_EQ(json[QStringLiteral("clockFrequencies")].toArray()[0].toDouble(), 50000.0);
+  EXPECT_EQ(json[QStringLiteral("clockFrequencies")].toArray()[1].toDouble(), 100000.0);
+
+  QSettings profile(sandbox_.profileFile(), QSettings::IniFormat);
+  EXPECT_EQ(profile.value(QStringLiteral("Bellmor/Gain 2")).toInt(), 7);
+  EXPECT_EQ(profile.value(QStringLiteral("Bellmor/Clock 1")).toString(), QStringLiteral("50000"));
+
+  const ToolResult text = sandbox_.run({QStringLiteral("apply"), file});
+  EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral("BOARD PROGRAMMED SUCCESSFULLY")));
+}
+
+TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
+  const QString file = SettingFile("range.bmr", [](BoardSetting& s) {
+    s.m_fc[5] = 100000.01f;
+    s.m_clockSource[5] = 4;  // an external clock does not exempt a channel
+  });
+  const ToolResult result = sandbox_.run({QStringLiteral("apply"), file});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(
+      result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel.")))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QStringLiteral("channel 5")));
+  EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
+}
+
+TEST_F(ToolTest, ApplyReportsBoardErrorsAfterWritingTheProfile) {
+  const QString file = SettingFile("board2.bmr", [](BoardSetting& s) { s.m_boardNumber = 2; });
+  const ToolResult wrongBoard = sandbox_.run({QStringLiteral("apply"), file});
+  EXPECT_EQ(wrongBoard.exitCode, 1);
+  EXPECT_TRUE(wrongBoard.err.contains(QStringLiteral("ERROR BOARD NUMBER OUT OF RANGE")))
+      << wrongBoard.err.toStdString();
+  EXPECT_TRUE(QFile::exists(sandbox_.profileFile()));
+
+  // A machine without cards.
+  QFile machine(sandbox_.stateFolder() + QStringLiteral("/machine.txt"));
+  ASSERT_TRUE(machine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  machine.close();
+  const ToolResult noBoard =
+      sandbox_.run({QStringLiteral("apply"), DefaultFile(), QStringLiteral("--json")});
+  EXPECT_EQ(noBoard.exitCode, 1);
+  EXPECT_EQ(Json(noBoard)[QStringLiteral("result")].toInt(), -7);
+  EXPECT_TRUE(noBoard.err.contains(QStringLiteral("ERROR NO BOARDS INSTALLED")));
+}
+
+TEST_F(ToolTest, EepromWriteThenReadGivesTheBytesBack) {
+  QStringList write = {QStringLiteral("eeprom"), QStringLiteral("write")};
+  for (int a = 0; a < 16; ++a) write << QString::number(a == 5 ? 255 : 10 * a + 1);
+  const ToolResult written = sandbox_.run(write);
+  ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+
+  const ToolResult read =
+      sandbox_.run({QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--json")});
+  ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+  const QJsonArray bytes = Json(read)[QStringLiteral("bytes")].toArray();
+  const QJsonArray values = Json(read)[QStringLiteral("values")].toArray();
+  ASSERT_EQ(bytes.size(), 16);
+  for (int a = 0; a < 16; ++a) EXPECT_EQ(bytes[a].toInt(), a == 5 ? 255 : 10 * a + 1) << a;
+  EXPECT_EQ(values[5].toInt(), 0);  // erased fine value
+  EXPECT_EQ(values[4].toInt(), 41);
+
+  write[2 + 9] = QStringLiteral("256");
+  const ToolResult refused = sandbox_.run(write);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("value 9 ('256') is not a byte 0..255")));
+}
+
+TEST_F(ToolTest, ClockTestSaysWhereItsFileWentOrWhyItCouldNot) {
+  const QString expected = sandbox_.driveRoot() + QStringLiteral("/c/test/fclocktest.txt");
+  const ToolResult missing = sandbox_.run({QStringLiteral("clocktest")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("ERROR FILE CREATION ERROR FCLOCKTEST")));
+  EXPECT_TRUE(missing.err.contains(expected)) << missing.err.toStdString();
+
+  ASSERT_TRUE(QDir().mkpath(sandbox_.driveRoot() + QStringLiteral("/c/test")));
+  const ToolResult made = sandbox_.run({QStringLiteral("clocktest")});
+  EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+  EXPECT_TRUE(made.out.contains(expected));
+  QFile table(expected);
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_EQ(table.readAll().count('\n'), 479);
+}
+
+}  // namespace
