@@ -75,19 +75,19 @@ TEST_F(MachineTest, CardInfoGivesTheResourceListWithDistinctKernelAndUserAddress
   ASSERT_EQ(record.resources.count, 4u);
   const KpciItem* items = record.resources.items;
   EXPECT_EQ(items[0].kind, KPCI_ITEM_INTERRUPT);
-  EXPECT_EQ(items[0].base, sim::kBellmorInterruptLine);
+  EXPECT_EQ(uint64_t{items[0].base}, sim::kBellmorInterruptLine);
   const uint64_t bases[] = {0xF0000000, 0xF0100000, 0xF0200000};
   const uint32_t lengths[] = {0x100000, 256, 0x1000};
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(items[i].kind, KPCI_ITEM_MEMORY);
-    EXPECT_EQ(items[i].base, bases[i - 1]);
+    EXPECT_EQ(uint64_t{items[i].base}, bases[i - 1]);
     EXPECT_EQ(items[i].length, lengths[i - 1]);
-    EXPECT_EQ(items[i].user_address, reinterpret_cast<uintptr_t>(card->memory(i)));
+    EXPECT_EQ(uint64_t{items[i].user_address}, reinterpret_cast<uintptr_t>(card->memory(i)));
     EXPECT_EQ(items[i].user_address % 4096, 0u);
-    EXPECT_NE(items[i].kernel_address, items[i].user_address);
-    EXPECT_NE(items[i].kernel_address, 0u);
+    EXPECT_NE(uint64_t{items[i].kernel_address}, uint64_t{items[i].user_address});
+    EXPECT_NE(uint64_t{items[i].kernel_address}, 0u);
   }
-  EXPECT_NE(items[1].kernel_address, items[2].kernel_address);
+  EXPECT_NE(uint64_t{items[1].kernel_address}, uint64_t{items[2].kernel_address});
   KpciCardInfo missing{};
   missing.location = {7, 7, 7};
   EXPECT_EQ(request(device, KPCI_REQUEST_CARD_INFO, missing), KPCI_STATUS_NOT_FOUND);

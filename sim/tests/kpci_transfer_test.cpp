@@ -78,7 +78,7 @@ TEST_F(TransferTest, SingleAccessesReachTheRegionWithTheirWidth) {
     EXPECT_EQ(request(device, KPCI_REQUEST_TRANSFER, t), KPCI_STATUS_SUCCESS) << c.command;
     ASSERT_EQ(region.accesses.size(), 1u) << c.command;
     EXPECT_EQ(region.accesses[0], c.expected) << c.command;
-    EXPECT_EQ(t.data, c.dataAfter) << c.command;
+    EXPECT_EQ(uint64_t{t.data}, c.dataAfter) << c.command;
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(InterruptTest, RaisedInterruptRunsTheCommandsAndTheWaitReportsIt) {
   EXPECT_EQ(record.interrupt_count, 1u);
   EXPECT_EQ(record.lost_count, 1u);
   EXPECT_EQ(record.stopped, 0u);
-  EXPECT_EQ(commands[0].data, 0xA1B2C3D4u);
+  EXPECT_EQ(uint64_t{commands[0].data}, 0xA1B2C3D4u);
 
   // A wait in progress ends at the next interrupt, found by a waiter this time.
   std::thread raiser([this] {
@@ -206,7 +206,7 @@ TEST_F(InterruptTest, RaisedInterruptRunsTheCommandsAndTheWaitReportsIt) {
   raiser.join();
   EXPECT_EQ(record.interrupt_count, 2u);
   EXPECT_EQ(record.lost_count, 1u);
-  EXPECT_EQ(commands[0].data, 0x77u);
+  EXPECT_EQ(uint64_t{commands[0].data}, 0x77u);
   platform_close_device(waitConnection);
 }
 
@@ -241,12 +241,12 @@ TEST_F(MachineTest, DmaLockAllocatesABufferWithItsPageListAndUnlockFreesIt) {
   dma.bytes = 3 * 4096 + 100;
   ASSERT_EQ(request(device, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_SUCCESS);
   ASSERT_NE(dma.handle, 0u);
-  ASSERT_NE(dma.user_address, 0u);
+  ASSERT_NE(uint64_t{dma.user_address}, 0u);
   EXPECT_EQ(dma.user_address % 4096, 0u);
   ASSERT_EQ(dma.page_count, 4u);
   EXPECT_EQ(dma.pages[0].length, 4096u);
   EXPECT_EQ(dma.pages[3].length, 100u);
-  EXPECT_EQ(dma.pages[1].physical, dma.pages[0].physical + 4096);
+  EXPECT_EQ(uint64_t{dma.pages[1].physical}, dma.pages[0].physical + 4096);
   reinterpret_cast<uint8_t*>(dma.user_address)[dma.bytes - 1] = 0xEE;  // the buffer is usable
   EXPECT_EQ(request(device, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_SUCCESS);
   EXPECT_EQ(request(device, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
