@@ -70,11 +70,14 @@ BELLMOR_EXPORT int BELLMOR_FilterType(int channel, int filter_type_index);
 BELLMOR_EXPORT int BELLMOR_ClockSource(int channel, int clock_source_index);
 BELLMOR_EXPORT int BELLMOR_BandPassMode(int on);
 
-/* Filter clocks and pacer. */
+/* Filter clocks and pacer. A clock frequency is accepted from 0 to 7000000.0 Hz; negative and
+ * not-a-number frequencies give ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE. */
 BELLMOR_EXPORT int BELLMOR_ClockFrequency(int clock, float frequency);
 BELLMOR_EXPORT int BELLMOR_PacerClock(int source, int divider);
 
-/* Calibration and test. */
+/* Calibration and test. BELLMOR_EEPROMRead with a null value pointer gives
+ * ERROR_I2C_EEPROM_READ_ERROR without touching the bus. BELLMOR_TestClockFrequency needs no board;
+ * it writes "c:\test\fclocktest.txt" (the folder must exist). */
 BELLMOR_EXPORT int BELLMOR_CalibrateClockRx(int clock, int r1, int r2, int r3);
 BELLMOR_EXPORT int BELLMOR_EEPROMRead(unsigned char address, unsigned char* value);
 BELLMOR_EXPORT int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value);

@@ -15,8 +15,8 @@ constexpr uint8_t low8(int32_t value) {
   return static_cast<uint8_t>(value & 0xFF);
 }
 
-// One write transaction: address, then each byte; each step has its own failure code. The stop
-// is left to the caller, since the last transaction is closed together with the failure path.
+// The steps of a write transaction, each reporting its own failure code. Stops are placed by the
+// callers: the last transaction's stop is the one that also closes the failure path.
 struct Transfer {
   LATTIX_Session* session;
 
