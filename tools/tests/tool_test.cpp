@@ -194,4 +194,73 @@ TEST_F(ToolTest, ClockTestSaysWhereItsFileWentOrWhyItCouldNot) {
   EXPECT_EQ(table.readAll().count('\n'), 479);
 }
 
+TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
+  const QString file = SettingFile("show.bmr", [](BoardSetting& s) {
+    s.m_gain[2] = 7;
+    s.m_bypass[1] = 1;
+    s.m_filterType[4] = s.m_filterType[5] = 5;  // 2F Butterworth 100kHz, ratio 50
+    s.m_clockSource[4] = s.m_clockSource[5] = 1;
+    s.m_fc[4] = s.m_fc[5] = 2000.0f;
+    s.m_pacerClockDivider = 4;
+  });
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const ToolResult shown = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+  const QJsonObject json = Json(shown);
+  const QJsonObject words = json[QStringLiteral("controlWords")].toObject();
+  EXPECT_EQ(words[QStringLiteral("gain")].toInteger(), 0x700);
+  EXPECT_EQ(words[QStringLiteral("switch")].toInteger(), 0x3F4040FF);
+  const QJsonArray clocks = json[QStringLiteral("clocks")].toArray();
+  // The pots realise the requested clocks to within the board's tolerances after calibration.
+  EXPECT_NEAR(clocks[0].toObject()[QStringLiteral("frequency")].toDouble(), 50000.0, 500.0);
+  EXPECT_NEAR(clocks[1].toObject()[QStringLiteral("frequency")].toDouble(), 100000.0, 1000.0);
+  EXPECT_EQ(clocks[0].toObject()[QStringLiteral("testPoint")].toString(), QStringLiteral("TP16"));
+  const QJsonArray channels = json[QStringLiteral("channels")].toArray();
+  EXPECT_FALSE(channels[1].toObject()[QStringLiteral("filtered")].toBool());
+  EXPECT_NEAR(channels[0].toObject()[QStringLiteral("fc")].toDouble(), 1000.0, 10.0);
+  EXPECT_NEAR(channels[5].toObject()[QStringLiteral("fc")].toDouble(), 2000.0, 20.0);
+  EXPECT_NEAR(json[QStringLiteral("pacer")].toObject()[QStringLiteral("output")].toDouble(),
+              12500.0, 125.0);
+
+  const ToolResult text = sandbox_.run({QStringLiteral("show")});
+  EXPECT_TRUE(text.out.contains(QStringLiteral("Internal Clock 1  TP16")))
+      << text.out.toStdString();
+  const ToolResult missing =
+      sandbox_.run({QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("no simulated board 2")));
+}
+
+TEST_F(ToolTest, CardsAddListAndReset) {
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
+  ASSERT_EQ(sandbox_
+                .run({QStringLiteral("cards"), QStringLiteral("add"), QStringLiteral("--slot"),
+                      QStringLiteral("3")})
+                .exitCode,
+            0);
+  const QJsonArray cards = Json(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
+                                              QStringLiteral("--json")}))[QStringLiteral("cards")]
+                               .toArray();
+  ASSERT_EQ(cards.size(), 3);
+  // Numbered in the driver's scan order: by PCI location.
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("slot")].toInt(), 3);
+  EXPECT_EQ(cards[2].toObject()[QStringLiteral("slot")].toInt(), 11);
+  EXPECT_EQ(cards[2].toObject()[QStringLiteral("board")].toInt(), 3);
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("calibration")].toArray().size(), 16);
+
+  const ToolResult taken = sandbox_.run({QStringLiteral("cards"), QStringLiteral("add"),
+                                         QStringLiteral("--slot"), QStringLiteral("3")});
+  EXPECT_EQ(taken.exitCode, 1);
+  EXPECT_FALSE(taken.err.isEmpty());
+  EXPECT_EQ(sandbox_
+                .run({QStringLiteral("cards"), QStringLiteral("add"), QStringLiteral("--kind"),
+                      QStringLiteral("toaster")})
+                .exitCode,
+            2);
+
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
+  const ToolResult listed = sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")});
+  EXPECT_EQ(listed.out.count(QStringLiteral("bellmor")), 1) << listed.out.toStdString();
+}
+
 }  // namespace
