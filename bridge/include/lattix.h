@@ -47,10 +47,13 @@ char* LATTIX_GetVendorExtensions(char* buffer); /* buffer of at least 11 bytes *
 uint32_t LATTIX_CountCards(uint32_t vendor_id, uint32_t device_id);
 int LATTIX_Open(LATTIX_Session** session, uint32_t vendor_id, uint32_t device_id,
                 uint32_t card_index, int32_t options, int32_t* result);
-int LATTIX_Close(LATTIX_Session* session);
+int LATTIX_Close(LATTIX_Session* session); /* 0 when closed, -1 in library mode 0 */
 int LATTIX_IsAddrSpaceActive(LATTIX_Session* session, uint32_t window);
 
-/* Address spaces. Writes return the driver's status word for an I/O window. */
+/* Address spaces. Offsets are ANDed with the window's mask. Writes return the driver's status word
+ * for an I/O window and 0 (KPCI_STATUS_SUCCESS) for a memory window. An access in library mode 0,
+ * on an inactive window, a window number outside 0-4, or with bytes past the window's length
+ * touches nothing: reads return 0, writes and blocks -1. */
 uint8_t LATTIX_ReadSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset);
 uint16_t LATTIX_ReadSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset);
 uint32_t LATTIX_ReadSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset);
@@ -72,6 +75,8 @@ int32_t LATTIX_ReadSpaceBlock(LATTIX_Session* session, uint32_t offset, void* bu
                               uint32_t bytes, uint32_t window);
 int32_t LATTIX_WriteSpaceBlock(LATTIX_Session* session, uint32_t offset, void* buffer,
                                uint32_t bytes, uint32_t window);
+/* 1 with the mapped address of an active memory window plus the masked offset (which must lie
+ * inside the window), else 0 with the pointer untouched. */
 int LATTIX_GetPointerToSpace(LATTIX_Session* session, uint32_t window, uint32_t offset,
                              void** pointer);
 
@@ -98,6 +103,8 @@ int LATTIX_EEPROMWrite(LATTIX_Session* session, uint8_t device, uint8_t address,
                        int route);
 int LATTIX_EEPROMRead(LATTIX_Session* session, uint8_t device, uint8_t address, uint8_t* value,
                       int route);
+/* Holds the local bus in reset for the low 16 bits of `milliseconds`; `route` as above, for this
+ * call only. */
 void LATTIX_PulseLocalReset(LATTIX_Session* session, uint32_t milliseconds, int route);
 
 /* Interrupts, stopwatch and DMA. */
