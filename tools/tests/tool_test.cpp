@@ -200,7 +200,7 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
     s.m_bypass[1] = 1;
     s.m_filterType[4] = s.m_filterType[5] = 5;  // 2F Butterworth 100kHz, ratio 50
     s.m_clockSource[4] = s.m_clockSource[5] = 1;
-    s.m_fc[4] = s.m_fc[5] = 2000.0f;
+    s.m_fc[4] = s.m_fc[5] = 4000.0f;
     s.m_pacerClockDivider = 4;
   });
   ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
@@ -213,12 +213,12 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   const QJsonArray clocks = json[QStringLiteral("clocks")].toArray();
   // The pots realise the requested clocks to within the board's tolerances after calibration.
   EXPECT_NEAR(clocks[0].toObject()[QStringLiteral("frequency")].toDouble(), 50000.0, 500.0);
-  EXPECT_NEAR(clocks[1].toObject()[QStringLiteral("frequency")].toDouble(), 100000.0, 1000.0);
+  EXPECT_NEAR(clocks[1].toObject()[QStringLiteral("frequency")].toDouble(), 200000.0, 2000.0);
   EXPECT_EQ(clocks[0].toObject()[QStringLiteral("testPoint")].toString(), QStringLiteral("TP16"));
   const QJsonArray channels = json[QStringLiteral("channels")].toArray();
   EXPECT_FALSE(channels[1].toObject()[QStringLiteral("filtered")].toBool());
   EXPECT_NEAR(channels[0].toObject()[QStringLiteral("fc")].toDouble(), 1000.0, 10.0);
-  EXPECT_NEAR(channels[5].toObject()[QStringLiteral("fc")].toDouble(), 2000.0, 20.0);
+  EXPECT_NEAR(channels[5].toObject()[QStringLiteral("fc")].toDouble(), 4000.0, 40.0);
   EXPECT_NEAR(json[QStringLiteral("pacer")].toObject()[QStringLiteral("output")].toDouble(),
               12500.0, 125.0);
 
