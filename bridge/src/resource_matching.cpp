@@ -22,8 +22,6 @@ constexpr uint32_t kRegisterSpaceLength = 256;
 constexpr uint32_t kConfigRevision = 0x08;
 constexpr uint32_t kConfigAperture0Base = 0x10;
 constexpr uint32_t kConfigAperture1Base = 0x14;
-constexpr uint32_t kConfigRegisterSpaceBase = 0x18;
-constexpr uint32_t kConfigAperture1Size = 0x54;
 
 bool length_allowed(uint32_t window, uint32_t length) {
   switch (window) {

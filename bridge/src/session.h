@@ -43,6 +43,10 @@ struct LATTIX_Session {
 
 namespace lattix {
 
+// The configuration registers that matching saves and closing restores.
+inline constexpr uint32_t kConfigRegisterSpaceBase = 0x18;
+inline constexpr uint32_t kConfigAperture1Size = 0x54;
+
 // The window that an access may use: null in library mode 0, for a null session, a window number
 // outside 0-4 or an inactive window.
 const LATTIX_Window* usable_window(const LATTIX_Session* session, uint32_t window);

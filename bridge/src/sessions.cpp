@@ -15,9 +15,6 @@
 namespace lattix {
 namespace {
 
-constexpr uint32_t kConfigRegisterSpaceBase = 0x18;
-constexpr uint32_t kConfigAperture1Size = 0x54;
-
 // Without interrupt wanted no interrupt is registered; with it the interrupt may be shared.
 void prepare_interrupt_items(KpciResources& resources, bool interrupt_wanted) {
   for (uint32_t i = 0; i < resources.count; ++i) {
