@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks on a temporary simulated machine; each prints its figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export BELLMOR_SIM_STATE_DIR="$scratch/state" BELLMOR_DRIVE_ROOT="$scratch/drives"
+export XDG_CONFIG_HOME="$scratch/config"
+
+scripts/setup.sh build
+for bench in build/bin/*_bench; do
+  echo "== $(basename "$bench")"
+  "$bench"
+done
