@@ -30,6 +30,8 @@ int BELLMOR_ClockFrequency(int clock, float frequency) {
   if (!validClock(clock)) return ERROR_CLOCK_NUMBER_OUT_OF_RANGE;
   if (!validFrequency(frequency)) return ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE;
   if (!sessionHeld()) return ERROR_NO_BOARDS_INSTALLED;
+  // -0.0 passes the range check but would aim at a resistance of minus infinity; it is 0 Hz.
+  if (frequency == 0.0f) frequency = 0.0f;
   const ClockSettings settings = ComputeClockSettings(frequency, calibrationOf(clock));
   return WriteClockPots(boardState().session, settings, clockBusSelect(clock));
 }

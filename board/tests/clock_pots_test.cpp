@@ -52,7 +52,12 @@ TEST_F(BoardTest, ClockFrequencyWritesTheSynthesisedCodes) {
 TEST_F(BoardTest, ClockFrequencyLimits) {
   openBoard();
   EXPECT_EQ(BELLMOR_ClockFrequency(0, 7000000.0f), SUCCESSFUL);
-  EXPECT_EQ(BELLMOR_ClockFrequency(0, 0.0f), SUCCESSFUL);
+  // 0 Hz, of either sign: x200 range, divider 100, every pot full.
+  for (float zero : {0.0f, -0.0f}) {
+    fake::bridge().calls.clear();
+    EXPECT_EQ(BELLMOR_ClockFrequency(0, zero), SUCCESSFUL);
+    EXPECT_EQ(fake::i2cTrace(), potSequence("01", "10", "FF", "FF", "08", "FF")) << zero;
+  }
   fake::bridge().calls.clear();
   for (float refused : {7000000.5f, -1.0f, __builtin_nanf("")}) {
     EXPECT_EQ(BELLMOR_ClockFrequency(0, refused), ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE) << refused;
