@@ -9,27 +9,19 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-// The bus switch, then the two AD5242 wipers and the AD5241, each closed by a stop.
+// The bus switch, then the two AD5242 wipers and the AD5241, each closed by a stop; a bus delay
+// follows every start, every instruction byte and every stop but the last.
 Trace potSequence(const char* select, const char* x200, const char* r1, const char* r2,
                   const char* div, const char* r3) {
-  return {"init",
-          "unlock",
-          "start 70",
-          std::string("write ") + select,
-          "stop",
-          "start 2C",
-          std::string("write ") + x200,
-          std::string("write ") + r1,
-          "stop",
-          "start 2C",
-          std::string("write ") + (x200[0] == '1' ? "90" : "80"),
-          std::string("write ") + r2,
-          "stop",
-          "start 2D",
-          std::string("write ") + div,
-          std::string("write ") + r3,
-          "stop",
-          "lock"};
+  const std::string w = "write ";
+  // clang-format off
+  return {"init", "unlock",
+          "start 70", "delay", w + select, "stop", "delay",
+          "start 2C", "delay", w + x200, "delay", w + r1, "stop", "delay",
+          "start 2C", "delay", w + (x200[0] == '1' ? "90" : "80"), "delay", w + r2, "stop", "delay",
+          "start 2D", "delay", w + div, "delay", w + r3,
+          "stop", "lock"};
+  // clang-format on
 }
 
 TEST_F(BoardTest, CalibrationCodesReachTheSelectedClock) {

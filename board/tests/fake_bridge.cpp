@@ -58,6 +58,7 @@ std::vector<std::string> i2cTrace() {
     if (c.name == "I2C_PollAckStart") trace.push_back(hex("start", c.args[0]));
     if (c.name == "I2C_Write8") trace.push_back(hex("write", c.args[0]));
     if (c.name == "I2C_Stop") trace.push_back("stop");
+    if (c.name == "I2C_Delay") trace.push_back("delay");
   }
   return trace;
 }

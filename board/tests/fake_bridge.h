@@ -38,7 +38,7 @@ std::vector<Call> callsNamed(const std::string& name);
 // The control words written, as (offset, value) calls of LATTIX_WriteSpaceDWord.
 std::vector<Call> wordWrites();
 
-// The I2C calls, in order, as a compact trace ("start 70", "write 04", "stop", ...).
+// The I2C calls, in order, as a compact trace ("start 70", "delay", "write 04", "stop", ...).
 std::vector<std::string> i2cTrace();
 
 }  // namespace fake
