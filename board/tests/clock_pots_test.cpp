@@ -41,6 +41,20 @@ TEST_F(BoardTest, ClockFrequencyWritesTheSynthesisedCodes) {
   EXPECT_EQ(fake::i2cTrace(), potSequence("08", "10", "FF", "01", "00", "02"));
 }
 
+TEST_F(BoardTest, ClockFrequencyUsesTheLoadedRecordOfItsClock) {
+  fake::bridge().eeprom.fill(255);
+  const int record2[] = {64, 16, 128, 24};  // clock 2: R1 steps of 7812.5 ohm, both fine trims
+  for (int i = 0; i < 4; ++i) fake::bridge().eeprom[8 + i] = record2[i];
+  openBoard();
+  // 1 MHz (200 kohm): R1 25 steps, R2 one step, R3 19 codes plus the trims 2 + 3.
+  EXPECT_EQ(BELLMOR_ClockFrequency(2, 1000000.0f), SUCCESSFUL);
+  EXPECT_EQ(fake::i2cTrace(), potSequence("04", "00", "19", "01", "00", "18"));
+  // Clock 1 keeps the erased record, read as the nominal values.
+  fake::bridge().calls.clear();
+  EXPECT_EQ(BELLMOR_ClockFrequency(1, 1000000.0f), SUCCESSFUL);
+  EXPECT_EQ(fake::i2cTrace(), potSequence("02", "00", "33", "00", "00", "13"));
+}
+
 TEST_F(BoardTest, ClockFrequencyLimits) {
   openBoard();
   EXPECT_EQ(BELLMOR_ClockFrequency(0, 7000000.0f), SUCCESSFUL);
