@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <type_traits>
@@ -47,7 +48,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // nothing written and no error named: the disk took no more
+      return false;
+    }
     data += n;
     size -= static_cast<size_t>(n);
   }
@@ -100,15 +105,19 @@ const char* FileStatusMessage(FileStatus status) {
   return "";
 }
 
-FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting) {
+FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::string* reason) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return FileStatus::OpenFailed;
+  const auto openFailed = [&] {
+    if (reason) *reason = file.errorString().toStdString();
+    return FileStatus::OpenFailed;
+  };
+  if (!file.open(QIODevice::ReadOnly)) return openFailed();
   SettingsImage image{};
   qint64 got = 0;
   while (got < static_cast<qint64>(kSettingsFileSize)) {
     const qint64 n = file.read(reinterpret_cast<char*>(image.data()) + got,
                                static_cast<qint64>(kSettingsFileSize) - got);
-    if (n < 0) return FileStatus::OpenFailed;
+    if (n < 0) return openFailed();
     if (n == 0) return FileStatus::UnexpectedFormat;
     got += n;
   }
@@ -116,20 +125,27 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting) {
   return FileStatus::Ok;
 }
 
-FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting) {
+FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting, std::string* reason) {
   const SettingsImage image = EncodeSettings(setting);
   const std::string target = QFile::encodeName(path).toStdString();
   const std::string folder = std::filesystem::path(target).parent_path().string();
   std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.bellmor-save-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return FileStatus::SaveFailed;
-  const bool written = fchmod(fd, NewFileMode(target)) == 0 &&
-                       WriteAll(fd, image.data(), image.size()) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  // The reason is taken at the failing call, before the clean-up can change errno.
+  const auto saveFailed = [&](bool removeTemporary) {
+    if (reason) *reason = std::strerror(errno);
+    if (removeTemporary) unlink(temporary.c_str());
     return FileStatus::SaveFailed;
+  };
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return saveFailed(false);
+  if (fchmod(fd, NewFileMode(target)) != 0 || !WriteAll(fd, image.data(), image.size()) ||
+      fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return saveFailed(true);
   }
+  if (close(fd) != 0 || rename(temporary.c_str(), target.c_str()) != 0) return saveFailed(true);
   return FileStatus::Ok;
 }
 

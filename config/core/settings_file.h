@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "board_setting.h"
 
@@ -23,11 +24,15 @@ enum class FileStatus { Ok, OpenFailed, UnexpectedFormat, SaveFailed };
 // The text shown to the user for a failed load or save; empty for Ok.
 const char* FileStatusMessage(FileStatus status);
 
-// Fills `setting` from the file; on any failure `setting` is left unchanged.
-FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting);
+// Fills `setting` from the file; on any failure `setting` is left unchanged. A failure to open
+// or read gives the system's reason in `*reason` when `reason` is not null.
+FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting,
+                            std::string* reason = nullptr);
 
 // Writes the image to a new file beside `path`, flushes it to disk and renames it over `path`, so
-// a failed save leaves the old file as it was and no temporary file behind.
-FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting);
+// a failed save leaves the old file as it was and no temporary file behind. A failure gives the
+// system's reason in `*reason` when `reason` is not null.
+FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting,
+                            std::string* reason = nullptr);
 
 }  // namespace bellmor::config

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "profile.h"
 #include "settings_file.h"
@@ -98,7 +100,9 @@ TEST_F(SettingsFileTest, ShortOrMissingFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before)) << name;
   }
   BoardSetting setting = before;
-  EXPECT_EQ(LoadSettingsFile(Path("missing.bmr"), setting), FileStatus::OpenFailed);
+  std::string reason;
+  EXPECT_EQ(LoadSettingsFile(Path("missing.bmr"), setting, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(reason, "No such file or directory");
   EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before));
 }
 
@@ -112,14 +116,27 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileInPlace) {
   small.rlim_cur = 100;
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const FileStatus status = SaveSettingsFile(Path("keep.bmr"), BoardSetting{});
+  std::string reason;
+  const FileStatus status = SaveSettingsFile(Path("keep.bmr"), BoardSetting{}, &reason);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(status, FileStatus::SaveFailed);
+  EXPECT_EQ(reason, std::strerror(EFBIG));
   EXPECT_STREQ(FileStatusMessage(status), "Failed to save document.");
   EXPECT_EQ(ReadBytes(Path("keep.bmr")), before);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("keep.bmr")});
+}
+
+TEST_F(SettingsFileTest, SaveIntoAMissingFolderOrOverAFolderSaysWhy) {
+  std::string reason;
+  EXPECT_EQ(SaveSettingsFile(Path("none/a.bmr"), BoardSetting{}, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(reason, std::strerror(ENOENT));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("sub")));
+  EXPECT_EQ(SaveSettingsFile(Path("sub"), BoardSetting{}, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(reason, std::strerror(EISDIR));
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("sub")});
 }
 
 }  // namespace

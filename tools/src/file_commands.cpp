@@ -1,12 +1,10 @@
 // new and print: settings files without a board.
-#include <QFile>
 #include <iostream>
 
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
 #include "setting_report.h"
-#include "settings_file.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -16,10 +14,7 @@ int RunNew(Arguments& arguments) {
   if (const int status = CheckRest(command, arguments, 1, 1)) return status;
   const std::string& path = arguments.Rest()[0];
   const config::BoardSetting setting = config::ReadProfile();
-  const config::FileStatus status =
-      config::SaveSettingsFile(QFile::decodeName(path.c_str()), setting);
-  if (status != config::FileStatus::Ok)
-    return Fail(kFailure, path + ": " + config::FileStatusMessage(status));
+  if (!SaveSettingOrReport(path, setting)) return kFailure;
   std::cout << "Created " << path << " from the profile (board " << setting.m_boardNumber << ").\n";
   return kSuccess;
 }

@@ -1,4 +1,5 @@
-// Loading a settings file for a subcommand, with the error reported on standard error.
+// Loading and saving a settings file for a subcommand, with a failure reported on standard error
+// as the framework message, followed by the reason.
 #pragma once
 
 #include <string>
@@ -8,5 +9,6 @@
 namespace bellmor::tool {
 
 bool LoadSettingOrReport(const std::string& path, config::BoardSetting& setting);
+bool SaveSettingOrReport(const std::string& path, const config::BoardSetting& setting);
 
 }  // namespace bellmor::tool
