@@ -39,7 +39,8 @@ int RunApply(Arguments& arguments) {
                  {"outOfRangeChannels", channels}});
     std::string list;
     for (const auto& ch : channels) list += (list.empty() ? "" : ", ") + std::to_string(ch.toInt());
-    return Fail(kFailure, std::string(kOutOfRangeMessage) + " (channel " + list + ")");
+    const char* noun = channels.size() == 1 ? " (channel " : " (channels ";
+    return Fail(kFailure, std::string(kOutOfRangeMessage) + noun + list + ")");
   }
 
   const int index = config::ApplyToBoard(setting);

@@ -22,8 +22,10 @@ const std::vector<Command>& Commands() {
       {"show", "show [--board N] [--json]",
        "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
        "N counts from 1 as in settings files (default 1). The clock frequencies are what a\n"
-       "frequency meter at the test point would read; the cut-offs follow from each channel's\n"
-       "filter type.\n",
+       "frequency meter at the test point would read. The board holds one bit of each pair's\n"
+       "filter type; the full type, and the cut-off that follows from the clock, come from the\n"
+       "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
+       "else they show as '?' and '-'.\n",
        RunShow},
       {"eeprom", "eeprom read [--json] | eeprom write V0 ... V15",
        "Read or write the sixteen clock calibration bytes of the first board.",
@@ -42,7 +44,8 @@ const std::vector<Command>& Commands() {
        "add puts a card (default kind bellmor) at a free PCI location (default: the first free\n"
        "slot on bus 0); reset leaves one fresh Bellmor card, its EEPROM holding the factory\n"
        "calibration. list shows each Bellmor card's calibration bytes.\n"
-       "The machine lives in BELLMOR_SIM_STATE_DIR (default ~/.local/state/bellmor-sim).\n",
+       "The machine lives in $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else\n"
+       "~/.local/state/bellmor-sim.\n",
        RunCards},
   };
   return commands;

@@ -33,16 +33,23 @@ int Run(int argc, char** argv) {
     PrintOverview(std::cerr);
     return kUsage;
   }
-  const std::string name = argv[1];
-  if (name == "--help" || name == "-h" || name == "help") {
+  const std::string first = argv[1];
+  const bool askedForHelp = first == "--help" || first == "-h" || first == "help";
+  if (askedForHelp && argc == 2) {
     PrintOverview(std::cout);
     return kSuccess;
   }
+  // "bellmor help COMMAND" is "bellmor COMMAND --help".
+  const std::string name = askedForHelp ? argv[2] : first;
   const Command* command = FindCommand(name);
   if (command == nullptr) {
     std::cerr << "bellmor: unknown command '" << name << "'\n\n";
     PrintOverview(std::cerr);
     return kUsage;
+  }
+  if (askedForHelp) {
+    PrintHelp(*command);
+    return kSuccess;
   }
   Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
   if (arguments.TakeFlag("--help") || arguments.TakeFlag("-h")) {

@@ -1,12 +1,13 @@
 // show: the simulated board as a frequency meter and a look at its control words would show it.
 // The board knows only one bit of each pair's filter type; the exact type, and with it the
 // cut-off that a clock gives, comes from the last applied setting (the profile) when that
-// setting's type agrees with the board's bit.
+// setting was for the board shown and its type agrees with the board's bit.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "bellmor_common.h"
 #include "output.h"
@@ -42,7 +43,14 @@ struct BoardReport {
   double pacerHertz = 0;
 };
 
-BoardReport Measure(sb::BellmorCard& card, const config::BoardSetting& lastApplied) {
+// The filter types of the last applied setting, when it went to this board; none otherwise.
+std::optional<config::BoardSetting> LastAppliedTo(long boardNumber) {
+  const config::BoardSetting lastApplied = config::ReadProfile();
+  if (lastApplied.m_boardNumber != boardNumber) return std::nullopt;
+  return lastApplied;
+}
+
+BoardReport Measure(sb::BellmorCard& card, const std::optional<config::BoardSetting>& lastApplied) {
   BoardReport report;
   report.words = card.controlWords();
   report.analog = card.analogView();
@@ -55,7 +63,8 @@ BoardReport Measure(sb::BellmorCard& card, const config::BoardSetting& lastAppli
     c.view = report.analog.channels[ch];
     c.clockSource = pair.clockSource;
     c.filterTypeBit = pair.filterTypeBit;
-    const int remembered = lastApplied.m_filterType[ch];
+    if (!lastApplied) continue;
+    const int remembered = lastApplied->m_filterType[ch];
     const double ratio = bellmor_filter_clock_ratio(remembered);
     if (ratio > 0 && ((remembered & 1) != 0) == pair.filterTypeBit) c.filterType = remembered;
     if (c.filterType >= 0 && c.clockSource < sb::kClocks)
@@ -174,7 +183,7 @@ int RunShow(Arguments& arguments) {
   BoardReport report;
   {
     std::lock_guard lock(boards.machine->mutex());
-    report = Measure(card, config::ReadProfile());
+    report = Measure(card, LastAppliedTo(boardNumber));
   }
   if (json)
     PrintJson(ReportJson(static_cast<int>(boardNumber), report));

@@ -84,7 +84,11 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
       {{QStringLiteral("print"), shortFile}, 1, "Unexpected file format."},
       {{QStringLiteral("print"), sandbox_.path(QStringLiteral("none.bmr"))},
        1,
-       "Failed to open document."},
+       "Failed to open document. (No such file or directory)"},
+      {{QStringLiteral("new"), sandbox_.path(QStringLiteral("none/a.bmr"))},
+       1,
+       "Failed to save document. (No such file or directory)"},
+      {{QStringLiteral("help"), QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
       {{QStringLiteral("print")}, 2, "too few arguments"},
       {{QStringLiteral("print"), shortFile, QStringLiteral("--jsn")}, 2, "unknown option '--jsn'"},
       {{QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
@@ -101,6 +105,10 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
   }
   EXPECT_EQ(sandbox_.run({QStringLiteral("apply"), QStringLiteral("--help")}).exitCode, 0);
+  const ToolResult help = sandbox_.run({QStringLiteral("help"), QStringLiteral("apply")});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: bellmor apply FILE")))
+      << help.out.toStdString();
 }
 
 TEST_F(ToolTest, ApplyProgramsTheBoardAndRemembersTheSetting) {
@@ -225,10 +233,19 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   const ToolResult text = sandbox_.run({QStringLiteral("show")});
   EXPECT_TRUE(text.out.contains(QStringLiteral("Internal Clock 1  TP16")))
       << text.out.toStdString();
-  const ToolResult missing =
-      sandbox_.run({QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("2")});
+  const QStringList showBoard2 = {QStringLiteral("show"), QStringLiteral("--board"),
+                                  QStringLiteral("2"), QStringLiteral("--json")};
+  const ToolResult missing = sandbox_.run(showBoard2);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("no simulated board 2")));
+
+  // The setting applied to board 1 says nothing about the filter types of board 2.
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
+  const ToolResult other = sandbox_.run(showBoard2);
+  ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+  const QJsonObject otherChannel0 = Json(other)[QStringLiteral("channels")].toArray()[0].toObject();
+  EXPECT_TRUE(otherChannel0[QStringLiteral("filterType")].isNull());
+  EXPECT_TRUE(otherChannel0[QStringLiteral("fc")].isNull());
 }
 
 TEST_F(ToolTest, CardsAddListAndReset) {
