@@ -220,6 +220,56 @@ TEST_F(Sessions, ShortMemoryItemsGoOnlyToTheRegisterOrRomWindow) {
   EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, 5), 0);
 }
 
+struct BaseMaskCase {
+  const char* name;
+  uint32_t base_register;
+  uint32_t base_value;
+  uint32_t size_register;  // 0: none besides the base register
+  uint32_t size_value;
+  sim::ResourceKind kind;
+  uint64_t item_base;
+  int window;  // where the item lands, -1 nowhere
+};
+
+// An item goes to a window only when the base register ANDed with the window's mask (built from
+// its size field) equals the item's base and the base register's kind bit agrees with the item.
+TEST_F(Sessions, BaseMasksFollowTheSizeFields) {
+  using sim::ResourceKind;
+  const BaseMaskCase cases[] = {
+      {"aperture zero, size 2: mask 0xFFC00000", 0x10, 0xF0300000, 0x50, 0x20,
+       ResourceKind::Memory, 0xF0000000, 0},
+      {"aperture zero, size 2: low base bits are not compared", 0x10, 0xF0300000, 0x50, 0x20,
+       ResourceKind::Memory, 0xF0300000, -1},
+      {"aperture zero with an I/O base register", 0x10, 0xF0000001, 0x50, 0, ResourceKind::Memory,
+       0xF0000000, -1},
+      {"peripheral I/O, size 3: mask 0xFFFFFF00", 0x1C, 0xE131, 0, 0, ResourceKind::Io, 0xE100, 3},
+      {"peripheral I/O, size 5: port inside the mask", 0x1C, 0xE251, 0, 0, ResourceKind::Io, 0xE200,
+       -1},
+      {"peripheral I/O, size below 3: mask 0", 0x1C, 0xE021, 0, 0, ResourceKind::Io, 0xE000, -1},
+      {"peripheral memory, size 1: mask 0xFFF00000", 0x1C, 0xF0280010, 0, 0, ResourceKind::Memory,
+       0xF0200000, 3},
+      {"ROM, size from bits 4-5 only: mask 0xFFFC0000", 0x30, 0xF0030000, 0x58, 0xE0,
+       ResourceKind::Memory, 0xF0000000, 4},
+  };
+  for (const BaseMaskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto card = bare_card();
+    add_register_window(*card);
+    card->setConfig32(c.base_register, c.base_value);
+    if (c.size_register != 0) card->setConfig32(c.size_register, c.size_value);
+    card->addResource({c.kind, true, c.item_base, 0x1000});
+    LATTIX_Session* session = open_only_card(std::move(card));
+    ASSERT_NE(session, nullptr);
+    for (int window = 0; window < 5; ++window) {
+      const bool expected = window == c.window || window == LATTIX_REGISTER_SPACE;
+      EXPECT_EQ(LATTIX_IsAddrSpaceActive(session, window), expected ? 1 : 0) << window;
+    }
+    LATTIX_Close(session);
+    session_ = nullptr;
+  }
+}
+
 TEST_F(Sessions, CloseRestoresTheSavedConfigurationWords) {
   auto card = bridge_card();
   sim::Card* raw = card.get();
