@@ -5,6 +5,7 @@
 
 #include "apply.h"
 #include "filter_clocks.h"
+#include "library_diagnostics.h"
 #include "output.h"
 #include "setting_files.h"
 #include "subcommands.h"
@@ -43,7 +44,10 @@ int RunApply(Arguments& arguments) {
     return Fail(kFailure, std::string(kOutOfRangeMessage) + noun + list + ")");
   }
 
-  const int index = config::ApplyToBoard(setting);
+  const int index = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return config::ApplyToBoard(setting);
+  }();
   if (json) {
     QJsonObject result;
     AddResultJson(result, index);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "bellmor.h"
+#include "library_diagnostics.h"
 #include "output.h"
 #include "subcommands.h"
 
@@ -41,11 +42,10 @@ void PrintCalibration(const unsigned char (&bytes)[kCalibrationBytes]) {
   table.Print(std::cout);
 }
 
-int ReadCalibration(Arguments& arguments) {
-  const bool json = arguments.TakeFlag("--json");
-  if (const int status = CheckRest(CommandNamed("eeprom"), arguments, 1, 1)) return status;
+// Open, sixteen reads, close; the first failure is reported and ends the transfer.
+int ReadBytes(unsigned char (&bytes)[kCalibrationBytes]) {
+  const DiagnosticsToStandardError diagnostics;
   if (const int status = OpenFirstBoard()) return status;
-  unsigned char bytes[kCalibrationBytes] = {};
   for (int a = 0; a < kCalibrationBytes; ++a) {
     const int read = BELLMOR_EEPROMRead(static_cast<unsigned char>(a), &bytes[a]);
     if (read != 0) {
@@ -54,6 +54,30 @@ int ReadCalibration(Arguments& arguments) {
     }
   }
   BELLMOR_CloseBoard(0);
+  return kSuccess;
+}
+
+// Open, sixteen writes in address order, close; the addresses before a failing one stay written.
+int WriteBytes(const unsigned char (&bytes)[kCalibrationBytes]) {
+  const DiagnosticsToStandardError diagnostics;
+  if (const int status = OpenFirstBoard()) return status;
+  for (int a = 0; a < kCalibrationBytes; ++a) {
+    const int written = BELLMOR_EEPROMWrite(static_cast<unsigned char>(a), bytes[a]);
+    if (written != 0) {
+      BELLMOR_CloseBoard(0);
+      return Fail(kFailure, ResultMessage(-written) + " at address " + std::to_string(a) +
+                                " (addresses before it were written)");
+    }
+  }
+  BELLMOR_CloseBoard(0);
+  return kSuccess;
+}
+
+int ReadCalibration(Arguments& arguments) {
+  const bool json = arguments.TakeFlag("--json");
+  if (const int status = CheckRest(CommandNamed("eeprom"), arguments, 1, 1)) return status;
+  unsigned char bytes[kCalibrationBytes] = {};
+  if (const int status = ReadBytes(bytes)) return status;
   if (json) {
     QJsonArray stored, effective;
     for (int a = 0; a < kCalibrationBytes; ++a) {
@@ -81,16 +105,7 @@ int WriteCalibration(Arguments& arguments) {
                         "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
     bytes[a] = static_cast<unsigned char>(*value);
   }
-  if (const int status = OpenFirstBoard()) return status;
-  for (int a = 0; a < kCalibrationBytes; ++a) {
-    const int written = BELLMOR_EEPROMWrite(static_cast<unsigned char>(a), bytes[a]);
-    if (written != 0) {
-      BELLMOR_CloseBoard(0);
-      return Fail(kFailure, ResultMessage(-written) + " at address " + std::to_string(a) +
-                                " (addresses before it were written)");
-    }
-  }
-  BELLMOR_CloseBoard(0);
+  if (const int status = WriteBytes(bytes)) return status;
   std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
   return kSuccess;
 }

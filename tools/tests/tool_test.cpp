@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +165,35 @@ TEST_F(ToolTest, ApplyReportsBoardErrorsAfterWritingTheProfile) {
   EXPECT_EQ(noBoard.exitCode, 1);
   EXPECT_EQ(Json(noBoard)[QStringLiteral("result")].toInt(), -7);
   EXPECT_TRUE(noBoard.err.contains(QStringLiteral("ERROR NO BOARDS INSTALLED")));
+}
+
+TEST_F(ToolTest, CardInUseKeepsTheJsonOnStandardOutputClean) {
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
+  // Another process holds the card: the simulated driver's registration lock of the card.
+  const QByteArray lockPath =
+      QFile::encodeName(sandbox_.stateFolder() + QStringLiteral("/card-0-10-0.lock"));
+  const int lock = open(lockPath.constData(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  const QString file = DefaultFile();
+  const QStringList commands[] = {
+      {QStringLiteral("apply"), file, QStringLiteral("--json")},
+      {QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--json")}};
+  for (const QStringList& command : commands) {
+    const ToolResult result = sandbox_.run(command);
+    EXPECT_EQ(result.exitCode, 1) << command.join(' ').toStdString();
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("ERROR OPEN DEVICE DRIVER DEVICE ALREADY IN USE")))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("already in use\n")))
+        << result.out.toStdString();
+  }
+  const ToolResult apply = sandbox_.run(commands[0]);
+  QJsonParseError error{};
+  const QJsonDocument json = QJsonDocument::fromJson(apply.out.toUtf8(), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << apply.out.toStdString();
+  EXPECT_EQ(json.object()[QStringLiteral("result")].toInt(), -27);
+  close(lock);
 }
 
 TEST_F(ToolTest, EepromWriteThenReadGivesTheBytesBack) {
