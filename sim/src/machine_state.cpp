@@ -65,16 +65,11 @@ bool Machine::loadStateFolder(std::string* error) {
     if (auto card = createCard("bellmor", kDefaultCardLocation)) {
       cards_.push_back(std::move(card));
       attach(*cards_.back());
-      if (!saveCardState(*cards_.back())) {
-        *error = "cannot write the card's state";
+      if (!writeFileAtomically(cardStatePath(*cards_.back()), cards_.back()->saveState(), error)) {
         return false;
       }
     }
-    if (!saveMachineFile()) {
-      *error = "cannot write the machine file";
-      return false;
-    }
-    return true;
+    return writeFileAtomically(folder / kMachineFileName, machineFileText(), error);
   }
   const std::optional<std::string> text = readFile(folder / kMachineFileName, error);
   if (!text) {
@@ -91,9 +86,10 @@ bool Machine::loadStateFolder(std::string* error) {
       *error = "two cards at one location";
       return false;
     }
+    // A card without a state file starts new; an empty file is damage like any other.
     const std::optional<std::string> state = readFile(cardStatePath(*card), error);
     if (!error->empty()) return false;
-    if (state && !state->empty() && !card->loadState(*state)) {
+    if (state && !card->loadState(*state)) {
       *error = "corrupt card state " + cardStatePath(*card).string();
       return false;
     }
@@ -103,13 +99,17 @@ bool Machine::loadStateFolder(std::string* error) {
   return true;
 }
 
+std::string Machine::machineFileText() const {
+  std::string text = std::string(kMachineFileHeader) + "\n";
+  for (const auto& card : cards_) text += machineLine(*card) + "\n";
+  return text;
+}
+
 bool Machine::saveMachineFile() {
   std::lock_guard lock(mutex_);
   if (!stateFolder_ || !usable_) return false;
-  std::string text = std::string(kMachineFileHeader) + "\n";
-  for (const auto& card : cards_) text += machineLine(*card) + "\n";
   std::string error;
-  if (writeFileAtomically(*stateFolder_ / kMachineFileName, text, &error)) return true;
+  if (writeFileAtomically(*stateFolder_ / kMachineFileName, machineFileText(), &error)) return true;
   std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
   return false;
 }
@@ -130,7 +130,7 @@ void Machine::reloadCardState(Card& card) {
   const std::optional<std::string> state = readFile(cardStatePath(card), &error);
   if (!error.empty()) {
     std::fprintf(stderr, "bellmor-sim: %s; the card keeps its state\n", error.c_str());
-  } else if (state && !state->empty() && !card.loadState(*state)) {
+  } else if (state && !card.loadState(*state)) {
     std::fprintf(stderr, "bellmor-sim: corrupt card state %s; the card keeps its state\n",
                  cardStatePath(card).c_str());
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "kpci_client.h"
 #include "sim/card_kinds.h"
@@ -186,6 +187,53 @@ TEST_F(StateFolderTest, CorruptFolderGivesAMachineWithoutCardsUntilReset) {
   }
 }
 
+// Damage that no text check sees: files that are folders, an emptied card state, a state folder
+// that is a file. Each gives one message and a machine without cards, never an exception.
+TEST_F(StateFolderTest, UnreadableFilesGiveOneMessageAndNoCards) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"machine file is a folder",
+       [](const fs::path& f) {
+         fs::remove(f / "machine.txt");
+         fs::create_directory(f / "machine.txt");
+       }},
+      {"card state is a folder",
+       [](const fs::path& f) {
+         fs::remove(f / "card-0-1-0.state");
+         fs::create_directory(f / "card-0-1-0.state");
+       }},
+      {"card state is empty", [](const fs::path& f) { writeText(f / "card-0-1-0.state", ""); }},
+      {"state folder is a file",
+       [](const fs::path& f) {
+         fs::remove_all(f);
+         writeText(f, "not a folder");
+       }},
+      {"new folder's card state cannot be written",
+       [](const fs::path& f) {
+         fs::remove(f / "machine.txt");
+         fs::remove(f / "card-0-10-0.state");
+         fs::create_directory(f / "card-0-10-0.state");
+       }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeText(folder / "machine.txt", "card note-test 11b0 0200 0 1 0\n");
+    writeText(folder / "card-0-1-0.state", "note:saved");
+    c.damage(folder);
+    ::testing::internal::CaptureStderr();
+    auto machine = sim::Machine::openStateFolder(folder);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(machine->usable()) << c.name;
+    EXPECT_TRUE(machine->cards().empty()) << c.name;
+    EXPECT_NE(message.find("unusable"), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.name << ": " << message;
+  }
+  fs::remove_all(folder);
+}
+
 TEST_F(StateFolderTest, DefaultMachineFollowsTheEnvironmentVariable) {
   const std::string saved = std::getenv("BELLMOR_SIM_STATE_DIR");
   setenv("BELLMOR_SIM_STATE_DIR", folder.c_str(), 1);
@@ -250,7 +298,6 @@ TEST_F(StateFolderTest, RegistrationLockHoldsAcrossProcessesAndEndsWithTheHolder
   KpciRegistration record{};
   record.location = {2, 3, 1};
   EXPECT_EQ(request(device, KPCI_REQUEST_REGISTER_CARD, record), KPCI_STATUS_REFUSED);
-
   // The holder ends without unregistering; the kernel releases its lock.
   ASSERT_EQ(write(release[1], "x", 1), 1);
   EXPECT_EQ(exitStatus(holder), 0);

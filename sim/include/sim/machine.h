@@ -99,6 +99,7 @@ class Machine {
  private:
   void attach(Card& card);
   bool loadStateFolder(std::string* error);
+  std::string machineFileText() const;
   std::filesystem::path cardStatePath(const Card& card) const;
 
   mutable std::recursive_mutex mutex_;
