@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace sim {
 
 class InProcessLocks::Held : public CardLock {
@@ -39,9 +42,14 @@ class FileLock : public CardLock {
 
 }  // namespace
 
-std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile) {
-  const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
+std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile,
+                                          std::string* error) {
+  // flock needs no write access, so a lock file that is read-only to this user still locks.
+  const int fd = open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot open the lock file " + lockFile.string() + ": " + std::strerror(errno);
+    return nullptr;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return nullptr;

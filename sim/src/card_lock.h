@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "sim/card.h"
@@ -31,7 +32,9 @@ class InProcessLocks {
   std::set<Key> held_;
 };
 
-// Null when another holder has the lock file (or it cannot be opened).
-std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile);
+// Null when another holder has the lock file, or when it cannot be opened: then *error says why
+// (and is left alone when the lock is merely held elsewhere).
+std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile,
+                                          std::string* error);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 #include "kpci_kernel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "sim/machine.h"
@@ -98,7 +99,11 @@ uint32_t KpciKernel::cardInfo(KpciCardInfo& record) {
 
 std::unique_ptr<CardLock> KpciKernel::lockCard(const Card& card) {
   if (!machine_.stateFolder()) return inProcessLocks_.acquire(card.location());
-  return acquireFileLock(*machine_.stateFolder() / (cardFileStem(card.location()) + ".lock"));
+  std::string error;
+  auto lock = acquireFileLock(cardLockPath(*machine_.stateFolder(), card.location()), &error);
+  // The registration is refused either way; say why when it is not another holder.
+  if (!error.empty()) std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
+  return lock;
 }
 
 uint32_t KpciKernel::registerCard(uint64_t connection, KpciRegistration& record) {

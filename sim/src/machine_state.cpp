@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "card_lock.h"
 #include "kpci_kernel.h"
 #include "sim/card_kinds.h"
 #include "sim/machine.h"
@@ -156,15 +157,40 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
       return false;
     }
   }
+  // Another process may have a card of the folder registered: it writes the card's state back
+  // when it lets go, so the folder is not rewritten under it. The locks are held until the
+  // folder is rewritten.
+  std::vector<std::unique_ptr<CardLock>> held;
+  if (stateFolder_) {
+    std::error_code ec;
+    std::filesystem::create_directories(*stateFolder_, ec);
+    if (ec || !std::filesystem::is_directory(*stateFolder_, ec)) {
+      *error = "cannot create the state folder " + stateFolder_->string();
+      return false;
+    }
+    for (const auto& card : cards_) {
+      const PciLocation& l = card->location();
+      locations.insert({l.bus, l.slot, l.function});
+    }
+    for (const auto& [bus, slot, function] : locations) {
+      auto cardLock = acquireFileLock(cardLockPath(*stateFolder_, {bus, slot, function}), error);
+      if (!cardLock) {
+        if (error->empty()) *error = "a card of the machine is in use";
+        return false;
+      }
+      held.push_back(std::move(cardLock));
+    }
+  }
   for (const auto& card : cards_) kernel_->cardRemoved(*card);
   cards_ = std::move(cards);
   for (const auto& card : cards_) attach(*card);
   if (!stateFolder_) return true;
 
   std::error_code ec;
-  std::filesystem::create_directories(*stateFolder_, ec);
-  for (const auto& entry : std::filesystem::directory_iterator(*stateFolder_, ec)) {
-    if (entry.path().extension() == ".state") std::filesystem::remove(entry.path(), ec);
+  for (std::filesystem::directory_iterator it(*stateFolder_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code removeError;
+    if (it->path().extension() == ".state") std::filesystem::remove(it->path(), removeError);
   }
   usable_ = true;
   bool saved = saveMachineFile();

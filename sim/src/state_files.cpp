@@ -15,6 +15,11 @@ std::string cardFileStem(const PciLocation& location) {
          std::to_string(location.function);
 }
 
+std::filesystem::path cardLockPath(const std::filesystem::path& folder,
+                                   const PciLocation& location) {
+  return folder / (cardFileStem(location) + ".lock");
+}
+
 namespace {
 
 std::atomic<unsigned> temporaryCounter{0};

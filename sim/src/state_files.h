@@ -13,6 +13,9 @@ inline constexpr char kMachineFileName[] = "machine.txt";
 
 // "card-<bus>-<slot>-<function>": the stem of a card's state and lock files.
 std::string cardFileStem(const PciLocation& location);
+// The file that registration flocks for the card at `location` of the folder.
+std::filesystem::path cardLockPath(const std::filesystem::path& folder,
+                                   const PciLocation& location);
 
 // Writes through a temporary file in the same folder and a rename, so that a reader sees the old
 // or the new contents, never a part. False with a message in *error on failure.

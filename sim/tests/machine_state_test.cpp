@@ -234,6 +234,28 @@ TEST_F(StateFolderTest, UnreadableFilesGiveOneMessageAndNoCards) {
   fs::remove_all(folder);
 }
 
+TEST_F(StateFolderTest, LockFileThatCannotBeOpenedRefusesWithAMessage) {
+  {
+    auto machine = sim::Machine::openStateFolder(folder);
+    std::vector<std::unique_ptr<sim::Card>> cards;
+    cards.push_back(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1}));
+    std::string error;
+    ASSERT_TRUE(machine->replaceCards(std::move(cards), &error)) << error;
+  }
+  fs::remove(folder / "card-2-3-1.lock");
+  fs::create_directory(folder / "card-2-3-1.lock");
+  auto machine = sim::Machine::openStateFolder(folder);
+  sim::installMachine(machine);
+  PLATFORM_HANDLE device = sim_test::openKpci();
+  KpciRegistration record{};
+  record.location = {2, 3, 1};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(request(device, KPCI_REQUEST_REGISTER_CARD, record), KPCI_STATUS_REFUSED);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("card-2-3-1.lock"), std::string::npos) << message;
+  platform_close_device(device);
+}
+
 TEST_F(StateFolderTest, DefaultMachineFollowsTheEnvironmentVariable) {
   const std::string saved = std::getenv("BELLMOR_SIM_STATE_DIR");
   setenv("BELLMOR_SIM_STATE_DIR", folder.c_str(), 1);
@@ -298,6 +320,13 @@ TEST_F(StateFolderTest, RegistrationLockHoldsAcrossProcessesAndEndsWithTheHolder
   KpciRegistration record{};
   record.location = {2, 3, 1};
   EXPECT_EQ(request(device, KPCI_REQUEST_REGISTER_CARD, record), KPCI_STATUS_REFUSED);
+  // Nor may this process rewrite the folder under the holder, which saves the card when done.
+  std::string error;
+  EXPECT_FALSE(machine->replaceCards({}, &error));
+  EXPECT_NE(error.find("in use"), std::string::npos) << error;
+  EXPECT_EQ(machine->cards().size(), 1u);
+  EXPECT_TRUE(fs::exists(folder / "card-2-3-1.state"));
+
   // The holder ends without unregistering; the kernel releases its lock.
   ASSERT_EQ(write(release[1], "x", 1), 1);
   EXPECT_EQ(exitStatus(holder), 0);
