@@ -236,8 +236,8 @@ struct BaseMaskCase {
 TEST_F(Sessions, BaseMasksFollowTheSizeFields) {
   using sim::ResourceKind;
   const BaseMaskCase cases[] = {
-      {"aperture zero, size 2: mask 0xFFC00000", 0x10, 0xF0300000, 0x50, 0x20,
-       ResourceKind::Memory, 0xF0000000, 0},
+      {"aperture zero, size 2: mask 0xFFC00000", 0x10, 0xF0300000, 0x50, 0x20, ResourceKind::Memory,
+       0xF0000000, 0},
       {"aperture zero, size 2: low base bits are not compared", 0x10, 0xF0300000, 0x50, 0x20,
        ResourceKind::Memory, 0xF0300000, -1},
       {"aperture zero with an I/O base register", 0x10, 0xF0000001, 0x50, 0, ResourceKind::Memory,
@@ -291,14 +291,17 @@ TEST_F(Sessions, CloseRestoresTheSavedConfigurationWords) {
 
 // A revision-0 bridge with two memory apertures: aperture one (2 MB) shrinks to its lower half
 // and the register window moves into its upper half.
-std::unique_ptr<sim::Card> revision_zero_card() {
+// Size field 1 gives aperture one the mask 0xFFE00000; a caller giving another size passes a base
+// that the mask keeps.
+std::unique_ptr<sim::Card> revision_zero_card(uint32_t aperture_one_base = 0xF0400000,
+                                              uint32_t aperture_one_size = 0x00000010) {
   auto card = bare_card();
   card->setConfig32(0x08, 0x11800000);  // revision 0
   card->setConfig32(0x10, 0xF0000000);
-  card->setConfig32(0x14, 0xF0400000);
-  card->setConfig32(0x54, 0x00000010);  // size field 1: aperture one's mask 0xFFE00000
+  card->setConfig32(0x14, aperture_one_base);
+  card->setConfig32(0x54, aperture_one_size);
   card->setConfigWritable32(0x54, 0xFFFFFFFF);
-  card->addResource({sim::ResourceKind::Memory, true, 0xF0400000, 0x200000});
+  card->addResource({sim::ResourceKind::Memory, true, aperture_one_base, 0x200000});
   add_register_window(*card, 0xF0100100);  // base register bit 8 set
   card->setConfigWritable32(0x18, 0xFFFFFFFF);
   return card;
@@ -330,6 +333,47 @@ TEST_F(Sessions, RevisionZeroBridgeReachesRegistersThroughApertureOne) {
   session_ = nullptr;
   EXPECT_EQ(raw->readConfig32(0x54), 0x00000010u);
   EXPECT_EQ(raw->readConfig32(0x18), 0xF0100100u);
+}
+
+struct RevisionZeroCase {
+  const char* name;
+  uint32_t aperture_one_base;
+  uint32_t aperture_one_size;
+  std::function<void(sim::Card&)> change;  // null: none
+  uint32_t size_after;                     // configuration register 0x54 once open
+  uint32_t register_base_after;            // configuration register 0x18 once open
+};
+
+// The adjustment needs all three signs of a revision-0 bridge and a size field from 0x10 to 0xA0;
+// it halves only bits 4-7 of register 0x54.
+TEST_F(Sessions, RevisionZeroAdjustmentOnlyWhereItApplies) {
+  const RevisionZeroCase cases[] = {
+      {"size field 0xA0 halves, other bits kept", 0xC0000000, 0x000012A5, nullptr, 0x00001255,
+       0xC01000C0},
+      {"size field 0xB0", 0x80000000, 0x000000B0, nullptr, 0x000000B0, 0xF0100100},
+      {"revision 1", 0xF0400000, 0x10, [](sim::Card& c) { c.setConfig32(0x08, 0x11800001); }, 0x10,
+       0xF0100100},
+      {"apertures of two kinds", 0xF0400000, 0x10,
+       [](sim::Card& c) { c.setConfig32(0x10, 0xF0000001); }, 0x10, 0xF0100100},
+  };
+  for (const RevisionZeroCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto card = revision_zero_card(c.aperture_one_base, c.aperture_one_size);
+    if (c.change) c.change(*card);
+    sim::Card* raw = card.get();
+    LATTIX_Session* session = open_only_card(std::move(card));
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(raw->readConfig32(0x54), c.size_after);
+    EXPECT_EQ(raw->readConfig32(0x18), c.register_base_after);
+    const bool applied = c.size_after != c.aperture_one_size;
+    void* registers = nullptr;
+    ASSERT_EQ(LATTIX_GetPointerToSpace(session, LATTIX_REGISTER_SPACE, 0, &registers), 1);
+    EXPECT_EQ(registers, applied ? raw->memory(0) + 0x100000 : raw->memory(1));
+    LATTIX_Close(session);
+    session_ = nullptr;
+    EXPECT_EQ(raw->readConfig32(0x54), c.aperture_one_size);
+  }
 }
 
 TEST_F(Sessions, FailedOpenUndoesTheRevisionZeroAdjustment) {
