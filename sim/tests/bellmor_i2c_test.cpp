@@ -2,6 +2,7 @@
 // the EEPROM's write cycle, and the fault switches.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 
 #include "bellmor_line_driver.h"
@@ -58,6 +59,38 @@ TEST_F(BellmorI2cTest, EepromByteWriteAndRandomReadDecodeAsBusEvents) {
                                          {Kind::Read, 0x3C, false},
                                          {Kind::Stop}};
   EXPECT_EQ(board.bus().trace(), expected);
+}
+
+// A device may change the data line only while the clock is low: its acknowledge after the
+// eighth falling edge, each read bit after a falling edge. A change at a rising edge or while the
+// clock is high would be a start or stop on a real bus.
+TEST_F(BellmorI2cTest, DevicesChangeTheDataLineOnlyWhileTheClockIsLow) {
+  std::array<uint8_t, 256> contents;
+  for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<uint8_t>(0xA5 - i);
+  board.eeprom().setContents(contents);
+  unsigned risingEdges = 0;
+  bool devicePhaseFault = false;
+  bellmor_test::LineDriver watched(
+      [this] { return board.control().read(); },
+      [&](uint8_t value) {
+        const uint8_t before = board.control().read();
+        board.control().write(value);
+        const uint8_t after = board.control().read();
+        const bool clockHigh = (before & 0x08) != 0;
+        const bool masterDataChanged = ((before ^ value) & 0x04) != 0;
+        if ((value & 0x08) != 0 && !clockHigh) ++risingEdges;
+        // With the clock high or rising, only the master moves data.
+        if (((value & 0x08) != 0) && !masterDataChanged && ((before ^ after) & 0x02) != 0) {
+          devicePhaseFault = true;
+        }
+      });
+  ASSERT_TRUE(watched.start(0x57, false) && watched.write8(0x10) && watched.start(0x57, true));
+  EXPECT_EQ(watched.read8(true), static_cast<uint8_t>(0xA5 - 0x10));
+  EXPECT_EQ(watched.read8(false), static_cast<uint8_t>(0xA5 - 0x11));
+  watched.stop();
+  // Address and byte address, repeated start with its address, two bytes read, the stop.
+  EXPECT_EQ(risingEdges, 9 + 9 + (1 + 9) + 9 + 9 + 1);
+  EXPECT_FALSE(devicePhaseFault);
 }
 
 TEST_F(BellmorI2cTest, EepromSequentialReadWrapsAndPageWriteStaysInPage) {
