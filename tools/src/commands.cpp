@@ -11,7 +11,9 @@ const std::vector<Command>& Commands() {
        "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n",
        RunNew},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
-       "List indexes are shown with their texts; an index that names no entry is marked.\n",
+       "List indexes are shown with their texts; an index that names no entry is marked.\n"
+       "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
+       "cut-offs (the lowest channel on a clock decides).\n",
        RunPrint},
       {"apply", "apply FILE [--json]", "Program the board with a settings file.",
        "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"

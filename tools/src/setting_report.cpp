@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bellmor_common.h"
+#include "filter_clocks.h"
 #include "output.h"
 
 namespace bellmor::tool {
@@ -30,6 +31,12 @@ std::string YesNo(int32_t flag) {
 }
 std::string Coupling(int32_t flag) {
   return flag == 0 ? "DC" : flag == 1 ? "AC" : std::to_string(flag);
+}
+
+// The setting with the clock frequencies that apply sends: worked out from the cut-offs.
+BoardSetting AsApplied(BoardSetting setting) {
+  config::DeriveClockFrequencies(setting);
+  return setting;
 }
 
 const char* PacerSourceText(int index) {
@@ -60,9 +67,11 @@ void PrintSetting(const BoardSetting& s, std::ostream& out) {
                      Fixed(s.m_fc[ch], 2)});
   channels.Print(out);
   out << "\n";
-  TextTable clocks({"Internal clock", "Frequency (Hz)"}, {false, true});
+  const BoardSetting applied = AsApplied(s);
+  TextTable clocks({"Internal clock", "Frequency (Hz)", "On apply (Hz)"}, {false, true, true});
   for (int k = 0; k < kClockCount; ++k)
-    clocks.AddRow({"Internal Clock " + std::to_string(k + 1), Fixed(s.m_clockFrequency[k], 1)});
+    clocks.AddRow({"Internal Clock " + std::to_string(k + 1), Fixed(s.m_clockFrequency[k], 1),
+                   Fixed(applied.m_clockFrequency[k], 1)});
   clocks.Print(out);
   double pacerHertz = 0;
   const std::string pacerOutput = PacerOutput(s, pacerHertz) ? Fixed(pacerHertz, 1) + " Hz" : "-";
@@ -82,8 +91,9 @@ QJsonObject SettingJson(const BoardSetting& s) {
                     {"filterType", ListJson(bellmor_filter_type_text, s.m_filterType[ch])},
                     {"clockSource", ListJson(bellmor_clock_source_text, s.m_clockSource[ch])},
                     {"fc", JsonFloat(s.m_fc[ch])}});
-  QJsonArray clocks;
+  QJsonArray clocks, appliedClocks;
   for (float frequency : s.m_clockFrequency) clocks.append(JsonFloat(frequency));
+  for (float frequency : AsApplied(s).m_clockFrequency) appliedClocks.append(JsonFloat(frequency));
   QJsonObject pacer{{"source", ListJson(PacerSourceText, s.m_pacerClockSource)},
                     {"divider", s.m_pacerClockDivider}};
   double pacerHertz = 0;
@@ -92,6 +102,7 @@ QJsonObject SettingJson(const BoardSetting& s) {
   return QJsonObject{{"boardNumber", s.m_boardNumber},
                      {"channels", channels},
                      {"clockFrequencies", clocks},
+                     {"appliedClockFrequencies", appliedClocks},
                      {"pacer", pacer},
                      {"bandPassMode", s.m_bandPassMode}};
 }

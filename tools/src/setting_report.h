@@ -1,5 +1,6 @@
 // A board setting in readable form and as JSON, with the list texts beside the indexes. Indexes
-// that name no list entry are shown as such, never looked up.
+// that name no list entry are shown as such, never looked up. Beside the file's clock
+// frequencies stand those that apply works out from the cut-offs and sends.
 #pragma once
 
 #include <QJsonObject>

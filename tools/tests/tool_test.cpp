@@ -59,12 +59,16 @@ TEST_F(ToolTest, NewWritesTheProfileDefaultsAndPrintShowsThem) {
       "      7  no      DC           1  3F Elliptic 100kHz  Internal Clock 1  1000.00")))
       << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral("Internal Clock 4        100000.0")));
+  // What apply would send: every channel on internal clock 1 at 1000 Hz with ratio 50.
+  EXPECT_TRUE(text.out.contains(QStringLiteral("Internal Clock 1        100000.0        50000.0")))
+      << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(
       QStringLiteral("Pacer clock: source Internal Clock 1, divider 0, output 0.0 Hz")));
 
   const QJsonObject json =
       Json(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
   EXPECT_EQ(json[QStringLiteral("boardNumber")].toInt(), 1);
+  EXPECT_EQ(json[QStringLiteral("appliedClockFrequencies")].toArray()[0].toDouble(), 50000.0);
   const QJsonArray channels = json[QStringLiteral("channels")].toArray();
   ASSERT_EQ(channels.size(), 8);
   EXPECT_EQ(
