@@ -45,9 +45,18 @@ Card* Machine::addCard(std::unique_ptr<Card> card) {
   Card* added = card.get();
   cards_.push_back(std::move(card));
   attach(*added);
-  if (stateFolder_) {
-    saveMachineFile();
-    saveCardState(*added);
+  if (!stateFolder_) return added;
+  // The card's state first, then the machine file that lists it: a card the folder cannot keep
+  // is not added, and the folder stays as it was.
+  if (!saveCardState(*added)) {
+    cards_.pop_back();
+    return nullptr;
+  }
+  if (!saveMachineFile()) {
+    std::error_code ec;
+    std::filesystem::remove(cardStatePath(*added), ec);
+    cards_.pop_back();
+    return nullptr;
   }
   return added;
 }

@@ -57,8 +57,12 @@ bool addDefaultCard(const std::string& kind, const PciLocation& location, std::s
     *error = "unknown card kind \"" + kind + "\"";
     return false;
   }
-  if (machine->addCard(std::move(card)) == nullptr) {
+  if (machine->findCard(location) != nullptr) {
     *error = "a card is already at that location";
+    return false;
+  }
+  if (machine->addCard(std::move(card)) == nullptr) {
+    *error = "cannot write the card to the state folder " + machine->stateFolder()->string();
     return false;
   }
   return true;

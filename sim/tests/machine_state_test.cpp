@@ -119,9 +119,16 @@ TEST_F(StateFolderTest, CardsAndTheirStateSurviveAndRegistrationReloadsTheState)
     auto* card = static_cast<NoteCard*>(
         machine->addCard(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1})));
     ASSERT_NE(card, nullptr);
-    // A card of a kind the folder cannot create again is refused.
+    // A card of a kind the folder cannot create again is refused, and so is one whose state
+    // cannot be written; neither reaches the machine file.
     EXPECT_EQ(machine->addCard(std::make_unique<sim::Card>(1, 2, sim::PciLocation{4, 0, 0})),
               nullptr);
+    fs::create_directory(folder / "card-5-0-0.state");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(machine->addCard(std::make_unique<NoteCard>(sim::PciLocation{5, 0, 0})), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("card-5-0-0.state"), std::string::npos);
+    EXPECT_EQ(machine->cards().size(), 1u);
+    fs::remove(folder / "card-5-0-0.state");
     card->note = "note:written";
     card->persist();
   }

@@ -62,11 +62,13 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Cards. addCard keeps the card for the machine's life; a card at a location already taken is
-  // refused (null). In a state folder the machine file is rewritten.
+  // refused (null). In a state folder the card's state and the machine file are written; a card
+  // whose files cannot be written is refused too (null, with a message on standard error).
   Card* addCard(std::unique_ptr<Card> card);
   std::vector<Card*> cards() const;
   Card* findCard(const PciLocation& location) const;
-  // Replaces every card. Refused (false, with a message in *error) while a card is registered.
+  // Replaces every card. Refused (false, with a message in *error) while a card is registered,
+  // in a state folder by any process.
   // In a state folder the folder is rewritten and a corrupt folder becomes usable again.
   bool replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error);
 
