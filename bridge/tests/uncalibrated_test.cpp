@@ -1,9 +1,15 @@
 // Sessions in a process whose performance counter has no frequency: the timer base stays
-// uncalibrated, and delays fall back to register reads.
+// uncalibrated, delays fall back to register reads, and so the bit sequences with their delays can
+// be read back from the register window's accesses.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/kpci.h"
 #include "platform/perfcounter.h"
+#include "sim/bellmor/bellmor_card.h"
 #include "sim_fixture.h"
 
 namespace lattix_test {
@@ -59,6 +65,171 @@ TEST_F(Uncalibrated, FrequencyOfZeroAlsoLeavesItUncalibrated) {
   session_ = again.session;
   EXPECT_EQ(LATTIX_StartEvent(), 0);
   platform_set_frequency_mode(PLATFORM_FREQUENCY_FAILS);
+}
+
+// Window 2 of a Bellmor card with every access logged, so that the bit sequences can be read back:
+// each bus delay is 18 dword reads of register 0 here.
+struct Access {
+  bool write;
+  uint32_t offset;
+  unsigned width;
+  uint32_t value;
+};
+
+class LoggedRegisters : public sim::Region {
+ public:
+  explicit LoggedRegisters(sim::Region& registers) : registers_(registers) {}
+  uint32_t read(uint32_t offset, unsigned width) override {
+    const uint32_t value = registers_.read(offset, width);
+    log.push_back({false, offset, width, value});
+    return value;
+  }
+  void write(uint32_t offset, unsigned width, uint32_t value) override {
+    log.push_back({true, offset, width, value});
+    registers_.write(offset, width, value);
+  }
+  std::vector<Access> log;
+
+ private:
+  sim::Region& registers_;
+};
+
+// Reads the log back in the terms of the line operations: "D" (one delay), "data v" (read and
+// write of the control byte), "clock v" (read, delay, write), "sample" (a lone read), and the
+// "unlock" and "lock" series.
+std::string line_operations(const std::vector<Access>& log) {
+  constexpr uint32_t kControl = 0x78;
+  const auto delay_at = [&](size_t k) {
+    for (size_t j = k; j < k + 18; ++j) {
+      if (j >= log.size() || log[j].write || log[j].offset != 0 || log[j].width != 4) return false;
+    }
+    return true;
+  };
+  const auto control_at = [&](size_t k, bool write) {
+    return k < log.size() && log[k].write == write && log[k].offset == kControl &&
+           log[k].width == 1;
+  };
+  std::string text;
+  for (size_t i = 0; i < log.size();) {
+    std::string token;
+    if (delay_at(i)) {
+      token = "D";
+      i += 18;
+    } else if (control_at(i, true) && log[i].value == 0xA5 && control_at(i + 1, false) &&
+               control_at(i + 2, true)) {
+      token = "unlock";
+      i += 3;
+    } else if (control_at(i, false) && control_at(i + 1, true) && control_at(i + 2, true) &&
+               (log[i + 2].value & 0x40) != 0) {
+      token = "lock";
+      i += 3;
+    } else if (control_at(i, false) && control_at(i + 1, true)) {
+      token = (log[i + 1].value & 0x04) ? "data 1" : "data 0";
+      i += 2;
+    } else if (control_at(i, false) && delay_at(i + 1) && control_at(i + 19, true)) {
+      token = (log[i + 19].value & 0x08) ? "clock 1" : "clock 0";
+      i += 20;
+    } else if (control_at(i, false)) {
+      token = "sample";
+      i += 1;
+    } else {
+      token = "unexpected access at " + std::to_string(log[i].offset);
+      i += 1;
+    }
+    text += (text.empty() ? "" : ", ") + token;
+  }
+  return text;
+}
+
+// The sequences as the bus needs them; clock steps hold a delay of their own.
+std::string byte_sent(uint8_t byte) {
+  std::string text;
+  for (int bit = 7; bit >= 0; --bit) {
+    text += std::string("data ") + (((byte >> bit) & 1) ? "1" : "0") +
+            ", D, clock 1, D, D, clock 0, D, ";
+  }
+  return text + "data 1, D, clock 1, D, sample, D, clock 0, D, D";
+}
+const std::string kStartAttempt = "clock 1, D, D, data 0, D, D, clock 0, D, ";
+const std::string kReadStart = "clock 1, D, D, data 0, D, clock 0, D, ";
+const std::string kStop = "data 0, D, clock 1, D, D, data 1, D";
+std::string byte_received() {
+  std::string text = "data 1, D";
+  for (int bit = 0; bit < 8; ++bit) text += ", clock 1, D, sample, D, clock 0, D, D";
+  return text;
+}
+const std::string kNotAcknowledge = "data 1, D, clock 1, D, D, clock 0, D";
+
+class UncalibratedBus : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ASSERT_TRUE(kFrequencyFails);
+    auto card = std::make_unique<sim::bellmor::BellmorCard>(kFirstSlot);
+    registers_ = std::make_shared<LoggedRegisters>(card->registers());
+    card->setRegion(sim::kBellmorRegisterResource, registers_);
+    open_only_card(std::move(card));
+    ASSERT_NE(session_, nullptr);
+    I2C_Init(session_);  // once per process; the tests look at what follows it
+    registers_->log.clear();
+  }
+  std::string operations() const { return line_operations(registers_->log); }
+
+  std::shared_ptr<LoggedRegisters> registers_;
+};
+
+TEST_F(UncalibratedBus, ByteAndStopSequences) {
+  I2C_UnLock(session_);
+  registers_->log.clear();
+  I2C_Write8(session_, 0xA6);
+  EXPECT_EQ(operations(), byte_sent(0xA6));
+  registers_->log.clear();
+  I2C_Stop(session_);
+  EXPECT_EQ(operations(), kStop);
+  registers_->log.clear();
+  I2C_Lock(session_);
+  EXPECT_EQ(operations(), "lock");
+}
+
+TEST_F(UncalibratedBus, StartAttemptsTowardsAnAbsentDevice) {
+  I2C_UnLock(session_);
+  registers_->log.clear();
+  EXPECT_EQ(I2C_PollAckStart(session_, 0x21, 0), 2);
+  std::string expected;
+  for (int attempt = 0; attempt < 49; ++attempt) {
+    expected += (attempt == 0 ? "" : ", ") + kStartAttempt + byte_sent(0x42);
+  }
+  EXPECT_EQ(operations(), expected);
+}
+
+TEST_F(UncalibratedBus, EepromReadSequence) {
+  uint8_t value = 0;
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);
+  EXPECT_EQ(operations(), "unlock, " + kStartAttempt + byte_sent(0xAE) + ", " + byte_sent(3) +
+                              ", " + kReadStart + byte_sent(0xAF) + ", " + byte_received() + ", " +
+                              kNotAcknowledge + ", " + kStop + ", lock");
+}
+
+TEST_F(UncalibratedBus, ResetPulseIsEightControlByteAccessesAroundTheWait) {
+  LATTIX_PulseLocalReset(session_, 1, 0);
+  const std::vector<Access>& log = registers_->log;
+  ASSERT_EQ(log.size(), 8u + 7575u);
+  for (size_t i = 4; i < 4 + 7575; ++i) {
+    ASSERT_FALSE(log[i].write);
+    ASSERT_EQ(log[i].offset, 0u);
+    ASSERT_EQ(log[i].width, 2u);
+  }
+  const Access* before = &log[0];
+  const Access* after = &log[4 + 7575];
+  for (const Access* series : {before, after}) {
+    EXPECT_TRUE(series[0].write && series[0].value == 0xA5);
+    EXPECT_FALSE(series[1].write);
+    EXPECT_TRUE(series[2].write && series[3].write);
+  }
+  EXPECT_EQ(before[2].value, before[1].value & 0x7Fu);
+  EXPECT_EQ(before[3].value, (before[1].value & 0x7Fu) | 0x40u);
+  EXPECT_EQ(after[2].value, after[1].value | 0x80u);
+  EXPECT_EQ(after[3].value, after[1].value | 0xC0u);
 }
 
 }  // namespace
