@@ -47,6 +47,9 @@ int ListCards(Arguments& arguments) {
     return LocationBefore(a.location, b.location);
   });
   const SimulatedBoards boards = FindSimulatedBoards();
+  if (!boards.machine->usable())
+    return Fail(kFailure, "cannot list the cards of " + sim::defaultStateFolder().string() +
+                              "; 'bellmor cards reset' makes a fresh machine there");
   QJsonArray list;
   TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
                   {true, false, false, false, false, false});

@@ -311,6 +311,16 @@ TEST_F(ToolTest, CardsAddListAndReset) {
                 .exitCode,
             2);
 
+  // A corrupt state folder is not listed as an empty machine; reset mends it.
+  QFile machine(sandbox_.stateFolder() + QStringLiteral("/machine.txt"));
+  ASSERT_TRUE(machine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  machine.write("garbage\n");
+  machine.close();
+  const ToolResult corrupt =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")});
+  EXPECT_EQ(corrupt.exitCode, 1);
+  EXPECT_TRUE(corrupt.out.isEmpty()) << corrupt.out.toStdString();
+
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
   const ToolResult listed = sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")});
   EXPECT_EQ(listed.out.count(QStringLiteral("bellmor")), 1) << listed.out.toStdString();
