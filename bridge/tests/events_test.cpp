@@ -65,6 +65,21 @@ TEST_F(Events, InterruptCommandsReadStatusAndClearControl) {
   }
 }
 
+TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
+  auto card = bridge_card();
+  sim::Card* raw = card.get();
+  session_ = open_only_card(std::move(card), 0);
+  ASSERT_NE(session_, nullptr);
+  LATTIX_IntEnable(session_);
+  uint8_t* registers = raw->memory(sim::kBellmorRegisterResource);
+  const uint32_t pending = 0xFFFFFFFF;
+  std::memcpy(registers + 0xC4, &pending, 4);
+  raw->raiseInterrupt();
+  uint32_t control = 0;
+  std::memcpy(&control, registers + 0xC4, 4);
+  EXPECT_EQ(control, pending) << "no interrupt commands ran";
+}
+
 TEST_F(Events, WaitAfterDisableReturnsStopped) {
   auto card = bridge_card();
   session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
