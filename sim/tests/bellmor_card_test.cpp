@@ -135,9 +135,15 @@ TEST_F(BellmorCardTest, ResetClearsTheControlWordsWhileHeld) {
   const uint8_t r = static_cast<uint8_t>(regs.read(0x78, 1));
   regs.write(0x78, 1, r & 0x7F);
   writeControlWord(kGainWordOffset, 0x1111);  // lost: the local bus is in reset
+  sim::Region& words = card.region(sim::kBellmorControlResource);
+  words.write(kFilterPacerWordOffset, 4, 0x400);  // lost as well
+  EXPECT_EQ(words.read(kFilterPacerWordOffset, 4), 0u);
   EXPECT_EQ(card.controlWords(), ControlWords{});
   regs.write(0x78, 1, r | 0x80);
   EXPECT_EQ(card.controlWords(), ControlWords{});
+  EXPECT_EQ(words.read(kFilterPacerWordOffset, 4), 0u);
+  words.write(kFilterPacerWordOffset, 4, 0x801);
+  EXPECT_EQ(card.analogView().pacer.divider, 1u);
   ASSERT_EQ(card.i2c().control().resetEdges().size(), 2u);
 
   writeControlWord(kGainWordOffset, 0xC000);

@@ -42,6 +42,23 @@ void restorePot(DigitalPot& pot, const PotState& state) {
   pot.setOutputs(state.output1, state.output2);
 }
 
+// Window 3 sits on the local bus: while its reset is held the words read 0 and writes are lost.
+class LocalBusRegion : public Region {
+ public:
+  LocalBusRegion(uint8_t* memory, uint32_t length, const ControlByte& control)
+      : words_(memory, length), control_(control) {}
+  uint32_t read(uint32_t offset, unsigned width) override {
+    return control_.resetAsserted() ? 0 : words_.read(offset, width);
+  }
+  void write(uint32_t offset, unsigned width, uint32_t value) override {
+    if (!control_.resetAsserted()) words_.write(offset, width, value);
+  }
+
+ private:
+  MemoryRegion words_;
+  const ControlByte& control_;
+};
+
 [[maybe_unused]] const bool registered = [] {
   registerCardKind(kBellmorCardKind, [](const PciLocation& location) -> std::unique_ptr<Card> {
     return std::make_unique<BellmorCard>(location);
@@ -59,6 +76,9 @@ BellmorCard::BellmorCard(const PciLocation& location, BoardOptions options)
   i2c_.eeprom().setContents(newEeprom(options, tolerances_));
   registers_ = std::make_shared<BridgeRegisters>(memory(kBellmorRegisterResource), i2c_.control());
   setRegion(kBellmorRegisterResource, registers_);
+  setRegion(kBellmorControlResource,
+            std::make_shared<LocalBusRegion>(memory(kBellmorControlResource), kBellmorControlLength,
+                                             i2c_.control()));
   i2c_.control().onReset([this](bool) { storeControlWords({}); });
   // A written calibration byte must survive the process.
   i2c_.eeprom().onCommitted([this] { persist(); });
