@@ -88,12 +88,13 @@ void Machine::setFaults(const Faults& faults) {
 
 void Machine::record(TraceEvent event) {
   std::lock_guard lock(mutex_);
+  if (trace_.size() == kTraceCapacity) trace_.pop_front();
   trace_.push_back(std::move(event));
 }
 
 std::vector<TraceEvent> Machine::trace() const {
   std::lock_guard lock(mutex_);
-  return trace_;
+  return {trace_.begin(), trace_.end()};
 }
 
 void Machine::clearTrace() {

@@ -209,4 +209,19 @@ TEST_F(MachineTest, TraceRecordsConnectionsAndRequestsWithTheirSizes) {
   EXPECT_EQ(machine->closeCount(), 1u);
 }
 
+TEST_F(MachineTest, TraceKeepsOnlyTheLatestEvents) {
+  machine->clearTrace();
+  const size_t extra = 10;
+  for (size_t i = 0; i < sim::Machine::kTraceCapacity + extra; ++i) {
+    TraceEvent event;
+    event.kind = TraceEvent::Kind::Request;
+    event.code = static_cast<uint32_t>(i);
+    machine->record(event);
+  }
+  const auto trace = machine->trace();
+  ASSERT_EQ(trace.size(), sim::Machine::kTraceCapacity);
+  EXPECT_EQ(trace.front().code, extra);
+  EXPECT_EQ(trace.back().code, sim::Machine::kTraceCapacity + extra - 1);
+}
+
 }  // namespace

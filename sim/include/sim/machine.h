@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,9 @@ class Machine {
   Faults faults() const;
   void setFaults(const Faults& faults);
 
+  // The trace keeps the latest kTraceCapacity events, so a long-running program on the default
+  // machine does not grow without bound; the counts below are over the events kept.
+  static constexpr size_t kTraceCapacity = 65536;
   std::vector<TraceEvent> trace() const;
   void clearTrace();
   size_t requestCount(uint32_t code) const;           // requests with this code
@@ -107,7 +111,7 @@ class Machine {
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<Card>> cards_;
   Faults faults_;
-  std::vector<TraceEvent> trace_;
+  std::deque<TraceEvent> trace_;
   std::optional<std::filesystem::path> stateFolder_;
   bool usable_ = true;
   std::unique_ptr<KpciKernel> kernel_;
