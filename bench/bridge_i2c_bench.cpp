@@ -1,6 +1,6 @@
-// Figures for the bridge library's I2C path on the simulated Bellmor card: driver requests per
-// operation (0 when the control byte goes through window 2) and the wall time as a ratio to the
-// sum of the 2.5 us bus delays that the bit sequences prescribe for it.
+// Figures for the I2C path on the simulated Bellmor card, driven through the board library the way
+// its callers do: driver requests per operation (0 when the control byte goes through window 2) and
+// the wall time as a ratio to the sum of the 2.5 us bus delays that the bit sequences prescribe.
 //
 // Prescribed delays: start attempt 7 + address byte 55 = 62, byte 55, stop 5, repeated start for
 // reading 6 + 55, receive 49, not-acknowledge 6; I2C_Delay 1.
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "lattix.h"
+#include "bellmor.h"
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/bellmor_pci.h"
 #include "sim/machine.h"
@@ -61,54 +61,25 @@ double ratio(Clock::duration elapsed, unsigned delays) {
   return us / (delays * kDelayMicroseconds);
 }
 
-Figures eeprom_write_and_read(LATTIX_Session* session, sim::Machine& machine,
-                              sim::bellmor::BellmorCard& card, uint8_t address) {
+Figures eeprom_write_and_read(sim::Machine& machine, sim::bellmor::BellmorCard& card,
+                              uint8_t address) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no write cycle left running
   card.i2c().bus().clearTrace();
   machine.clearTrace();
-  uint8_t value = 0;
+  unsigned char value = 0;
   const auto begin = Clock::now();
-  const int ok = LATTIX_EEPROMWrite(session, 7, address, address ^ 0x5A, 0) &
-                 LATTIX_EEPROMRead(session, 7, address, &value, 0);
+  const bool ok = BELLMOR_EEPROMWrite(address, address ^ 0x5A) == SUCCESSFUL &&
+                  BELLMOR_EEPROMRead(address, &value) == SUCCESSFUL;
   const auto elapsed = Clock::now() - begin;
   if (!ok || value != (address ^ 0x5A)) std::printf("  EEPROM transfer failed\n");
   return {machine.requestCount(), ratio(elapsed, eeprom_delays(unacknowledged_starts(card)))};
 }
 
-// One clock's pots written the way the board library does it.
-bool write_pots(LATTIX_Session* s, uint8_t select, uint8_t x200, uint8_t r1, uint8_t r2,
-                uint8_t divider, uint8_t r3) {
-  I2C_Init(s);
-  I2C_UnLock(s);
-  bool ok = I2C_PollAckStart(s, 0x70, 0) == 0;
-  I2C_Delay(s);
-  ok = ok && I2C_Write8(s, select) == 0;
-  I2C_Stop(s);
-  I2C_Delay(s);
-  for (const auto& [instruction, code] :
-       {std::pair{x200, r1}, std::pair<uint8_t, uint8_t>{uint8_t(x200 | 0x80), r2}}) {
-    ok = ok && I2C_PollAckStart(s, 0x2C, 0) == 0;
-    I2C_Delay(s);
-    ok = ok && I2C_Write8(s, instruction) == 0;
-    I2C_Delay(s);
-    ok = ok && I2C_Write8(s, code) == 0;
-    I2C_Stop(s);
-    I2C_Delay(s);
-  }
-  ok = ok && I2C_PollAckStart(s, 0x2D, 0) == 0;
-  I2C_Delay(s);
-  ok = ok && I2C_Write8(s, divider) == 0;
-  I2C_Delay(s);
-  ok = ok && I2C_Write8(s, r3) == 0;
-  I2C_Stop(s);
-  I2C_Lock(s);
-  return ok;
-}
-
-Figures pot_write(LATTIX_Session* session, sim::Machine& machine, uint8_t code) {
+// One clock's pots written by the board library (switch, both AD5242 wipers, the AD5241).
+Figures pot_write(sim::Machine& machine, int code) {
   machine.clearTrace();
   const auto begin = Clock::now();
-  const bool ok = write_pots(session, 0x04, 0x10, code, code ^ 0xFF, 0x08, code);
+  const bool ok = BELLMOR_CalibrateClockRx(2, code, code ^ 0xFF, code) == SUCCESSFUL;
   const auto elapsed = Clock::now() - begin;
   if (!ok) std::printf("  pot write not acknowledged\n");
   return {machine.requestCount(), ratio(elapsed, kPotDelays)};
@@ -134,28 +105,25 @@ int main() {
   machine->addCard(std::move(owned));
   sim::installMachine(machine);
 
-  LATTIX_CountCards(sim::kBellmorVendorId, sim::kBellmorDeviceId);
-  LATTIX_Session* session = nullptr;
-  int32_t code = 0;
-  if (!LATTIX_Open(&session, sim::kBellmorVendorId, sim::kBellmorDeviceId, 0, 0, &code)) {
+  if (const int code = BELLMOR_OpenBoard_I2C(0); code != SUCCESSFUL) {
     std::printf("open failed: %d\n", code);
     return 1;
   }
-  I2C_Init(session);  // the once-per-process stop is not part of either operation
+  unsigned char ignored = 0;
+  BELLMOR_EEPROMRead(0, &ignored);  // runs the once-per-process I2C set-up outside the figures
 
   std::vector<Figures> eeprom;
   std::vector<Figures> pots;
   unsigned eeprom_delays_last = 0;
   for (int run = 0; run < kRuns; ++run) {
-    eeprom.push_back(
-        eeprom_write_and_read(session, *machine, *card, static_cast<uint8_t>(0x40 + run)));
+    eeprom.push_back(eeprom_write_and_read(*machine, *card, static_cast<uint8_t>(0x40 + run)));
     eeprom_delays_last = eeprom_delays(unacknowledged_starts(*card));
-    pots.push_back(pot_write(session, *machine, static_cast<uint8_t>(run * 11)));
+    pots.push_back(pot_write(*machine, run * 11));
   }
   report("EEPROM byte write + read", eeprom_delays_last, eeprom);
   report("pot write (switch, 2 x AD5242, AD5241)", kPotDelays, pots);
 
-  LATTIX_Close(session);
+  BELLMOR_CloseBoard(0);
   sim::installMachine(std::make_shared<sim::Machine>());
   return 0;
 }
