@@ -44,11 +44,15 @@ TEST_F(Sessions, CountFallsBackToTheCountingDriver) {
   old_driver.countingDriverPresent = true;
   old_driver.countingDriverNames = sim::CountingDriverNames::Plain;
   old_driver.countingDriverCount = 2;
+  sim::Faults no_card;  // the PCI driver works but this machine holds no card
+  no_card.countingDriverPresent = true;
+  no_card.countingDriverCount = 4;
   sim::Faults nothing;
   nothing.noDriver = true;
   const CountingCase cases[] = {
       {"no PCI driver", no_driver, 3, "Cannot open WinDriver device\n"},
       {"old PCI driver, plain name", old_driver, 2, "error - incorrect WinDriver version\n"},
+      {"PCI driver finds no card", no_card, 4, ""},
       {"no driver at all", nothing, 0, "Cannot open WinDriver device\n"},
   };
   for (const CountingCase& c : cases) {
@@ -58,6 +62,9 @@ TEST_F(Sessions, CountFallsBackToTheCountingDriver) {
     EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), c.expected);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
   }
+  // Each count that reached the counting driver closed the connection an earlier count kept; the
+  // PCI driver's connections were all closed again. Only the latest counting connection is open.
+  EXPECT_EQ(machine_->openCount(), machine_->closeCount() + 1);
 }
 
 struct OpenFailureCase {
@@ -161,6 +168,31 @@ TEST_F(Sessions, CardIndexPicksInScanOrderAndIsRangeChecked) {
   EXPECT_EQ(latched, 0x600DCAFEu);
 }
 
+// The card stays held by the first session: a second open is refused with nothing left behind,
+// and the refusal does not release the first session's hold.
+TEST_F(Sessions, HeldCardIsRefusedUntilItsSessionCloses) {
+  session_ = open_only_card(bridge_card());
+  ASSERT_NE(session_, nullptr);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const OpenResult refused = open_card(0, 0);
+    EXPECT_EQ(refused.ok, 0);
+    EXPECT_EQ(refused.code, -27);
+    EXPECT_EQ(refused.session, nullptr);
+    EXPECT_EQ(refused.printed, "error - could not lock device, already in use\n");
+  }
+  EXPECT_EQ(requests(KPCI_REQUEST_UNREGISTER_CARD), 0u);
+  EXPECT_EQ(machine_->openCount(), machine_->closeCount());
+  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x40, 0x5EED), 0);
+  EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x40), 0x5EEDu);
+
+  LATTIX_Close(session_);
+  session_ = nullptr;
+  const OpenResult reopened = open_card(0, 0);
+  EXPECT_EQ(reopened.ok, 1) << reopened.printed;
+  session_ = reopened.session;
+}
+
 TEST_F(Sessions, InterruptOptionsAndNoChecks) {
   // Without interrupt wanted, the card's interrupt is not registered and the open succeeds.
   const OpenResult plain = [&] {
@@ -205,19 +237,39 @@ TEST_F(Sessions, NoChecksOpenWithoutRegisterWindow) {
   EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0, 1), -1);
 }
 
-TEST_F(Sessions, ShortMemoryItemsGoOnlyToTheRegisterOrRomWindow) {
-  auto card = bare_card();
-  card->setConfig32(0x10, 0xF0000000);  // aperture zero would take this base
-  card->setConfig32(0x30, 0xF0000000);  // so would the ROM window
-  card->addResource({sim::ResourceKind::Memory, true, 0xF0000000, 256});
-  add_register_window(*card);
-  session_ = open_only_card(std::move(card), LATTIX_OPTION_NO_CHECKS);
-  ASSERT_NE(session_, nullptr);
-  const int expected[] = {0, 0, 1, 0, 1};
-  for (uint32_t window = 0; window < 5; ++window) {
-    EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, window), expected[window]) << window;
+struct LengthRuleCase {
+  const char* name;
+  uint32_t length;  // of every item
+  int items;
+  int expected[5];  // whether each window is active afterwards
+};
+
+// Every base register accepts the items' base, so only the length rule decides: windows 0, 1 and
+// 3 refuse 256 bytes, window 2 takes nothing else, window 4 takes any length.
+TEST_F(Sessions, LengthRuleDecidesWhichWindowsMayTakeAnItem) {
+  const LengthRuleCase cases[] = {
+      {"256-byte items: the register window, then ROM, then none", 256, 3, {0, 0, 1, 0, 1}},
+      {"longer items pass over the register window", 0x1000, 5, {1, 1, 0, 1, 1}},
+  };
+  for (const LengthRuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto card = bare_card();
+    for (uint32_t base_register : {0x10, 0x14, 0x18, 0x1C, 0x30}) {
+      card->setConfig32(base_register, 0xF0000000);
+    }
+    for (int i = 0; i < c.items; ++i) {
+      card->addResource({sim::ResourceKind::Memory, true, 0xF0000000, c.length});
+    }
+    LATTIX_Session* session = open_only_card(std::move(card), LATTIX_OPTION_NO_CHECKS);
+    ASSERT_NE(session, nullptr);
+    for (uint32_t window = 0; window < 5; ++window) {
+      EXPECT_EQ(LATTIX_IsAddrSpaceActive(session, window), c.expected[window]) << window;
+    }
+    EXPECT_EQ(LATTIX_IsAddrSpaceActive(session, 5), 0);
+    LATTIX_Close(session);
+    session_ = nullptr;
   }
-  EXPECT_EQ(LATTIX_IsAddrSpaceActive(session_, 5), 0);
 }
 
 struct BaseMaskCase {
