@@ -60,6 +60,20 @@ TEST_F(Access, IoWindowAccessesCostOneRequestEach) {
   void* pointer = &pointer;
   EXPECT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_PERIPHERAL_SPACE, 0, &pointer), 0);
   EXPECT_EQ(pointer, &pointer);
+
+  // Blocks on an I/O window use the port block commands, one request each; the 128-byte window
+  // wraps offset 0xA0 to 0x20.
+  machine_->clearTrace();
+  uint32_t out[3] = {0x11111111, 0x22222222, 0x33333333};
+  EXPECT_EQ(LATTIX_WriteSpaceBlock(session_, 0x20, out, sizeof out, LATTIX_PERIPHERAL_SPACE),
+            static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+  EXPECT_EQ(LATTIX_ReadSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x28), 0x33333333u);
+  uint32_t in[3] = {};
+  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0xA0, in, sizeof in, LATTIX_PERIPHERAL_SPACE),
+            static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+  EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+  EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 3u);
+  EXPECT_EQ(requests(), 3u);
 }
 
 TEST_F(Access, InactiveWindowsAndOtherNumbersAreNeverAccessed) {

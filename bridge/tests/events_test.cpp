@@ -70,7 +70,7 @@ TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
   sim::Card* raw = card.get();
   session_ = open_only_card(std::move(card), 0);
   ASSERT_NE(session_, nullptr);
-  LATTIX_IntEnable(session_);
+  EXPECT_EQ(LATTIX_IntEnable(session_), 1) << "a refused enable is not reported";
   uint8_t* registers = raw->memory(sim::kBellmorRegisterResource);
   const uint32_t pending = 0xFFFFFFFF;
   std::memcpy(registers + 0xC4, &pending, 4);
@@ -82,10 +82,16 @@ TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
 
 TEST_F(Events, WaitAfterDisableReturnsStopped) {
   auto card = bridge_card();
+  uint8_t* registers = card->memory(sim::kBellmorRegisterResource);
   session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   LATTIX_IntEnable(session_);
-  LATTIX_IntDisable(session_);
+  const uint32_t pending = 0xFFFFFFFF;
+  std::memcpy(registers + 0xC4, &pending, 4);
+  EXPECT_EQ(LATTIX_IntDisable(session_), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+  uint32_t control = pending;
+  std::memcpy(&control, registers + 0xC4, 4);
+  EXPECT_EQ(control, 0u) << "disable clears register 0xC4 first";
   uint32_t words[4] = {};
   EXPECT_EQ(LATTIX_IntWait(session_, words), words);
   EXPECT_NE(words[2], 0u);
@@ -121,14 +127,23 @@ TEST_F(Events, StopwatchMeasuresMicroseconds) {
 TEST_F(Events, DmaBufferIsLockedAndUnlocked) {
   session_ = open_only_card(bridge_card());
   ASSERT_NE(session_, nullptr);
-  KpciDma record{};
+  // The open itself asks for a driver-allocated buffer, whatever the record held before.
+  KpciDma record;
+  std::memset(&record, 0xA5, sizeof record);
   ASSERT_EQ(LATTIX_DMAOpen(session_, &record, 8192), 1);
   EXPECT_NE(record.handle, 0u);
   EXPECT_NE(record.user_address, 0u);
   EXPECT_EQ(record.bytes, 8192u);
+  EXPECT_EQ(record.options, 1u);
+  EXPECT_EQ(record.page_count, 2u);
   EXPECT_EQ(LATTIX_DMAClose(session_, &record), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
   EXPECT_EQ(requests(KPCI_REQUEST_DMA_LOCK), 1u);
   EXPECT_EQ(requests(KPCI_REQUEST_DMA_UNLOCK), 1u);
+
+  // A buffer the driver will not lock (more pages than the record lists) gives 0.
+  KpciDma refused{};
+  EXPECT_EQ(LATTIX_DMAOpen(session_, &refused, (KPCI_MAX_DMA_PAGES + 1) * 4096), 0);
+  EXPECT_EQ(refused.handle, 0u);
 }
 
 }  // namespace

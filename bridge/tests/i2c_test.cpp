@@ -103,15 +103,31 @@ TEST_F(I2c, ConfigurationRouteFollowsTheLastEepromCall) {
   EXPECT_EQ(requests_of_a_stop(), 0u);
 }
 
+// I2C_Init runs once per process: later calls, also on another card's session, touch no bus.
 TEST_F(I2c, SecondInitChangesNothing) {
-  I2C_Init(session_);
-  card_->i2c().bus().clearTrace();
+  auto second = std::make_unique<BellmorCard>(kSecondSlot);
+  BellmorCard* other = second.get();
+  add(std::move(second));
+  ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
+  const OpenResult opened = open_card(1);
+  ASSERT_EQ(opened.ok, 1) << opened.printed;
+
   uint8_t value = 0;
   ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 1), 1);  // route 1: accesses are counted
+  card_->i2c().bus().clearTrace();
+  other->i2c().bus().clearTrace();
   machine_->clearTrace();
   I2C_Init(session_);
+  I2C_Init(opened.session);
   EXPECT_EQ(requests(), 0u);
-  LATTIX_EEPROMRead(session_, 7, 3, &value, 0);
+  EXPECT_TRUE(card_->i2c().bus().trace().empty());
+  EXPECT_TRUE(other->i2c().bus().trace().empty());
+
+  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);  // back to window 2
+  machine_->clearTrace();
+  I2C_Init(opened.session);
+  EXPECT_TRUE(other->i2c().bus().trace().empty());
+  LATTIX_Close(opened.session);
 }
 
 struct ResetCase {
