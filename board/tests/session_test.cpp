@@ -110,6 +110,23 @@ TEST_F(BoardTest, CloseWithoutSessionCallsNothing) {
   EXPECT_EQ(bridge().calls.size(), 1u);
 }
 
+TEST_F(BoardTest, OpenWhileHoldingReplacesTheSessionAndAFailedOpenKeepsIt) {
+  bridge().cardCount = 2;
+  ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
+  // The earlier session is left open in the bridge library, not closed.
+  ASSERT_EQ(BELLMOR_OpenBoard_I2C(1), SUCCESSFUL);
+  EXPECT_TRUE(callsNamed("LATTIX_Close").empty());
+
+  bridge().openFailure = ERROR_OPEN_DEVICE_DRIVER_DEVICE_ALREADY_IN_USE;
+  EXPECT_EQ(BELLMOR_OpenBoard(0), ERROR_OPEN_DEVICE_DRIVER_DEVICE_ALREADY_IN_USE);
+  bridge().calls.clear();
+  ASSERT_EQ(BELLMOR_GainLevel(0, 1), SUCCESSFUL);
+  EXPECT_EQ(fake::wordWrites(), std::vector<Call>{wordWrite(0x100, 0, 1)});
+  bridge().calls.clear();
+  BELLMOR_CloseBoard(0);
+  EXPECT_EQ(bridge().calls, (std::vector<Call>{{"LATTIX_Close", {1}}}));
+}
+
 TEST_F(BoardTest, ShadowsCarryOverToTheNextBoard) {
   bridge().cardCount = 2;
   ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
