@@ -65,28 +65,32 @@ static const char* const kResultMessages[BELLMOR_RESULT_COUNT] = {
 };
 
 static const char* const kGains[BELLMOR_GAIN_COUNT] = {"0.5", "1",   "2",   "5",   "10",  "20",
-                                                        "50",  "100", "200", "500", "1000"};
+                                                       "50",  "100", "200", "500", "1000"};
 
 static const char* const kFilterTypes[BELLMOR_FILTER_TYPE_COUNT] = {
-    "3F Elliptic 100kHz",        "3F Linear Phase 50kHz",   "BP High Pass 39.5kHz",
-    "2F Cauer 50kHz",            "2F Butterworth 50kHz",    "2F Butterworth 100kHz",
-    "2F Bessel 33kHz",           "2F Bessel 66kHz",         "2F Cauer HS 50kHz",
-    "2F Cauer HS 100kHz",        "2F Linear Phase 50kHz",   "2F Linear Phase 100kHz",
+    "3F Elliptic 100kHz",        "3F Linear Phase 50kHz",
+    "BP High Pass 39.5kHz",      "2F Cauer 50kHz",
+    "2F Butterworth 50kHz",      "2F Butterworth 100kHz",
+    "2F Bessel 33kHz",           "2F Bessel 66kHz",
+    "2F Cauer HS 50kHz",         "2F Cauer HS 100kHz",
+    "2F Linear Phase 50kHz",     "2F Linear Phase 100kHz",
     "2F Linear Phase HS 100kHz", "2F Linear Phase HS 200kHz"};
 
 static const char* const kPluginFilterTypes[BELLMOR_FILTER_TYPE_COUNT] = {
-    "3F Elliptic 100kHz",        "3F Linear Phase 50kHz",   "HP High Pass 10kHz",
-    "2F Cauer 50kHz",            "2F Butterworth 50kHz",    "2F Butterworth 100kHz",
-    "2F Bessel 33kHz",           "2F Bessel 66kHz",         "2F HS Cauer 50kHz",
-    "2F HS Cauer 100kHz",        "2F Linear Phase 50kHz",   "2F Linear Phase 100kHz",
+    "3F Elliptic 100kHz",        "3F Linear Phase 50kHz",
+    "HP High Pass 10kHz",        "2F Cauer 50kHz",
+    "2F Butterworth 50kHz",      "2F Butterworth 100kHz",
+    "2F Bessel 33kHz",           "2F Bessel 66kHz",
+    "2F HS Cauer 50kHz",         "2F HS Cauer 100kHz",
+    "2F Linear Phase 50kHz",     "2F Linear Phase 100kHz",
     "2F HS Linear Phase 100kHz", "2F HS Linear Phase 200kHz"};
 
 static const char* const kClockSources[BELLMOR_CLOCK_SOURCE_COUNT] = {
     "Internal Clock 1", "Internal Clock 2", "Internal Clock 3", "Internal Clock 4",
     "External Clock 1", "External Clock 2", "External Clock 3", "External Clock 4"};
 
-static const double kClockRatios[BELLMOR_FILTER_TYPE_COUNT] = {
-    50, 100, 126.5823, 100, 100, 50, 150, 75, 100, 50, 100, 50, 50, 25};
+static const double kClockRatios[BELLMOR_FILTER_TYPE_COUNT] = {50, 100, 126.5823, 100, 100, 50, 150,
+                                                               75, 100, 50,       100, 50,  50, 25};
 
 static const char* pick(const char* const* table, int count, int index) {
   return (unsigned)index < (unsigned)count ? table[index] : 0;
@@ -98,7 +102,9 @@ const char* bellmor_result_name(int index) {
 const char* bellmor_result_message(int index) {
   return pick(kResultMessages, BELLMOR_RESULT_COUNT, index);
 }
-const char* bellmor_gain_text(int index) { return pick(kGains, BELLMOR_GAIN_COUNT, index); }
+const char* bellmor_gain_text(int index) {
+  return pick(kGains, BELLMOR_GAIN_COUNT, index);
+}
 const char* bellmor_filter_type_text(int index) {
   return pick(kFilterTypes, BELLMOR_FILTER_TYPE_COUNT, index);
 }
