@@ -59,6 +59,21 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+constexpr size_t kReadFailed = static_cast<size_t>(-1);
+
+// Reads until `size` bytes or the end of the file; kReadFailed with errno set on an error.
+size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kReadFailed;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 // A replaced file keeps its permissions; a new one gets the usual mode under the umask.
 mode_t NewFileMode(const std::string& target) {
   struct stat existing {};
@@ -106,21 +121,21 @@ const char* FileStatusMessage(FileStatus status) {
 }
 
 FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::string* reason) {
-  QFile file(path);
+  const std::string name = QFile::encodeName(path).toStdString();
+  // The reason is taken at the failing call, before closing the file can change errno.
   const auto openFailed = [&] {
-    if (reason) *reason = file.errorString().toStdString();
+    if (reason) *reason = std::strerror(errno);
     return FileStatus::OpenFailed;
   };
-  if (!file.open(QIODevice::ReadOnly)) return openFailed();
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return openFailed();
   SettingsImage image{};
-  qint64 got = 0;
-  while (got < static_cast<qint64>(kSettingsFileSize)) {
-    const qint64 n = file.read(reinterpret_cast<char*>(image.data()) + got,
-                               static_cast<qint64>(kSettingsFileSize) - got);
-    if (n < 0) return openFailed();
-    if (n == 0) return FileStatus::UnexpectedFormat;
-    got += n;
-  }
+  const size_t got = ReadUpTo(fd, image.data(), image.size());
+  const int error = errno;
+  close(fd);
+  errno = error;
+  if (got == kReadFailed) return openFailed();
+  if (got < image.size()) return FileStatus::UnexpectedFormat;
   setting = DecodeSettings(image);
   return FileStatus::Ok;
 }

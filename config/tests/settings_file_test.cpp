@@ -103,6 +103,9 @@ TEST_F(SettingsFileTest, ShortOrMissingFileIsRefusedAndChangesNothing) {
   std::string reason;
   EXPECT_EQ(LoadSettingsFile(Path("missing.bmr"), setting, &reason), FileStatus::OpenFailed);
   EXPECT_EQ(reason, "No such file or directory");
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder.bmr")));
+  EXPECT_EQ(LoadSettingsFile(Path("folder.bmr"), setting, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(reason, std::strerror(EISDIR));
   EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before));
 }
 
