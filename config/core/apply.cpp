@@ -33,10 +33,11 @@ int SendSetting(const BoardSetting& s, const BoardCalls& calls) {
 
 }  // namespace
 
-int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls) {
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* profileStored) {
   // The profile only remembers the setting for the next new document; failing to store it does
-  // not change what reaches the board.
-  WriteProfile(setting);
+  // not change what reaches the board, so it is the caller's to report.
+  const bool stored = WriteProfile(setting);
+  if (profileStored) *profileStored = stored;
   const int board = LibraryBoardNumber(setting.m_boardNumber);
   const int opened = calls.OpenBoard(board);
   if (opened != 0) return -opened;

@@ -8,8 +8,11 @@
 namespace bellmor::config {
 
 // Returns the index into the result-message table: 0 on success, else the negated first
-// non-zero result code. The profile is written before the board is opened, whatever follows.
-// Sending stops at the first failing call; the board is closed whenever it was opened.
-int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls = BellmorBoardCalls());
+// non-zero result code. The profile is written before the board is opened, whatever follows;
+// `*profileStored` (when not null) tells whether that write succeeded, which does not change
+// what reaches the board. Sending stops at the first failing call; the board is closed whenever
+// it was opened.
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls = BellmorBoardCalls(),
+                 bool* profileStored = nullptr);
 
 }  // namespace bellmor::config

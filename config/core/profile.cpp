@@ -15,6 +15,10 @@ constexpr const char* kSection = "Bellmor";
 constexpr const char* kClockDefault = "100000.0F";
 constexpr const char* kFcDefault = "1000.0";
 
+QSettings OpenProfile() {
+  return QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+}
+
 QString IndexedKey(const char* name, int index) {
   return QString::fromLatin1(name) + QLatin1Char(' ') + QString::number(index);
 }
@@ -43,7 +47,7 @@ void ForEachProfileValue(Setting& s, Integer integer, Text text) {
 }  // namespace
 
 BoardSetting ReadProfile() {
-  QSettings profile(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+  QSettings profile = OpenProfile();
   profile.beginGroup(QString::fromLatin1(kSection));
   BoardSetting setting;
   ForEachProfileValue(
@@ -59,7 +63,7 @@ BoardSetting ReadProfile() {
 }
 
 bool WriteProfile(const BoardSetting& setting) {
-  QSettings profile(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+  QSettings profile = OpenProfile();
   profile.beginGroup(QString::fromLatin1(kSection));
   ForEachProfileValue(
       setting,
@@ -70,6 +74,10 @@ bool WriteProfile(const BoardSetting& setting) {
   profile.endGroup();
   profile.sync();
   return profile.status() == QSettings::NoError;
+}
+
+std::string ProfileLocation() {
+  return OpenProfile().fileName().toStdString();
 }
 
 }  // namespace bellmor::config

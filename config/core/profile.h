@@ -3,6 +3,8 @@
 // keys take the program's defaults. Keys are read and written in one fixed order.
 #pragma once
 
+#include <string>
+
 #include "board_setting.h"
 
 namespace bellmor::config {
@@ -11,5 +13,8 @@ BoardSetting ReadProfile();
 
 // Returns false when the profile could not be stored.
 bool WriteProfile(const BoardSetting& setting);
+
+// Where the profile is kept (its file), for messages.
+std::string ProfileLocation();
 
 }  // namespace bellmor::config

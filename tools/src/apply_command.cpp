@@ -7,6 +7,7 @@
 #include "filter_clocks.h"
 #include "library_diagnostics.h"
 #include "output.h"
+#include "profile.h"
 #include "setting_files.h"
 #include "subcommands.h"
 
@@ -44,13 +45,19 @@ int RunApply(Arguments& arguments) {
     return Fail(kFailure, std::string(kOutOfRangeMessage) + noun + list + ")");
   }
 
+  bool profileStored = false;
   const int index = [&] {
     const DiagnosticsToStandardError diagnostics;
-    return config::ApplyToBoard(setting);
+    return config::ApplyToBoard(setting, config::BellmorBoardCalls(), &profileStored);
   }();
+  // The board's result decides the exit status; a lost profile only costs the next 'new'.
+  if (!profileStored)
+    std::cerr << "bellmor: warning: could not store the setting in the profile "
+              << config::ProfileLocation() << "\n";
   if (json) {
     QJsonObject result;
     AddResultJson(result, index);
+    result["profileStored"] = profileStored;
     QJsonArray clocks;
     for (float frequency : setting.m_clockFrequency) clocks.append(JsonFloat(frequency));
     result["clockFrequencies"] = clocks;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -12,10 +13,7 @@
 namespace bellmor::tool {
 
 bool Arguments::TakeFlag(const std::string& name) {
-  const auto it = std::find(words_.begin(), words_.end(), name);
-  if (it == words_.end()) return false;
-  words_.erase(it);
-  return true;
+  return std::erase(words_, name) > 0;
 }
 
 std::optional<std::string> Arguments::TakeOption(const std::string& name) {
@@ -60,6 +58,21 @@ int CheckRest(const Command& command, const Arguments& arguments, size_t least, 
   return kSuccess;
 }
 
+int RunAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions) {
+  std::string choices;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const char* separator = i == 0 ? "" : i + 1 == actions.size() ? " or " : ", ";
+    choices += separator + ("'" + std::string(actions[i].name) + "'");
+  }
+  if (arguments.Rest().empty()) return UsageError(command, "say " + choices);
+  const std::string& word = arguments.Rest()[0];
+  for (const Action& action : actions)
+    if (word == action.name) return action.run(arguments);
+  if (word.size() > 1 && word[0] == '-')
+    return UsageError(command, "say " + choices + " before any option");
+  return UsageError(command, "unknown action '" + word + "'");
+}
+
 std::string ResultMessage(int index) {
   const char* message = bellmor_result_message(index);
   return message ? message : "result code " + std::to_string(-static_cast<long>(index));
@@ -73,7 +86,8 @@ void AddResultJson(QJsonObject& object, int index) {
 }
 
 std::optional<long> ParseInteger(const std::string& text) {
-  if (text.empty()) return std::nullopt;
+  // strtol would also skip leading white space.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
   errno = 0;
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);

@@ -47,9 +47,7 @@ int ListCards(Arguments& arguments) {
     return LocationBefore(a.location, b.location);
   });
   const SimulatedBoards boards = FindSimulatedBoards();
-  if (!boards.machine->usable())
-    return Fail(kFailure, "cannot list the cards of " + sim::defaultStateFolder().string() +
-                              "; 'bellmor cards reset' makes a fresh machine there");
+  if (!boards.machine->usable()) return Fail(kFailure, UnusableMachineMessage());
   QJsonArray list;
   TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
                   {true, false, false, false, false, false});
@@ -161,13 +159,8 @@ int ResetCards(Arguments& arguments) {
 }  // namespace
 
 int RunCards(Arguments& arguments) {
-  const Command& command = CommandNamed("cards");
-  if (arguments.Rest().empty()) return UsageError(command, "say 'list', 'add' or 'reset'");
-  const std::string action = arguments.Rest()[0];
-  if (action == "list") return ListCards(arguments);
-  if (action == "add") return AddCard(arguments);
-  if (action == "reset") return ResetCards(arguments);
-  return UsageError(command, "unknown action '" + action + "'");
+  return RunAction(CommandNamed("cards"), arguments,
+                   {{"list", ListCards}, {"add", AddCard}, {"reset", ResetCards}});
 }
 
 }  // namespace bellmor::tool

@@ -17,6 +17,7 @@ class Arguments {
  public:
   explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) {}
 
+  // True when the flag was given; a flag given twice counts once.
   bool TakeFlag(const std::string& name);
   // The value after `name`; a missing value leaves `missingValue` set.
   std::optional<std::string> TakeOption(const std::string& name);
@@ -47,13 +48,23 @@ int UsageError(const Command& command, const std::string& message);
 // and between `least` and `most` positional words. Returns kUsage after reporting, else kSuccess.
 int CheckRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
 
+// A subcommand's action word ("eeprom read", "cards add") and what runs it.
+struct Action {
+  const char* name;
+  int (*run)(Arguments& arguments);
+};
+// Runs the action that the first argument names; a missing or unknown action, or an option given
+// before it, is reported as a usage error of `command`.
+int RunAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions);
+
 // The message of a result index (the negated result code) from the shared table; a code outside
 // the table is named by its number.
 std::string ResultMessage(int index);
 // JSON fields "result", "name" and "message" of a result index.
 void AddResultJson(QJsonObject& object, int index);
 
-// Strict whole-word number parsing for command-line values.
+// Strict whole-word number parsing for command-line values: an optional sign and decimal digits,
+// nothing before or after them.
 std::optional<long> ParseInteger(const std::string& text);
 
 // The subcommands, in the order the overview lists them.

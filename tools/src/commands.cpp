@@ -13,13 +13,14 @@ const std::vector<Command>& Commands() {
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
-       "cut-offs (the lowest channel on a clock decides).\n",
+       "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
        RunPrint},
       {"apply", "apply FILE [--json]", "Program the board with a settings file.",
        "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
        "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
        "is remembered in the profile and sent to the board named in the file. Prints\n"
-       "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error.\n",
+       "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
+       "reported as a warning; the board is programmed all the same.\n",
        RunApply},
       {"show", "show [--board N] [--json]",
        "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
@@ -43,9 +44,10 @@ const std::vector<Command>& Commands() {
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
        "reset",
        "List, add or reset the cards of the simulated machine.",
-       "add puts a card (default kind bellmor) at a free PCI location (default: the first free\n"
-       "slot on bus 0); reset leaves one fresh Bellmor card, its EEPROM holding the factory\n"
-       "calibration. list shows each Bellmor card's calibration bytes.\n"
+       "add puts a card (default kind bellmor) at PCI location B:S.F; B and F default to 0,\n"
+       "S to the next free slot after the cards already on that bus (numbered after them).\n"
+       "reset leaves one fresh Bellmor card, its EEPROM holding the factory calibration. list\n"
+       "numbers the Bellmor cards as boards in PCI order and shows their calibration bytes.\n"
        "The machine lives in $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else\n"
        "~/.local/state/bellmor-sim.\n",
        RunCards},

@@ -113,12 +113,8 @@ int WriteCalibration(Arguments& arguments) {
 }  // namespace
 
 int RunEeprom(Arguments& arguments) {
-  const Command& command = CommandNamed("eeprom");
-  if (arguments.Rest().empty()) return UsageError(command, "say 'read' or 'write'");
-  const std::string action = arguments.Rest()[0];
-  if (action == "read") return ReadCalibration(arguments);
-  if (action == "write") return WriteCalibration(arguments);
-  return UsageError(command, "unknown action '" + action + "'");
+  return RunAction(CommandNamed("eeprom"), arguments,
+                   {{"read", ReadCalibration}, {"write", WriteCalibration}});
 }
 
 }  // namespace bellmor::tool

@@ -44,15 +44,18 @@ const char* PacerSourceText(int index) {
                                                           : nullptr;
 }
 
-}  // namespace
-
-bool PacerOutput(const BoardSetting& setting, double& hertz) {
-  const int source = setting.m_pacerClockSource;
+// The pacer output as the configuration program shows it: the source clock's frequency divided
+// by the divider, 0 for divider 0; false when the source names no internal clock. `applied` holds
+// the clock frequencies that apply sends, so this is what the board's pacer will put out.
+bool PacerOutput(const BoardSetting& applied, double& hertz) {
+  const int source = applied.m_pacerClockSource;
   if (source < 0 || source >= kClockCount) return false;
-  const int divider = setting.m_pacerClockDivider;
-  hertz = divider == 0 ? 0.0 : setting.m_clockFrequency[source] / static_cast<double>(divider);
+  const int divider = applied.m_pacerClockDivider;
+  hertz = divider == 0 ? 0.0 : applied.m_clockFrequency[source] / static_cast<double>(divider);
   return true;
 }
+
+}  // namespace
 
 void PrintSetting(const BoardSetting& s, std::ostream& out) {
   out << "Board " << s.m_boardNumber << "\n\n";
@@ -74,7 +77,8 @@ void PrintSetting(const BoardSetting& s, std::ostream& out) {
                    Fixed(applied.m_clockFrequency[k], 1)});
   clocks.Print(out);
   double pacerHertz = 0;
-  const std::string pacerOutput = PacerOutput(s, pacerHertz) ? Fixed(pacerHertz, 1) + " Hz" : "-";
+  const std::string pacerOutput =
+      PacerOutput(applied, pacerHertz) ? Fixed(pacerHertz, 1) + " Hz" : "-";
   out << "\nPacer clock: source " << ListText(PacerSourceText, s.m_pacerClockSource) << ", divider "
       << s.m_pacerClockDivider << ", output " << pacerOutput << "\n"
       << "Band-pass mode: " << (s.m_bandPassMode == 0 ? "off" : "on") << "\n";
@@ -91,14 +95,15 @@ QJsonObject SettingJson(const BoardSetting& s) {
                     {"filterType", ListJson(bellmor_filter_type_text, s.m_filterType[ch])},
                     {"clockSource", ListJson(bellmor_clock_source_text, s.m_clockSource[ch])},
                     {"fc", JsonFloat(s.m_fc[ch])}});
+  const BoardSetting applied = AsApplied(s);
   QJsonArray clocks, appliedClocks;
   for (float frequency : s.m_clockFrequency) clocks.append(JsonFloat(frequency));
-  for (float frequency : AsApplied(s).m_clockFrequency) appliedClocks.append(JsonFloat(frequency));
+  for (float frequency : applied.m_clockFrequency) appliedClocks.append(JsonFloat(frequency));
   QJsonObject pacer{{"source", ListJson(PacerSourceText, s.m_pacerClockSource)},
                     {"divider", s.m_pacerClockDivider}};
   double pacerHertz = 0;
   pacer["output"] =
-      PacerOutput(s, pacerHertz) ? QJsonValue(pacerHertz) : QJsonValue(QJsonValue::Null);
+      PacerOutput(applied, pacerHertz) ? QJsonValue(pacerHertz) : QJsonValue(QJsonValue::Null);
   return QJsonObject{{"boardNumber", s.m_boardNumber},
                      {"channels", channels},
                      {"clockFrequencies", clocks},

@@ -1,6 +1,7 @@
 // A board setting in readable form and as JSON, with the list texts beside the indexes. Indexes
 // that name no list entry are shown as such, never looked up. Beside the file's clock
-// frequencies stand those that apply works out from the cut-offs and sends.
+// frequencies stand those that apply works out from the cut-offs and sends; the pacer output
+// follows from the latter.
 #pragma once
 
 #include <QJsonObject>
@@ -12,9 +13,5 @@ namespace bellmor::tool {
 
 void PrintSetting(const config::BoardSetting& setting, std::ostream& out);
 QJsonObject SettingJson(const config::BoardSetting& setting);
-
-// The pacer output as the configuration program shows it: the source clock's frequency divided
-// by the divider, 0 for divider 0; false when the source names no internal clock.
-bool PacerOutput(const config::BoardSetting& setting, double& hertz);
 
 }  // namespace bellmor::tool

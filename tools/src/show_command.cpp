@@ -175,6 +175,7 @@ int RunShow(Arguments& arguments) {
     boardNumber = *parsed;
   }
   const SimulatedBoards boards = FindSimulatedBoards();
+  if (!boards.machine->usable()) return Fail(kFailure, UnusableMachineMessage());
   if (boards.cards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
   if (static_cast<size_t>(boardNumber) > boards.cards.size())
     return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "sim/bellmor_pci.h"
+#include "sim/state_folder.h"
 
 namespace bellmor::tool {
 
@@ -28,6 +29,11 @@ SimulatedBoards FindSimulatedBoards() {
     return LocationBefore(a->location(), b->location());
   });
   return boards;
+}
+
+std::string UnusableMachineMessage() {
+  return "cannot read the simulated machine in " + sim::defaultStateFolder().string() +
+         "; 'bellmor cards reset' makes a fresh one there";
 }
 
 }  // namespace bellmor::tool

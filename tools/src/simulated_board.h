@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/bellmor/bellmor_card.h"
@@ -17,6 +18,9 @@ struct SimulatedBoards {
 };
 
 SimulatedBoards FindSimulatedBoards();
+
+// Why the machine's cards cannot be shown when its state folder is unusable, and how to mend it.
+std::string UnusableMachineMessage();
 
 // The driver's scan order.
 bool LocationBefore(const sim::PciLocation& a, const sim::PciLocation& b);

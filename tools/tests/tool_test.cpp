@@ -103,6 +103,11 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
        2,
        "too few arguments"},
       {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("x")}, 2, "board"},
+      {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral(" 1")}, 2, "board"},
+      {{QStringLiteral("eeprom"), QStringLiteral("--json"), QStringLiteral("read")},
+       2,
+       "say 'read' or 'write' before any option"},
+      {{QStringLiteral("cards"), QStringLiteral("remove")}, 2, "unknown action 'remove'"},
   };
   for (const Case& c : cases) {
     const ToolResult result = sandbox_.run(c.arguments);
@@ -136,6 +141,33 @@ TEST_F(ToolTest, ApplyProgramsTheBoardAndRemembersTheSetting) {
   const ToolResult text = sandbox_.run({QStringLiteral("apply"), file});
   EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral("BOARD PROGRAMMED SUCCESSFULLY")));
+}
+
+TEST_F(ToolTest, PrintShowsThePacerOutputOfTheClockThatApplySends) {
+  // The file says 100000 Hz for internal clock 1; apply sends 1000 Hz x 50 = 50000 Hz.
+  const QString file = SettingFile("pacer.bmr", [](BoardSetting& s) { s.m_pacerClockDivider = 4; });
+  const ToolResult text = sandbox_.run({QStringLiteral("print"), file});
+  EXPECT_TRUE(text.out.contains(
+      QStringLiteral("Pacer clock: source Internal Clock 1, divider 4, output 12500.0 Hz")))
+      << text.out.toStdString();
+  const QJsonObject json =
+      Json(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
+  EXPECT_EQ(json[QStringLiteral("pacer")].toObject()[QStringLiteral("output")].toDouble(), 12500.0);
+}
+
+TEST_F(ToolTest, ApplyWarnsWhenTheProfileCannotBeStoredButStillProgramsTheBoard) {
+  const QString file = DefaultFile();
+  // A plain file where the profile's folder belongs.
+  ASSERT_TRUE(QDir().mkpath(sandbox_.path(QStringLiteral("config"))));
+  QFile blocker(sandbox_.path(QStringLiteral("config/Hartwell")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const ToolResult result = sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--json")});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QStringLiteral("warning: could not store the setting")))
+      << result.err.toStdString();
+  EXPECT_FALSE(Json(result)[QStringLiteral("profileStored")].toBool(true));
+  EXPECT_EQ(Json(result)[QStringLiteral("result")].toInt(-1), 0);
 }
 
 TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
@@ -320,6 +352,10 @@ TEST_F(ToolTest, CardsAddListAndReset) {
       sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")});
   EXPECT_EQ(corrupt.exitCode, 1);
   EXPECT_TRUE(corrupt.out.isEmpty()) << corrupt.out.toStdString();
+  const ToolResult unreadable = sandbox_.run({QStringLiteral("show")});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_TRUE(unreadable.err.contains(QStringLiteral("cannot read the simulated machine")))
+      << unreadable.err.toStdString();
 
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
   const ToolResult listed = sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")});
