@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks on a temporary simulated machine; each prints its figures.
+# Builds into the folder given as $1 (default: build) and runs the benchmarks on a temporary
+# simulated machine; each prints its figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,9 @@ trap 'rm -rf "$scratch"' EXIT
 export BELLMOR_SIM_STATE_DIR="$scratch/state" BELLMOR_DRIVE_ROOT="$scratch/drives"
 export XDG_CONFIG_HOME="$scratch/config"
 
-scripts/setup.sh build
-for bench in build/bin/*_bench; do
+build=${1:-build}
+scripts/setup.sh "$build"
+for bench in "$build"/bin/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
 done

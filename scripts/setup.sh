@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12 (as root), then configures and builds
-# into the folder given as $1 (default: build) with any further CMake arguments.
+# into the folder given as $1 (default: build) with any further CMake arguments. The build runs
+# $CMAKE_BUILD_PARALLEL_LEVEL jobs, else one per processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +25,4 @@ fi
 build=${1:-build}
 shift || true
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLMOR_WERROR=ON "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
