@@ -83,6 +83,23 @@ mode_t NewFileMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// The rename that completes a save replaces whatever the path names. A symbolic link is followed
+// so that the link stays and its file gets the new setting; anything but a regular file (a
+// device, a pipe, a folder) is refused rather than replaced. Returns the reason of a refusal,
+// else null with `target` naming the file to replace.
+const char* ResolveReplacedFile(std::string& target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  if (!fs::exists(status)) return nullptr;  // a new file; a missing folder is found on writing
+  if (fs::is_directory(status)) return std::strerror(EISDIR);
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  const fs::path resolved = fs::canonical(target, error);
+  if (error) return std::strerror(error.value());
+  target = resolved.string();
+  return nullptr;
+}
+
 }  // namespace
 
 SettingsImage EncodeSettings(const BoardSetting& setting) {
@@ -142,7 +159,11 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::str
 
 FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting, std::string* reason) {
   const SettingsImage image = EncodeSettings(setting);
-  const std::string target = QFile::encodeName(path).toStdString();
+  std::string target = QFile::encodeName(path).toStdString();
+  if (const char* refusal = ResolveReplacedFile(target)) {
+    if (reason) *reason = refusal;
+    return FileStatus::SaveFailed;
+  }
   const std::string folder = std::filesystem::path(target).parent_path().string();
   std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.bellmor-save-XXXXXX";
   // The reason is taken at the failing call, before the clean-up can change errno.

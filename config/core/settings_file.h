@@ -30,8 +30,9 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting,
                             std::string* reason = nullptr);
 
 // Writes the image to a new file beside `path`, flushes it to disk and renames it over `path`, so
-// a failed save leaves the old file as it was and no temporary file behind. A failure gives the
-// system's reason in `*reason` when `reason` is not null.
+// a failed save leaves the old file as it was and no temporary file behind. A symbolic link keeps
+// pointing at its file, which is the one replaced; a path naming anything but a regular file is
+// refused. A failure gives the reason in `*reason` when `reason` is not null.
 FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting,
                             std::string* reason = nullptr);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -140,6 +143,27 @@ TEST_F(SettingsFileTest, SaveIntoAMissingFolderOrOverAFolderSaysWhy) {
   EXPECT_EQ(reason, std::strerror(EISDIR));
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("sub")});
+}
+
+TEST_F(SettingsFileTest, SaveReplacesTheFileBehindALinkAndNothingButRegularFiles) {
+  ASSERT_EQ(SaveSettingsFile(Path("real.bmr"), BoardSetting{}), FileStatus::Ok);
+  ASSERT_EQ(symlink("real.bmr", QFile::encodeName(Path("link.bmr")).constData()), 0);
+  const BoardSetting changed = DistinctSetting();
+  ASSERT_EQ(SaveSettingsFile(Path("link.bmr"), changed), FileStatus::Ok);
+  EXPECT_EQ(QFileInfo(Path("link.bmr")).symLinkTarget(), QFileInfo(Path("real.bmr")).filePath());
+  const SettingsImage image = EncodeSettings(changed);
+  EXPECT_EQ(ReadBytes(Path("real.bmr")),
+            QByteArray(reinterpret_cast<const char*>(image.data()), 224));
+
+  // A pipe (or a device such as /dev/null) is refused, not replaced by a regular file.
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.bmr")).constData(), 0644), 0);
+  std::string reason;
+  EXPECT_EQ(SaveSettingsFile(Path("pipe.bmr"), changed, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_FALSE(QFileInfo(Path("pipe.bmr")).isFile());
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::System | QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("link.bmr"), QStringLiteral("pipe.bmr"),
+                         QStringLiteral("real.bmr")}));
 }
 
 }  // namespace
