@@ -47,6 +47,7 @@ void MemoryRegion::write(uint32_t offset, unsigned width, uint32_t value) {
 // The storage and behaviour of one resource. A memory resource's buffer is trapped so that
 // platform mmio accesses reach the current region.
 struct Card::ResourceSlot {
+  const Card* card = nullptr;
   uint8_t* buffer = nullptr;   // page-aligned, memory resources only
   std::vector<uint8_t> ports;  // I/O resources only
   std::shared_ptr<Region> region;
@@ -58,10 +59,14 @@ struct Card::ResourceSlot {
   }
 
   static uint32_t trapRead(void* context, uintptr_t offset, unsigned width) {
-    return static_cast<ResourceSlot*>(context)->region->read(static_cast<uint32_t>(offset), width);
+    const auto* slot = static_cast<ResourceSlot*>(context);
+    const auto lock = slot->card->lockAccess();
+    return slot->region->read(static_cast<uint32_t>(offset), width);
   }
   static void trapWrite(void* context, uintptr_t offset, unsigned width, uint32_t value) {
-    static_cast<ResourceSlot*>(context)->region->write(static_cast<uint32_t>(offset), width, value);
+    const auto* slot = static_cast<ResourceSlot*>(context);
+    const auto lock = slot->card->lockAccess();
+    slot->region->write(static_cast<uint32_t>(offset), width, value);
   }
 };
 
@@ -91,6 +96,7 @@ void Card::writeConfig32(uint32_t offset, uint32_t value) {
 
 size_t Card::addResource(const Resource& resource) {
   auto slot = std::make_unique<ResourceSlot>();
+  slot->card = this;
   if (resource.kind == ResourceKind::Memory) {
     const size_t bytes =
         (std::max<size_t>(resource.length, 1) + kPageSize - 1) / kPageSize * kPageSize;
@@ -138,6 +144,11 @@ void Card::setInterruptSink(std::function<void()> sink) {
 
 void Card::raiseInterrupt() {
   if (interruptSink_) interruptSink_();
+}
+
+std::unique_lock<std::recursive_mutex> Card::lockAccess() const {
+  return accessLock_ != nullptr ? std::unique_lock(*accessLock_)
+                                : std::unique_lock<std::recursive_mutex>();
 }
 
 void Card::setPersistSink(std::function<void()> sink) {

@@ -32,6 +32,7 @@ std::shared_ptr<Machine> Machine::openStateFolder(const std::filesystem::path& f
 }
 
 void Machine::attach(Card& card) {
+  card.setAccessLock(&mutex_);
   card.setInterruptSink([this, &card] { kernel_->interruptRaised(card); });
   if (stateFolder_) card.setPersistSink([this, &card] { saveCardState(card); });
 }

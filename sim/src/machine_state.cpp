@@ -115,8 +115,8 @@ bool Machine::saveMachineFile() {
   return false;
 }
 
-// Takes no machine lock: a card model may call it from its own code through persist().
 bool Machine::saveCardState(const Card& card) {
+  std::lock_guard lock(mutex_);
   if (!stateFolder_) return true;
   if (!usable_) return false;
   std::string error;

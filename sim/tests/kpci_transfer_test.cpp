@@ -160,6 +160,19 @@ TEST_F(TransferTest, MappedAccessesReachTheRegionWithoutARequest) {
   EXPECT_EQ(registers->accesses.size(), 2u);
 }
 
+// The driver holds the machine while it serves a request or runs an interrupt's commands on
+// another thread; a mapped access meanwhile must wait instead of changing the card under it.
+TEST_F(TransferTest, MappedAccessWaitsWhileTheDriverWorksOnTheCard) {
+  const auto base = reinterpret_cast<uintptr_t>(card->memory(sim::kBellmorRegisterResource));
+  std::unique_lock driverBusy(machine->mutex());
+  std::thread program([base] { platform_mmio_write32(base + 0xC4, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(registers->accesses.empty());
+  driverBusy.unlock();
+  program.join();
+  EXPECT_EQ(registers->accesses.size(), 1u);
+}
+
 class InterruptTest : public TransferTest {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ class Card {
   void setInterruptSink(std::function<void()> sink);
   void raiseInterrupt();
 
+  // The lock that the driver holds while it works on the machine (a card outside a machine has
+  // none). Mapped accesses take it too, and so must model code that changes the card from outside
+  // the driver (raising its interrupt), so that such a change never interleaves with a driver
+  // request or an interrupt's commands running on another thread, as a real card serialises the
+  // cycles that reach it.
+  void setAccessLock(std::recursive_mutex* lock) { accessLock_ = lock; }
+  std::unique_lock<std::recursive_mutex> lockAccess() const;
+
   // Persistence: the card model calls persist() after its saved state changed (an EEPROM write,
   // new settings); the machine holding the card then writes the card's state file. A card outside
   // a state-folder machine ignores it.
@@ -111,6 +120,7 @@ class Card {
   std::vector<std::unique_ptr<ResourceSlot>> slots_;
   std::function<void()> interruptSink_;
   std::function<void()> persistSink_;
+  std::recursive_mutex* accessLock_ = nullptr;
 };
 
 }  // namespace sim

@@ -91,7 +91,8 @@ class Machine {
   bool usable() const { return usable_; }
 
   // Used by the drivers of this library. The mutex guards the cards, the trace and the kernel
-  // state; it is recursive because a request may reach a card that raises its interrupt.
+  // state, and every card's model: mapped accesses take it too (Card::lockAccess). It is
+  // recursive because a request may reach a card that raises its interrupt.
   std::recursive_mutex& mutex() const { return mutex_; }
   KpciKernel& kernel() const { return *kernel_; }
   void record(TraceEvent event);

@@ -150,6 +150,7 @@ double BellmorCard::pacerFrequency() const {
 }
 
 void BellmorCard::raiseLocalInterrupt(uint32_t statusBits) {
+  const auto lock = lockAccess();
   registers_->setInterruptStatus(statusBits);
   raiseInterrupt();
 }
