@@ -107,6 +107,15 @@ TEST_F(BellmorI2cTest, EepromSequentialReadWrapsAndPageWriteStaysInPage) {
   EXPECT_EQ(board.eeprom().contents()[7], 2);
   EXPECT_EQ(board.eeprom().contents()[0], 3);
   EXPECT_EQ(board.eeprom().contents()[8], 8 ^ 0x5A);
+
+  // Round the page twice: the latest byte for an address is the one stored.
+  now += 5ms;
+  ASSERT_TRUE(master.start(0x57, false) && master.write8(0x1E));
+  for (uint8_t value = 1; value <= 19; ++value) ASSERT_TRUE(master.write8(value));
+  master.stop();
+  const uint8_t page[] = {19, 12, 13, 14, 15, 16, 17, 18};
+  for (unsigned n = 0; n < 8; ++n) EXPECT_EQ(board.eeprom().contents()[0x18 + n], page[n]) << n;
+  EXPECT_EQ(board.eeprom().contents()[0x20], 0x20 ^ 0x5A);
 }
 
 TEST_F(BellmorI2cTest, EepromRefusesItsAddressDuringTheWriteCycle) {

@@ -23,7 +23,7 @@ bool CalibrationEeprom::writeCycleActive() const {
 
 bool CalibrationEeprom::onStart(bool read) {
   if (writeCycleActive()) return false;
-  pending_.clear();  // a start in place of the stop abandons a write
+  latched_ = 0;  // a start in place of the stop abandons a write
   expectAddress_ = !read;
   return true;
 }
@@ -34,10 +34,12 @@ bool CalibrationEeprom::onWrite(uint8_t byte) {
     expectAddress_ = false;
     return true;
   }
-  pending_.push_back({pointer_, byte});
   // The pointer counts on inside the 8-byte page: a longer write wraps to the page's start.
-  const auto pageBase = static_cast<uint8_t>(pointer_ & ~(kPageSize - 1));
-  pointer_ = static_cast<uint8_t>(pageBase | ((pointer_ + 1) & (kPageSize - 1)));
+  latchPage_ = static_cast<uint8_t>(pointer_ & ~(kPageSize - 1));
+  const unsigned inPage = pointer_ & (kPageSize - 1);
+  latch_[inPage] = byte;
+  latched_ |= static_cast<uint8_t>(1u << inPage);
+  pointer_ = static_cast<uint8_t>(latchPage_ | ((inPage + 1) & (kPageSize - 1)));
   return true;
 }
 
@@ -46,9 +48,11 @@ uint8_t CalibrationEeprom::onRead() {
 }
 
 void CalibrationEeprom::onStop() {
-  if (pending_.empty()) return;
-  for (const PendingByte& pending : pending_) contents_[pending.address] = pending.value;
-  pending_.clear();
+  if (latched_ == 0) return;
+  for (unsigned n = 0; n < kPageSize; ++n) {
+    if ((latched_ >> n) & 1) contents_[latchPage_ + n] = latch_[n];
+  }
+  latched_ = 0;
   busyUntil_ = clock_() + kWriteCycle;
   if (committed_) committed_();
 }

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "sim/bellmor/i2c_device.h"
 
@@ -46,11 +45,11 @@ class CalibrationEeprom : public I2cDevice {
   std::array<uint8_t, kSize> contents_;
   uint8_t pointer_ = 0;
   bool expectAddress_ = false;
-  struct PendingByte {
-    uint8_t address;
-    uint8_t value;
-  };
-  std::vector<PendingByte> pending_;
+  // The page latch of the write in progress, as the chip has it: a long write overwrites it
+  // instead of growing. Bit n of latched_ marks byte n of the page as written.
+  std::array<uint8_t, kPageSize> latch_{};
+  uint8_t latched_ = 0;
+  uint8_t latchPage_ = 0;
   std::chrono::nanoseconds busyUntil_{0};
   std::function<void()> committed_;
 };
