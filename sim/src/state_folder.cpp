@@ -1,6 +1,9 @@
 // The default machine and its state folder.
 #include "sim/state_folder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -16,6 +19,17 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
+// $HOME, else the home folder of the user's account: a folder relative to wherever the program
+// happens to run would give each working directory a machine of its own.
+std::filesystem::path homeFolder() {
+  if (std::string home = environment("HOME"); !home.empty()) return home;
+  if (const passwd* account = getpwuid(getuid());
+      account != nullptr && account->pw_dir != nullptr) {
+    return account->pw_dir;
+  }
+  return "/";
+}
+
 std::mutex defaultMutex;
 std::shared_ptr<Machine> defaultInstance;
 
@@ -26,7 +40,7 @@ std::filesystem::path defaultStateFolder() {
   if (std::string state = environment("XDG_STATE_HOME"); !state.empty()) {
     return std::filesystem::path(state) / "bellmor-sim";
   }
-  return std::filesystem::path(environment("HOME")) / ".local" / "state" / "bellmor-sim";
+  return homeFolder() / ".local" / "state" / "bellmor-sim";
 }
 
 std::shared_ptr<Machine> defaultMachine() {

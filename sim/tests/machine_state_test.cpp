@@ -1,11 +1,13 @@
 // The counting driver's fault switches, the state folder (round trip, corrupt folder, reset) and
 // the registration lock across processes.
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "kpci_client.h"
 #include "sim/card_kinds.h"
@@ -277,6 +279,38 @@ TEST_F(StateFolderTest, DefaultMachineFollowsTheEnvironmentVariable) {
   EXPECT_EQ(cards.back().kind, "note-test");
   EXPECT_EQ(sim::currentMachine()->stateFolder(), folder);
   setenv("BELLMOR_SIM_STATE_DIR", saved.c_str(), 1);
+}
+
+TEST(DefaultStateFolder, EachVariableInTurnAndNeverTheWorkingDirectory) {
+  const char* names[] = {"BELLMOR_SIM_STATE_DIR", "XDG_STATE_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const struct {
+    const char* state;
+    const char* xdg;
+    const char* home;
+    fs::path expected;
+  } cases[] = {
+      {"/s", "/x", "/h", "/s"},
+      {nullptr, "/x", "/h", "/x/bellmor-sim"},
+      {nullptr, nullptr, "/h", "/h/.local/state/bellmor-sim"},
+      {nullptr, nullptr, nullptr, fs::path(account->pw_dir) / ".local/state/bellmor-sim"},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.state, c.xdg, c.home};
+    for (size_t i = 0; i < std::size(names); ++i) {
+      values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+    }
+    EXPECT_EQ(sim::defaultStateFolder(), c.expected);
+  }
+  for (size_t i = 0; i < std::size(names); ++i) {
+    saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
+  }
 }
 
 // Registers the card at 2:3.1 of the folder's machine in a fresh process; its exit status is 0
