@@ -40,21 +40,34 @@ class FileLock : public CardLock {
   int fd_;
 };
 
-}  // namespace
-
-std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile,
-                                          std::string* error) {
+std::unique_ptr<CardLock> flockFile(const std::filesystem::path& lockFile, bool wait,
+                                    std::string* error) {
   // flock needs no write access, so a lock file that is read-only to this user still locks.
   const int fd = open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     *error = "cannot open the lock file " + lockFile.string() + ": " + std::strerror(errno);
     return nullptr;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int locked;
+  do {
+    locked = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+  } while (locked != 0 && wait && errno == EINTR);
+  if (locked != 0) {
+    if (wait) *error = "cannot lock " + lockFile.string() + ": " + std::strerror(errno);
     close(fd);
     return nullptr;
   }
   return std::make_unique<FileLock>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& path, std::string* error) {
+  return flockFile(path, false, error);
+}
+
+std::unique_ptr<CardLock> waitForFileLock(const std::filesystem::path& path, std::string* error) {
+  return flockFile(path, true, error);
 }
 
 }  // namespace sim

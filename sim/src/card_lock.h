@@ -36,5 +36,8 @@ class InProcessLocks {
 // (and is left alone when the lock is merely held elsewhere).
 std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile,
                                           std::string* error);
+// The same lock, waiting while another holder has it (for holds that last one short change).
+std::unique_ptr<CardLock> waitForFileLock(const std::filesystem::path& lockFile,
+                                          std::string* error);
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "card_lock.h"
 #include "kpci_kernel.h"
 #include "sim/card_kinds.h"
 #include "sim/state_folder.h"
@@ -43,6 +44,11 @@ Card* Machine::addCard(std::unique_ptr<Card> card) {
   if (findCard(card->location()) != nullptr) return nullptr;
   // A corrupt folder is never written, and a folder keeps only cards it can create again.
   if (stateFolder_ && (!usable_ || !isCardKind(card->kind()))) return nullptr;
+  std::unique_ptr<CardLock> folderLock;
+  if (stateFolder_) {
+    folderLock = lockFolderForChange();
+    if (!folderLock) return nullptr;
+  }
   Card* added = card.get();
   cards_.push_back(std::move(card));
   attach(*added);

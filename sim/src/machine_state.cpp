@@ -106,6 +106,24 @@ std::string Machine::machineFileText() const {
   return text;
 }
 
+std::unique_ptr<CardLock> Machine::lockFolderForChange() {
+  std::string error;
+  auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, &error);
+  if (!folderLock) {
+    std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
+    return nullptr;
+  }
+  const std::optional<std::string> listed = readFile(*stateFolder_ / kMachineFileName, &error);
+  if (!listed || *listed != machineFileText()) {
+    std::fprintf(stderr,
+                 "bellmor-sim: another program changed the cards of %s since this one read them; "
+                 "nothing was changed, run again\n",
+                 stateFolder_->c_str());
+    return nullptr;
+  }
+  return folderLock;
+}
+
 bool Machine::saveMachineFile() {
   std::lock_guard lock(mutex_);
   if (!stateFolder_ || !usable_) return false;
@@ -168,6 +186,9 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
       *error = "cannot create the state folder " + stateFolder_->string();
       return false;
     }
+    auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, error);
+    if (!folderLock) return false;
+    held.push_back(std::move(folderLock));
     for (const auto& card : cards_) {
       const PciLocation& l = card->location();
       locations.insert({l.bus, l.slot, l.function});
@@ -189,8 +210,13 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
   std::error_code ec;
   for (std::filesystem::directory_iterator it(*stateFolder_, ec), end; !ec && it != end;
        it.increment(ec)) {
+    // Card states go, and so do the temporary files of writes that a crashed program left; no
+    // write can be under way, as every card's lock is held.
+    const std::string name = it->path().filename().string();
     std::error_code removeError;
-    if (it->path().extension() == ".state") std::filesystem::remove(it->path(), removeError);
+    if (it->path().extension() == ".state" || name.find(".tmp.") != std::string::npos) {
+      std::filesystem::remove(it->path(), removeError);
+    }
   }
   usable_ = true;
   bool saved = saveMachineFile();

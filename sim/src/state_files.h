@@ -10,6 +10,8 @@
 namespace sim {
 
 inline constexpr char kMachineFileName[] = "machine.txt";
+// Flocked by a program while it changes the list of cards, so changes of two programs do not mix.
+inline constexpr char kFolderLockFileName[] = "machine.lock";
 
 // "card-<bus>-<slot>-<function>": the stem of a card's state and lock files.
 std::string cardFileStem(const PciLocation& location);

@@ -76,7 +76,7 @@ bool addDefaultCard(const std::string& kind, const PciLocation& location, std::s
     return false;
   }
   if (machine->addCard(std::move(card)) == nullptr) {
-    *error = "cannot write the card to the state folder " + machine->stateFolder()->string();
+    *error = "cannot add the card to the state folder " + machine->stateFolder()->string();
     return false;
   }
   return true;

@@ -156,6 +156,31 @@ TEST_F(StateFolderTest, CardsAndTheirStateSurviveAndRegistrationReloadsTheState)
   EXPECT_EQ(saved, "note:at unregister");
 }
 
+// Two programs read the folder, then each adds a card: the second add would write its machine
+// file over the first one's card, so it is refused with a message and the first card stays.
+TEST_F(StateFolderTest, AddAfterAnotherProgramChangedTheFolderIsRefused) {
+  auto first = sim::Machine::openStateFolder(folder);
+  auto second = sim::Machine::openStateFolder(folder);
+  ASSERT_NE(first->addCard(std::make_unique<NoteCard>(sim::PciLocation{3, 0, 0})), nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(second->addCard(std::make_unique<NoteCard>(sim::PciLocation{4, 0, 0})), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("another program changed the cards"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "card-4-0-0.state"));
+
+  auto reread = sim::Machine::openStateFolder(folder);
+  EXPECT_NE(reread->findCard({3, 0, 0}), nullptr);
+  EXPECT_EQ(reread->findCard({4, 0, 0}), nullptr);
+  // A machine read after the change adds its card. A reset replaces whatever is listed and
+  // clears what a program that crashed in the middle of a write left behind.
+  EXPECT_NE(reread->addCard(std::make_unique<NoteCard>(sim::PciLocation{4, 0, 0})), nullptr);
+  writeText(folder / "card-3-0-0.state.tmp.999.0", "note:half");
+  std::string error;
+  ASSERT_TRUE(second->replaceCards({}, &error)) << error;
+  EXPECT_TRUE(sim::Machine::openStateFolder(folder)->cards().empty());
+  EXPECT_FALSE(fs::exists(folder / "card-3-0-0.state.tmp.999.0"));
+}
+
 TEST_F(StateFolderTest, CorruptFolderGivesAMachineWithoutCardsUntilReset) {
   const std::string corrupt[] = {"card note-test 11b0 0200 1 2\n", "card unknown 1 2 0 0 0\n",
                                  "card note-test 11b0 0201 0 1 0\n",

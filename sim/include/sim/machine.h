@@ -49,6 +49,7 @@ struct TraceEvent {
 };
 
 class KpciKernel;  // the driver's kernel-side state, private to the library
+class CardLock;    // a held lock file, private to the library
 
 class Machine {
  public:
@@ -64,12 +65,14 @@ class Machine {
 
   // Cards. addCard keeps the card for the machine's life; a card at a location already taken is
   // refused (null). In a state folder the card's state and the machine file are written; a card
-  // whose files cannot be written is refused too (null, with a message on standard error).
+  // whose files cannot be written is refused too (null, with a message on standard error), and so
+  // is a card for a folder that another program changed since this machine read it, so that its
+  // change is not written over.
   Card* addCard(std::unique_ptr<Card> card);
   std::vector<Card*> cards() const;
   Card* findCard(const PciLocation& location) const;
   // Replaces every card. Refused (false, with a message in *error) while a card is registered,
-  // in a state folder by any process.
+  // in a state folder by any process. Another program's change of the folder is replaced too.
   // In a state folder the folder is rewritten and a corrupt folder becomes usable again.
   bool replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error);
 
@@ -107,6 +110,10 @@ class Machine {
   void attach(Card& card);
   bool loadStateFolder(std::string* error);
   std::string machineFileText() const;
+  // Holds the state folder's list of cards for one change by this program; null, with a message
+  // on standard error, when the folder cannot be locked or another program changed the list since
+  // this machine read it.
+  std::unique_ptr<CardLock> lockFolderForChange();
   std::filesystem::path cardStatePath(const Card& card) const;
 
   mutable std::recursive_mutex mutex_;
