@@ -12,26 +12,40 @@
 
 namespace bellmor::tool {
 
+Arguments::Arguments(std::vector<std::string> words) : words_(std::move(words)) {
+  const auto marker = std::find(words_.begin(), words_.end(), "--");
+  options_ = static_cast<size_t>(marker - words_.begin());
+  if (marker != words_.end()) words_.erase(marker);
+}
+
 bool Arguments::TakeFlag(const std::string& name) {
-  return std::erase(words_, name) > 0;
+  const auto kept = std::remove(words_.begin(), OptionsEnd(), name);
+  const auto taken = static_cast<size_t>(OptionsEnd() - kept);
+  words_.erase(kept, OptionsEnd());
+  options_ -= taken;
+  return taken > 0;
 }
 
 std::optional<std::string> Arguments::TakeOption(const std::string& name) {
-  const auto it = std::find(words_.begin(), words_.end(), name);
-  if (it == words_.end()) return std::nullopt;
-  if (it + 1 == words_.end()) {
+  const auto it = std::find(words_.begin(), OptionsEnd(), name);
+  if (it == OptionsEnd()) return std::nullopt;
+  if (it + 1 == OptionsEnd()) {
     missingValue_ = true;
     words_.erase(it);
+    --options_;
     return std::nullopt;
   }
   std::string value = *(it + 1);
   words_.erase(it, it + 2);
+  options_ -= 2;
   return value;
 }
 
 std::optional<std::string> Arguments::UnknownOption() const {
-  for (const std::string& word : words_)
+  for (size_t i = 0; i < options_; ++i) {
+    const std::string& word = words_[i];
     if (word.size() > 1 && word[0] == '-' && !ParseInteger(word)) return word;
+  }
   return std::nullopt;
 }
 

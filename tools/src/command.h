@@ -15,7 +15,8 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 // they are asked for; whatever is left must be positional.
 class Arguments {
  public:
-  explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) {}
+  // Words after a "--" are operands only, so a file whose name starts with "-" can be given.
+  explicit Arguments(std::vector<std::string> words);
 
   // True when the flag was given; a flag given twice counts once.
   bool TakeFlag(const std::string& name);
@@ -27,7 +28,11 @@ class Arguments {
   std::optional<std::string> UnknownOption() const;
 
  private:
-  std::vector<std::string> words_;
+  using Words = std::vector<std::string>;
+  Words::iterator OptionsEnd() { return words_.begin() + static_cast<ptrdiff_t>(options_); }
+
+  Words words_;
+  size_t options_;  // the leading words that may be options: those before a "--"
   bool missingValue_ = false;
 };
 

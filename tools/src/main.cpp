@@ -13,8 +13,9 @@ void PrintOverview(std::ostream& out) {
   out << "usage: bellmor COMMAND [ARGUMENTS]\n\ncommands:\n";
   for (const Command& command : Commands())
     out << "  " << command.usage << "\n      " << command.summary << "\n";
-  out << "\nbellmor COMMAND --help describes a command. Exit status: 0 on success, 1 when the\n"
-         "operation failed, 2 for bad usage.\n";
+  out << "\nbellmor COMMAND --help describes a command. After \"--\" every word is an argument,\n"
+         "not an option. Exit status: 0 on success, 1 when the operation failed, 2 for bad "
+         "usage.\n";
 }
 
 void PrintHelp(const Command& command) {

@@ -13,6 +13,7 @@ ToolResult ToolSandbox::run(const QStringList& arguments) const {
   environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
   QProcess process;
   process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(folder_.path());
   process.start(QStringLiteral(BELLMOR_TOOL_PATH), arguments);
   ToolResult result;
   if (!process.waitForFinished(120000)) {

@@ -1,5 +1,5 @@
 // Runs the bellmor tool in a sandbox of its own: a temporary folder that holds the simulated
-// machine's state, the profile and the drive root.
+// machine's state, the profile and the drive root, and is the tool's working folder.
 #pragma once
 
 #include <QString>

@@ -77,6 +77,22 @@ TEST_F(ToolTest, NewWritesTheProfileDefaultsAndPrintShowsThem) {
   EXPECT_EQ(channels[3].toObject()[QStringLiteral("fc")].toDouble(), 1000.0);
 }
 
+// After "--" every word is a file, even one that looks like an option.
+TEST_F(ToolTest, DoubleDashEndsTheOptions) {
+  const QString dashed = QStringLiteral("--json");
+  const ToolResult created = sandbox_.run({QStringLiteral("new"), QStringLiteral("--"), dashed});
+  ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+  EXPECT_TRUE(QFile::exists(sandbox_.path(dashed)));
+  const QJsonObject json = Json(sandbox_.run(
+      {QStringLiteral("print"), QStringLiteral("--json"), QStringLiteral("--"), dashed}));
+  EXPECT_EQ(json[QStringLiteral("boardNumber")].toInt(), 1);
+  const ToolResult extra =
+      sandbox_.run({QStringLiteral("print"), QStringLiteral("--"), dashed, QStringLiteral("-x")});
+  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_TRUE(extra.err.contains(QStringLiteral("unexpected argument '-x'")))
+      << extra.err.toStdString();
+}
+
 TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
   const QString shortFile = sandbox_.path(QStringLiteral("short.bmr"));
   QFile file(shortFile);
