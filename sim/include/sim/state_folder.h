@@ -2,9 +2,11 @@
 // resetting its cards (the command-line tool uses these).
 //
 // Folder: $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else
-// ~/.local/state/bellmor-sim, with ~ being $HOME or else the account's home folder. It holds "machine.txt" (one line per card: kind, vendor and device
-// id in hexadecimal, bus, slot, function), "card-<bus>-<slot>-<function>.state" (the card's
-// saveState() text) and "card-<bus>-<slot>-<function>.lock" (flocked while registered).
+// ~/.local/state/bellmor-sim, with ~ being $HOME or else the account's home folder. It holds
+// "machine.txt" (one line per card: kind, vendor and device id in hexadecimal, bus, slot,
+// function), "card-<bus>-<slot>-<function>.state" (the card's saveState() text),
+// "card-<bus>-<slot>-<function>.lock" (flocked while registered) and "machine.lock" (flocked while
+// a program changes the list of cards).
 #pragma once
 
 #include <cstdint>
