@@ -5,8 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libgl-dev)
+# One package a line, grouped by the part of the build that needs it.
+packages=(
+  # toolchain and tests
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  # Qt: the settings core, the tool and the windowed programs
+  qt6-base-dev
+  libgl-dev
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
