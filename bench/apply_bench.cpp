@@ -63,19 +63,19 @@ bellmor::config::BoardSetting TypicalSetting() {
 // Bus delays of the traced I2C traffic, from the bit-level sequences: a start with the write bit
 // (a polling attempt) 62, a start for reading 61, a byte written 55, a byte read with its
 // acknowledge 55, a stop 5.
-unsigned TracedBusDelays(const std::deque<sb::I2cEvent>& trace) {
+unsigned TracedBusDelays(const std::deque<sim::i2c::I2cEvent>& trace) {
   unsigned delays = 0;
-  for (const sb::I2cEvent& event : trace) {
+  for (const sim::i2c::I2cEvent& event : trace) {
     switch (event.kind) {
-      case sb::I2cEvent::Kind::Start:
-      case sb::I2cEvent::Kind::RepeatedStart:
+      case sim::i2c::I2cEvent::Kind::Start:
+      case sim::i2c::I2cEvent::Kind::RepeatedStart:
         delays += (event.byte & 1) ? 61 : 62;
         break;
-      case sb::I2cEvent::Kind::Write:
-      case sb::I2cEvent::Kind::Read:
+      case sim::i2c::I2cEvent::Kind::Write:
+      case sim::i2c::I2cEvent::Kind::Read:
         delays += 55;
         break;
-      case sb::I2cEvent::Kind::Stop:
+      case sim::i2c::I2cEvent::Kind::Stop:
         delays += 5;
         break;
     }

@@ -13,7 +13,7 @@
 
 #include "bellmor.h"
 #include "sim/bellmor/bellmor_card.h"
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/machine.h"
 
 namespace {
@@ -28,7 +28,7 @@ constexpr unsigned kReceive = 49;
 constexpr unsigned kNotAcknowledge = 6;
 
 using Clock = std::chrono::steady_clock;
-using sim::bellmor::I2cEvent;
+using sim::i2c::I2cEvent;
 
 struct Figures {
   size_t requests;

@@ -19,7 +19,7 @@ class Access : public SimTest {
   void open_bridge() {
     auto card = bridge_card();
     card_ = card.get();
-    resource_ = sim::kBellmorRegisterResource;
+    resource_ = sim::bellmor::kRegisterResource;
     open_only_card(std::move(card));
     ASSERT_NE(session_, nullptr);
   }

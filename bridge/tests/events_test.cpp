@@ -71,7 +71,7 @@ TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
   session_ = open_only_card(std::move(card), 0);
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(LATTIX_IntEnable(session_), 1) << "a refused enable is not reported";
-  uint8_t* registers = raw->memory(sim::kBellmorRegisterResource);
+  uint8_t* registers = raw->memory(sim::bellmor::kRegisterResource);
   const uint32_t pending = 0xFFFFFFFF;
   std::memcpy(registers + 0xC4, &pending, 4);
   raw->raiseInterrupt();
@@ -82,7 +82,7 @@ TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
 
 TEST_F(Events, WaitAfterDisableReturnsStopped) {
   auto card = bridge_card();
-  uint8_t* registers = card->memory(sim::kBellmorRegisterResource);
+  uint8_t* registers = card->memory(sim::bellmor::kRegisterResource);
   session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   LATTIX_IntEnable(session_);

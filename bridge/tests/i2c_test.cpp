@@ -13,7 +13,7 @@ namespace lattix_test {
 namespace {
 
 using sim::bellmor::BellmorCard;
-using sim::bellmor::I2cEvent;
+using sim::i2c::I2cEvent;
 
 class I2c : public SimTest {
  protected:

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "lattix.h"
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 
 int main() {
-  LATTIX_CountCards(sim::kBellmorVendorId, sim::kBellmorDeviceId);
+  LATTIX_CountCards(sim::bellmor::kVendorId, sim::bellmor::kDeviceId);
   LATTIX_Session* session = nullptr;
   int32_t code = 0;
-  if (!LATTIX_Open(&session, sim::kBellmorVendorId, sim::kBellmorDeviceId, 0, 0, &code)) {
+  if (!LATTIX_Open(&session, sim::bellmor::kVendorId, sim::bellmor::kDeviceId, 0, 0, &code)) {
     std::printf("failed %d\n", code);
     return 1;
   }

@@ -164,7 +164,7 @@ TEST_F(Sessions, CardIndexPicksInScanOrderAndIsRangeChecked) {
   EXPECT_EQ(opened.code, 12345) << "a successful open writes no result code";
   LATTIX_WriteRegDWord(session_, 0x40, 0x600DCAFE);
   uint32_t latched = 0;
-  std::memcpy(&latched, second->memory(sim::kBellmorRegisterResource) + 0x40, 4);
+  std::memcpy(&latched, second->memory(sim::bellmor::kRegisterResource) + 0x40, 4);
   EXPECT_EQ(latched, 0x600DCAFEu);
 }
 

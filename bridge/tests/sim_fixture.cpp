@@ -12,7 +12,7 @@ std::unique_ptr<sim::Card> bare_card(sim::PciLocation location) {
 
 std::unique_ptr<sim::Card> bridge_card(sim::PciLocation location) {
   auto card = std::make_unique<sim::Card>(kVendor, kDevice, location);
-  sim::configureBellmorPci(*card);
+  sim::bellmor::configurePci(*card);
   return card;
 }
 

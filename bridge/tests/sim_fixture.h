@@ -9,14 +9,14 @@
 #include <string>
 
 #include "lattix.h"
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/card.h"
 #include "sim/machine.h"
 
 namespace lattix_test {
 
-inline constexpr uint32_t kVendor = sim::kBellmorVendorId;
-inline constexpr uint32_t kDevice = sim::kBellmorDeviceId;
+inline constexpr uint32_t kVendor = sim::bellmor::kVendorId;
+inline constexpr uint32_t kDevice = sim::bellmor::kDeviceId;
 inline constexpr sim::PciLocation kFirstSlot{0, 5, 0};
 inline constexpr sim::PciLocation kSecondSlot{0, 6, 0};
 

@@ -167,7 +167,7 @@ class UncalibratedBus : public SimTest {
     ASSERT_TRUE(kFrequencyFails);
     auto card = std::make_unique<sim::bellmor::BellmorCard>(kFirstSlot);
     registers_ = std::make_shared<LoggedRegisters>(card->registers());
-    card->setRegion(sim::kBellmorRegisterResource, registers_);
+    card->setRegion(sim::bellmor::kRegisterResource, registers_);
     open_only_card(std::move(card));
     ASSERT_NE(session_, nullptr);
     I2C_Init(session_);  // once per process; the tests look at what follows it

@@ -63,7 +63,7 @@ bool Machine::loadStateFolder(std::string* error) {
       *error = "cannot create the folder";
       return false;
     }
-    if (auto card = createCard("bellmor", kDefaultCardLocation)) {
+    if (auto card = createCard(kDefaultCardKind, kDefaultCardLocation)) {
       cards_.push_back(std::move(card));
       attach(*cards_.back());
       if (!writeFileAtomically(cardStatePath(*cards_.back()), cards_.back()->saveState(), error)) {

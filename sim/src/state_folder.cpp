@@ -84,7 +84,9 @@ bool addDefaultCard(const std::string& kind, const PciLocation& location, std::s
 
 bool resetDefaultMachine(std::string* error) {
   std::vector<std::unique_ptr<Card>> cards;
-  if (auto card = createCard("bellmor", kDefaultCardLocation)) cards.push_back(std::move(card));
+  if (auto card = createCard(kDefaultCardKind, kDefaultCardLocation)) {
+    cards.push_back(std::move(card));
+  }
   return defaultMachine()->replaceCards(std::move(cards), error);
 }
 

@@ -7,8 +7,8 @@
 
 #include "bellmor_line_driver.h"
 #include "sim/bellmor/bellmor_card.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/bellmor/factory_calibration.h"
-#include "sim/bellmor_pci.h"
 #include "sim/card_kinds.h"
 
 namespace {
@@ -20,7 +20,7 @@ class BellmorCardTest : public ::testing::Test {
  protected:
   BellmorCardTest()
       : card(sim::PciLocation{0, 3, 0}, options()),
-        regs(card.region(sim::kBellmorRegisterResource)) {}
+        regs(card.region(sim::bellmor::kRegisterResource)) {}
 
   BoardOptions options() {
     BoardOptions o;
@@ -39,7 +39,7 @@ class BellmorCardTest : public ::testing::Test {
             [this](uint8_t v) { regs.write(0x78, 1, v); }};
   }
   void writeControlWord(uint32_t offset, uint32_t word) {
-    std::memcpy(card.memory(sim::kBellmorControlResource) + offset, &word, sizeof word);
+    std::memcpy(card.memory(sim::bellmor::kControlResource) + offset, &word, sizeof word);
   }
 
   std::chrono::nanoseconds now{0};
@@ -58,9 +58,9 @@ TEST_F(BellmorCardTest, RegistersLatchExceptIdentityAndControlByte) {
   }
   // Plain memory behind the window holds the latched values too.
   uint32_t raw = 0;
-  std::memcpy(&raw, card.memory(sim::kBellmorRegisterResource) + 0x94, 4);
+  std::memcpy(&raw, card.memory(sim::bellmor::kRegisterResource) + 0x94, 4);
   EXPECT_EQ(raw, 0x81038589u);
-  EXPECT_EQ(card.memory(sim::kBellmorRegisterResource)[0x78], 0xCE);
+  EXPECT_EQ(card.memory(sim::bellmor::kRegisterResource)[0x78], 0xCE);
 }
 
 TEST_F(BellmorCardTest, ControlByteIsOneModelOnBothRoutes) {
@@ -135,7 +135,7 @@ TEST_F(BellmorCardTest, ResetClearsTheControlWordsWhileHeld) {
   const uint8_t r = static_cast<uint8_t>(regs.read(0x78, 1));
   regs.write(0x78, 1, r & 0x7F);
   writeControlWord(kGainWordOffset, 0x1111);  // lost: the local bus is in reset
-  sim::Region& words = card.region(sim::kBellmorControlResource);
+  sim::Region& words = card.region(sim::bellmor::kControlResource);
   words.write(kFilterPacerWordOffset, 4, 0x400);  // lost as well
   EXPECT_EQ(words.read(kFilterPacerWordOffset, 4), 0u);
   EXPECT_EQ(card.controlWords(), ControlWords{});
@@ -199,7 +199,7 @@ TEST(BellmorCardKind, FactoryMakesBellmorCards) {
   auto made = sim::createCard("bellmor", sim::PciLocation{0, 9, 0});
   ASSERT_NE(dynamic_cast<BellmorCard*>(made.get()), nullptr);
   EXPECT_EQ(made->kind(), "bellmor");
-  EXPECT_EQ(made->vendorId(), sim::kBellmorVendorId);
+  EXPECT_EQ(made->vendorId(), sim::bellmor::kVendorId);
   EXPECT_EQ(made->resources().size(), 4u);
 }
 

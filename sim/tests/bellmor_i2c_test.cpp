@@ -11,8 +11,8 @@
 namespace {
 
 using sim::bellmor::BoardI2c;
-using sim::bellmor::I2cEvent;
-using Kind = sim::bellmor::I2cEvent::Kind;
+using sim::i2c::I2cEvent;
+using Kind = sim::i2c::I2cEvent::Kind;
 using namespace std::chrono_literals;
 
 class BellmorI2cTest : public ::testing::Test {

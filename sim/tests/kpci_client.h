@@ -10,7 +10,7 @@
 
 #include "platform/device.h"
 #include "platform/kpci.h"
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/machine.h"
 
 namespace sim_test {
@@ -31,8 +31,9 @@ uint32_t request(PLATFORM_HANDLE device, uint32_t code, Record& record,
 }
 
 inline std::unique_ptr<sim::Card> bellmorPciCard(sim::PciLocation location) {
-  auto card = std::make_unique<sim::Card>(sim::kBellmorVendorId, sim::kBellmorDeviceId, location);
-  sim::configureBellmorPci(*card);
+  auto card =
+      std::make_unique<sim::Card>(sim::bellmor::kVendorId, sim::bellmor::kDeviceId, location);
+  sim::bellmor::configurePci(*card);
   return card;
 }
 

@@ -58,8 +58,8 @@ TEST_F(MachineTest, ScanFindsCardsOfTheIdsInLocationOrder) {
   machine->addCard(std::make_unique<sim::Card>(0x1234, 0x0200, sim::PciLocation{0, 1, 0}));
   machine->addCard(sim_test::bellmorPciCard({1, 0, 0}));
   KpciScan scan{};
-  scan.vendor_id = sim::kBellmorVendorId;
-  scan.device_id = sim::kBellmorDeviceId;
+  scan.vendor_id = sim::bellmor::kVendorId;
+  scan.device_id = sim::bellmor::kDeviceId;
   ASSERT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
   ASSERT_EQ(scan.count, 3u);
   EXPECT_EQ(scan.cards[0].location.slot, 2u);
@@ -75,7 +75,7 @@ TEST_F(MachineTest, CardInfoGivesTheResourceListWithDistinctKernelAndUserAddress
   ASSERT_EQ(record.resources.count, 4u);
   const KpciItem* items = record.resources.items;
   EXPECT_EQ(items[0].kind, KPCI_ITEM_INTERRUPT);
-  EXPECT_EQ(uint64_t{items[0].base}, sim::kBellmorInterruptLine);
+  EXPECT_EQ(uint64_t{items[0].base}, sim::bellmor::kInterruptLine);
   const uint64_t bases[] = {0xF0000000, 0xF0100000, 0xF0200000};
   const uint32_t lengths[] = {0x100000, 256, 0x1000};
   for (int i = 1; i <= 3; ++i) {

@@ -38,7 +38,7 @@ class TransferTest : public MachineTest {
     MachineTest::SetUp();
     ioIndex = card->addResource({sim::ResourceKind::Io, false, 0xD000, 64});
     card->setRegion(ioIndex, ports);
-    card->setRegion(sim::kBellmorRegisterResource, registers);
+    card->setRegion(sim::bellmor::kRegisterResource, registers);
   }
   uint64_t kernelAddress(size_t resource) {
     return info().resources.items[resource].kernel_address;
@@ -50,7 +50,7 @@ class TransferTest : public MachineTest {
 };
 
 TEST_F(TransferTest, SingleAccessesReachTheRegionWithTheirWidth) {
-  const uint64_t regs = kernelAddress(sim::kBellmorRegisterResource);
+  const uint64_t regs = kernelAddress(sim::bellmor::kRegisterResource);
   const struct {
     uint32_t command;
     uint64_t address;
@@ -86,12 +86,12 @@ TEST_F(TransferTest, BlocksMoveDwordsBetweenTheBufferAndTheCard) {
   uint32_t out[4] = {1, 2, 3, 4};
   KpciTransfer t{};
   t.command = KPCI_WRITE_MEM_BLOCK_DWORDS;
-  t.address = kernelAddress(sim::kBellmorControlResource) + 0x100;
+  t.address = kernelAddress(sim::bellmor::kControlResource) + 0x100;
   t.data = reinterpret_cast<uintptr_t>(out);
   t.bytes = sizeof out;
   t.auto_increment = 1;
   EXPECT_EQ(request(device, KPCI_REQUEST_TRANSFER, t), KPCI_STATUS_SUCCESS);
-  const uint8_t* control = card->memory(sim::kBellmorControlResource);
+  const uint8_t* control = card->memory(sim::bellmor::kControlResource);
   EXPECT_EQ(control[0x100], 1);
   EXPECT_EQ(control[0x10C], 4);
 
@@ -118,7 +118,7 @@ TEST_F(TransferTest, BlocksMoveDwordsBetweenTheBufferAndTheCard) {
 }
 
 TEST_F(TransferTest, AddressesOutsideEveryResourceAndBadCommandsAreRefused) {
-  const uint64_t regs = kernelAddress(sim::kBellmorRegisterResource);
+  const uint64_t regs = kernelAddress(sim::bellmor::kRegisterResource);
   uint32_t buffer[2] = {};
   const struct {
     uint32_t command;
@@ -148,7 +148,7 @@ TEST_F(TransferTest, AddressesOutsideEveryResourceAndBadCommandsAreRefused) {
 
 TEST_F(TransferTest, MappedAccessesReachTheRegionWithoutARequest) {
   machine->clearTrace();
-  const auto base = reinterpret_cast<uintptr_t>(card->memory(sim::kBellmorRegisterResource));
+  const auto base = reinterpret_cast<uintptr_t>(card->memory(sim::bellmor::kRegisterResource));
   platform_mmio_write8(base + 0x78, 0xA5);
   EXPECT_EQ(platform_mmio_read32(base + 0x1C), 0xA1B2C3D4u);
   const std::vector<RecordingRegion::Access> expected = {{true, 0x78, 1, 0xA5},
@@ -156,14 +156,14 @@ TEST_F(TransferTest, MappedAccessesReachTheRegionWithoutARequest) {
   EXPECT_EQ(registers->accesses, expected);
   EXPECT_EQ(machine->requestCount(), 0u);
   // A raw pointer write bypasses the model and lands in the buffer.
-  card->memory(sim::kBellmorRegisterResource)[0x10] = 0x5A;
+  card->memory(sim::bellmor::kRegisterResource)[0x10] = 0x5A;
   EXPECT_EQ(registers->accesses.size(), 2u);
 }
 
 // The driver holds the machine while it serves a request or runs an interrupt's commands on
 // another thread; a mapped access meanwhile must wait instead of changing the card under it.
 TEST_F(TransferTest, MappedAccessWaitsWhileTheDriverWorksOnTheCard) {
-  const auto base = reinterpret_cast<uintptr_t>(card->memory(sim::kBellmorRegisterResource));
+  const auto base = reinterpret_cast<uintptr_t>(card->memory(sim::bellmor::kRegisterResource));
   std::unique_lock driverBusy(machine->mutex());
   std::thread program([base] { platform_mmio_write32(base + 0xC4, 0); });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -181,7 +181,7 @@ class InterruptTest : public TransferTest {
     ASSERT_NE(registration.handle, 0u);
     // The bridge library's two commands: read register 0xD4, write 0 to register 0xC4.
     const uint64_t regs =
-        registration.resources.items[sim::kBellmorRegisterResource].kernel_address;
+        registration.resources.items[sim::bellmor::kRegisterResource].kernel_address;
     commands[0] = {regs + 0xD4, 0, KPCI_READ_MEM_DWORD, 4, 0, 0};
     commands[1] = {regs + 0xC4, 0, KPCI_WRITE_MEM_DWORD, 4, 0, 0};
     record.handle = registration.resources.items[0].interrupt_handle;

@@ -22,7 +22,7 @@ using sim_test::request;
 class NoteCard : public sim::Card {
  public:
   explicit NoteCard(sim::PciLocation location) : Card(0x11B0, 0x0200, location) {
-    sim::configureBellmorPci(*this);
+    sim::bellmor::configurePci(*this);
   }
   std::string kind() const override { return "note-test"; }
   std::string saveState() const override { return note; }

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "output.h"
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/card_kinds.h"
 #include "sim/state_folder.h"
 #include "simulated_board.h"
@@ -54,7 +54,7 @@ int ListCards(Arguments& arguments) {
   int boardNumber = 0;
   for (const sim::CardEntry& entry : entries) {
     const bool isBoard =
-        entry.vendorId == sim::kBellmorVendorId && entry.deviceId == sim::kBellmorDeviceId;
+        entry.vendorId == sim::bellmor::kVendorId && entry.deviceId == sim::bellmor::kDeviceId;
     if (isBoard) ++boardNumber;
     const std::vector<uint8_t> calibration = Calibration(boards, entry.location);
     std::string bytes;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "sim/bellmor_pci.h"
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/state_folder.h"
 
 namespace bellmor::tool {
@@ -18,8 +18,8 @@ SimulatedBoards FindSimulatedBoards() {
   std::lock_guard lock(boards.machine->mutex());
   for (sim::Card* card : boards.machine->cards()) {
     auto* bellmor = dynamic_cast<sim::bellmor::BellmorCard*>(card);
-    if (bellmor == nullptr || card->vendorId() != sim::kBellmorVendorId ||
-        card->deviceId() != sim::kBellmorDeviceId)
+    if (bellmor == nullptr || card->vendorId() != sim::bellmor::kVendorId ||
+        card->deviceId() != sim::bellmor::kDeviceId)
       continue;
     // Another process (an apply, a calibration) may have changed the card since it was loaded.
     boards.machine->reloadCardState(*bellmor);

@@ -13,6 +13,9 @@
 
 namespace sim {
 
+// The kind of a plain card, one that no card model adds behaviour to.
+inline constexpr char kGenericCardKind[] = "generic";
+
 struct PciLocation {
   uint32_t bus = 0;
   uint32_t slot = 0;
@@ -106,8 +109,8 @@ class Card {
   virtual void onUnregistered() {}
   virtual std::string saveState() const { return {}; }
   virtual bool loadState(const std::string& /*state*/) { return true; }
-  // A short kind name used in the machine's state ("bellmor", "generic").
-  virtual std::string kind() const { return "generic"; }
+  // A short kind name used in the machine's state (bellmor::kCardKind, kGenericCardKind).
+  virtual std::string kind() const { return kGenericCardKind; }
 
  private:
   struct ResourceSlot;

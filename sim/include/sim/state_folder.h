@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/card.h"
 
 namespace sim {
 
-// Where a new default machine starts its single Bellmor card.
+// The single card a new default machine starts with: its kind and location.
+inline constexpr const char* kDefaultCardKind = bellmor::kCardKind;
 inline constexpr PciLocation kDefaultCardLocation{0, 10, 0};
 
 std::filesystem::path defaultStateFolder();

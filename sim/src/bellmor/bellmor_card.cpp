@@ -5,7 +5,6 @@
 
 #include "card_state.h"
 #include "sim/bellmor/factory_calibration.h"
-#include "sim/bellmor_pci.h"
 #include "sim/card_kinds.h"
 
 namespace sim::bellmor {
@@ -60,7 +59,7 @@ class LocalBusRegion : public Region {
 };
 
 [[maybe_unused]] const bool registered = [] {
-  registerCardKind(kBellmorCardKind, [](const PciLocation& location) -> std::unique_ptr<Card> {
+  registerCardKind(kCardKind, [](const PciLocation& location) -> std::unique_ptr<Card> {
     return std::make_unique<BellmorCard>(location);
   });
   return true;
@@ -69,16 +68,15 @@ class LocalBusRegion : public Region {
 }  // namespace
 
 BellmorCard::BellmorCard(const PciLocation& location, BoardOptions options)
-    : Card(kBellmorVendorId, kBellmorDeviceId, location),
+    : Card(kVendorId, kDeviceId, location),
       tolerances_(chooseTolerances(options)),
       i2c_(std::move(options.eepromClock)) {
-  configureBellmorPci(*this);
+  configurePci(*this);
   i2c_.eeprom().setContents(newEeprom(options, tolerances_));
-  registers_ = std::make_shared<BridgeRegisters>(memory(kBellmorRegisterResource), i2c_.control());
-  setRegion(kBellmorRegisterResource, registers_);
-  setRegion(kBellmorControlResource,
-            std::make_shared<LocalBusRegion>(memory(kBellmorControlResource), kBellmorControlLength,
-                                             i2c_.control()));
+  registers_ = std::make_shared<BridgeRegisters>(memory(kRegisterResource), i2c_.control());
+  setRegion(kRegisterResource, registers_);
+  setRegion(kControlResource, std::make_shared<LocalBusRegion>(memory(kControlResource),
+                                                               kControlLength, i2c_.control()));
   i2c_.control().onReset([this](bool) { storeControlWords({}); });
   // A written calibration byte must survive the process.
   i2c_.eeprom().onCommitted([this] { persist(); });
@@ -157,12 +155,12 @@ void BellmorCard::raiseLocalInterrupt(uint32_t statusBits) {
 
 uint32_t BellmorCard::controlWord(uint32_t offset) const {
   uint32_t word = 0;
-  std::memcpy(&word, memory(kBellmorControlResource) + offset, sizeof word);
+  std::memcpy(&word, memory(kControlResource) + offset, sizeof word);
   return word;
 }
 
 void BellmorCard::setControlWord(uint32_t offset, uint32_t word) {
-  std::memcpy(memory(kBellmorControlResource) + offset, &word, sizeof word);
+  std::memcpy(memory(kControlResource) + offset, &word, sizeof word);
 }
 
 ControlWords BellmorCard::storedControlWords() const {

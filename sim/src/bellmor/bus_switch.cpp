@@ -2,7 +2,7 @@
 
 namespace sim::bellmor {
 
-void BusSwitch::collectDownstream(uint8_t address, std::vector<I2cDevice*>& found) {
+void BusSwitch::collectDownstream(uint8_t address, std::vector<i2c::I2cDevice*>& found) {
   if (absent()) return;
   for (unsigned n = 0; n < kBranches; ++n) {
     if ((control_ >> n) & 1) branches_[n].collect(address, found);

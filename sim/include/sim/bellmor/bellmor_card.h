@@ -1,6 +1,6 @@
-// The simulated Bellmor card: the bridge's PCI identity and registers (window 2), its control
-// byte also reachable as byte 0x78 of configuration space, the I2C bus with the bus switch,
-// clock pots and calibration EEPROM, and the three control words of window 3. Offers what a
+// The simulated Bellmor card: the bridge's PCI identity (bellmor_pci.h) and registers (window 2),
+// its control byte also reachable as byte 0x78 of configuration space, the I2C bus with the bus
+// switch, clock pots and calibration EEPROM, and the three control words of window 3. Offers what a
 // person with a frequency meter and a view of the analogue switches would see.
 //
 // The local-bus reset: the control words sit on the local bus, so asserting the reset clears
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/bellmor/bellmor_pci.h"
 #include "sim/bellmor/board_i2c.h"
 #include "sim/bellmor/bridge_registers.h"
 #include "sim/bellmor/clock_model.h"
@@ -21,8 +22,6 @@
 #include "sim/card.h"
 
 namespace sim::bellmor {
-
-inline constexpr char kBellmorCardKind[] = "bellmor";
 
 struct BoardOptions {
   // The board's pot tolerances: given, else drawn from the seed, else from a random seed.
@@ -44,7 +43,7 @@ class BellmorCard : public Card {
   void writeConfig32(uint32_t offset, uint32_t value) override;
   std::string saveState() const override;
   bool loadState(const std::string& state) override;
-  std::string kind() const override { return kBellmorCardKind; }
+  std::string kind() const override { return kCardKind; }
 
   BoardI2c& i2c() { return i2c_; }
   BridgeRegisters& registers() { return *registers_; }

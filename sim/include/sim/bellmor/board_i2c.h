@@ -10,8 +10,8 @@
 #include "sim/bellmor/clock_model.h"
 #include "sim/bellmor/control_byte.h"
 #include "sim/bellmor/digital_pot.h"
-#include "sim/bellmor/i2c_bus.h"
-#include "sim/bellmor/i2c_line_decoder.h"
+#include "sim/i2c/i2c_bus.h"
+#include "sim/i2c/i2c_line_decoder.h"
 
 namespace sim::bellmor {
 
@@ -21,8 +21,8 @@ class BoardI2c {
   BoardI2c(const BoardI2c&) = delete;
   BoardI2c& operator=(const BoardI2c&) = delete;
 
-  I2cBus& bus() { return bus_; }
-  I2cLineDecoder& lines() { return lines_; }
+  i2c::I2cBus& bus() { return bus_; }
+  i2c::I2cLineDecoder& lines() { return lines_; }
   ControlByte& control() { return control_; }
   BusSwitch& busSwitch() { return switch_; }
   DigitalPot& ad5242(unsigned clock) { return ad5242_.at(clock); }
@@ -34,14 +34,14 @@ class BoardI2c {
   void setClockPots(unsigned clock, const ClockPots& pots);
 
  private:
-  I2cBus bus_;
+  i2c::I2cBus bus_;
   BusSwitch switch_;
   std::array<DigitalPot, kClocks> ad5242_{DigitalPot(2), DigitalPot(2), DigitalPot(2),
                                           DigitalPot(2)};
   std::array<DigitalPot, kClocks> ad5241_{DigitalPot(1), DigitalPot(1), DigitalPot(1),
                                           DigitalPot(1)};
   CalibrationEeprom eeprom_;
-  I2cLineDecoder lines_{bus_};
+  i2c::I2cLineDecoder lines_{bus_};
   ControlByte control_{lines_};
 };
 

@@ -7,24 +7,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/bellmor/byte_log.h"
-#include "sim/bellmor/i2c_bus.h"
-#include "sim/bellmor/i2c_device.h"
+#include "sim/i2c/byte_log.h"
+#include "sim/i2c/i2c_bus.h"
+#include "sim/i2c/i2c_device.h"
 
 namespace sim::bellmor {
 
-class BusSwitch : public I2cDevice {
+class BusSwitch : public i2c::I2cDevice {
  public:
   static constexpr uint8_t kAddress = 0x70;
   static constexpr unsigned kBranches = 4;
 
-  I2cBus& branch(unsigned n) { return branches_.at(n); }
+  i2c::I2cBus& branch(unsigned n) { return branches_.at(n); }
   uint8_t control() const { return control_; }
   void setControl(uint8_t control) { control_ = control; }
   // Every byte written to the switch, in order.
   std::vector<uint8_t> received() const { return received_.bytes(); }
 
-  void collectDownstream(uint8_t address, std::vector<I2cDevice*>& found) override;
+  void collectDownstream(uint8_t address, std::vector<i2c::I2cDevice*>& found) override;
 
  protected:
   bool onStart(bool) override { return true; }
@@ -32,9 +32,9 @@ class BusSwitch : public I2cDevice {
   uint8_t onRead() override { return control_; }
 
  private:
-  std::array<I2cBus, kBranches> branches_;
+  std::array<i2c::I2cBus, kBranches> branches_;
   uint8_t control_ = 0;
-  ByteLog received_;
+  i2c::ByteLog received_;
 };
 
 }  // namespace sim::bellmor

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "sim/bellmor/i2c_device.h"
+#include "sim/i2c/i2c_device.h"
 
 namespace sim::bellmor {
 
-class CalibrationEeprom : public I2cDevice {
+class CalibrationEeprom : public i2c::I2cDevice {
  public:
   static constexpr uint8_t kAddress = 0x57;
   static constexpr size_t kSize = 256;

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "sim/bellmor/i2c_line_decoder.h"
+#include "sim/i2c/i2c_line_decoder.h"
 
 namespace sim::bellmor {
 
@@ -37,7 +37,7 @@ class ControlByte {
   static constexpr uint8_t kStoredBits = 0xBD;
   static constexpr size_t kResetLogLimit = 256;
 
-  explicit ControlByte(I2cLineDecoder& lines) : lines_(lines) {}
+  explicit ControlByte(i2c::I2cLineDecoder& lines) : lines_(lines) {}
 
   uint8_t read() const;
   void write(uint8_t value);
@@ -52,7 +52,7 @@ class ControlByte {
  private:
   void store(uint8_t value);
 
-  I2cLineDecoder& lines_;
+  i2c::I2cLineDecoder& lines_;
   uint8_t stored_ = kDataOut | kClock | kResetRelease;
   bool locked_ = true;
   std::vector<ResetEdge> resetEdges_;

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/bellmor/byte_log.h"
-#include "sim/bellmor/i2c_device.h"
+#include "sim/i2c/byte_log.h"
+#include "sim/i2c/i2c_device.h"
 
 namespace sim::bellmor {
 
-class DigitalPot : public I2cDevice {
+class DigitalPot : public i2c::I2cDevice {
  public:
   static constexpr uint8_t kWiperSelect = 0x80;
   static constexpr uint8_t kOutput1 = 0x10;
@@ -46,7 +46,7 @@ class DigitalPot : public I2cDevice {
   bool output2_ = false;
   unsigned selected_ = 0;
   bool expectInstruction_ = true;
-  ByteLog received_;
+  i2c::ByteLog received_;
 };
 
 // Addresses on each branch of the bus switch.

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "sim/bellmor/i2c_bus.h"
+#include "sim/i2c/i2c_bus.h"
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 class I2cLineDecoder {
  public:
@@ -51,4 +51,4 @@ class I2cLineDecoder {
   uint8_t shift_ = 0;
 };
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

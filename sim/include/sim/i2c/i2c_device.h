@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 class I2cDevice {
  public:
@@ -42,4 +42,4 @@ class I2cDevice {
   uint32_t bytesSeen_ = 0;
 };
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

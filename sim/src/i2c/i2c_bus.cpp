@@ -1,6 +1,6 @@
-#include "sim/bellmor/i2c_bus.h"
+#include "sim/i2c/i2c_bus.h"
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 void I2cBus::attach(uint8_t address, I2cDevice& device) {
   attachments_.push_back({address, &device});
@@ -59,4 +59,4 @@ void I2cBus::record(const I2cEvent& event) {
   trace_.push_back(event);
 }
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 class ByteLog {
  public:
@@ -22,4 +22,4 @@ class ByteLog {
   std::deque<uint8_t> bytes_;
 };
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-#include "sim/bellmor/i2c_device.h"
+#include "sim/i2c/i2c_device.h"
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 struct I2cEvent {
   enum class Kind { Start, RepeatedStart, Write, Read, Stop };
@@ -51,4 +51,4 @@ class I2cBus {
   std::deque<I2cEvent> trace_;
 };
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

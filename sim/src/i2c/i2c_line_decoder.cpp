@@ -1,6 +1,6 @@
-#include "sim/bellmor/i2c_line_decoder.h"
+#include "sim/i2c/i2c_line_decoder.h"
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 void I2cLineDecoder::drive(bool clock, bool data) {
   if (data != masterData_) {
@@ -103,4 +103,4 @@ void I2cLineDecoder::driveBit() {
   devicePull_ = ((shift_ >> (7 - bits_)) & 1) == 0;
 }
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c

@@ -1,6 +1,6 @@
-#include "sim/bellmor/i2c_device.h"
+#include "sim/i2c/i2c_device.h"
 
-namespace sim::bellmor {
+namespace sim::i2c {
 
 void I2cDevice::refuseByte(uint32_t n) {
   refuseAt_ = n;
@@ -34,4 +34,4 @@ void I2cDevice::handleStop() {
 
 void I2cDevice::collectDownstream(uint8_t, std::vector<I2cDevice*>&) {}
 
-}  // namespace sim::bellmor
+}  // namespace sim::i2c
