@@ -13,7 +13,7 @@ constexpr char kVendorName[] = "LATTIXBR";  // 8 characters
 static_assert(sizeof kVendorName == 9);
 constexpr char kVendorExtension[2] = {3, 0};
 
-const char* const kCountingDriverNames[] = {"\\\\.\\LATTIXDRV.VXD", "\\\\.\\LATTIXDRV"};
+const char* const kCountingDriverNames[] = {LATTIXDRV_VXD_DEVICE_NAME, LATTIXDRV_DEVICE_NAME};
 
 // The counting driver's block: ids in, card count out.
 struct CountBlock {
@@ -43,7 +43,7 @@ void remember_vendor() {
 uint32_t count_through_pci_driver(uint32_t vendor_id, uint32_t device_id) {
   PLATFORM_HANDLE connection = open_kpci_connection_or_report();
   if (connection == PLATFORM_INVALID_HANDLE) return 0;
-  if (query_driver_version(connection) < kMinimumDriverVersion) {
+  if (query_driver_version(connection) < KPCI_MINIMUM_VERSION) {
     print_diagnostic("error - incorrect WinDriver version");
     platform_close_device(connection);
     return 0;

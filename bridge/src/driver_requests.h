@@ -25,8 +25,7 @@ uint32_t kpci_request(PLATFORM_HANDLE connection, uint32_t code, Record& record)
   return kpci_request(connection, code, &record, sizeof record);
 }
 
-// The driver version, 0 when the request fails; sessions need at least kMinimumDriverVersion.
-inline constexpr uint32_t kMinimumDriverVersion = 602;
+// The driver version, 0 when the request fails; sessions need at least KPCI_MINIMUM_VERSION.
 uint32_t query_driver_version(PLATFORM_HANDLE connection);
 
 // Scans for the cards with the ids. The record starts zeroed, so a request that the driver does

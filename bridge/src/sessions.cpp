@@ -64,7 +64,7 @@ int32_t connect_and_match(LATTIX_Session& session, uint32_t vendor_id, uint32_t 
                           uint32_t card_index, int32_t options) {
   session.connection = open_kpci_connection_or_report();
   if (session.connection == PLATFORM_INVALID_HANDLE) return LATTIX_ERROR_INVALID_HANDLE_VALUE;
-  if (query_driver_version(session.connection) < kMinimumDriverVersion) {
+  if (query_driver_version(session.connection) < KPCI_MINIMUM_VERSION) {
     print_diagnostic("error - incorrect WinDriver version");
     return LATTIX_ERROR_INCORRECT_DRIVER_VERSION;
   }

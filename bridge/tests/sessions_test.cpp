@@ -40,7 +40,7 @@ TEST_F(Sessions, CountFallsBackToTheCountingDriver) {
   no_driver.countingDriverPresent = true;
   no_driver.countingDriverCount = 3;
   sim::Faults old_driver;
-  old_driver.driverVersion = 601;
+  old_driver.driverVersion = KPCI_MINIMUM_VERSION - 1;
   old_driver.countingDriverPresent = true;
   old_driver.countingDriverNames = sim::CountingDriverNames::Plain;
   old_driver.countingDriverCount = 2;
@@ -113,7 +113,7 @@ TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
   const OpenFailureCase cases[] = {
       {"no driver", fault([](sim::Faults& f) { f.noDriver = true; }), 0, -23,
        "Cannot open WinDriver device\n"},
-      {"old driver", fault([](sim::Faults& f) { f.driverVersion = 601; }), 0, -24,
+      {"old driver", fault([](sim::Faults& f) { f.driverVersion = KPCI_MINIMUM_VERSION - 1; }), 0, -24,
        "error - incorrect WinDriver version\n"},
       {"no card", only_card([] { return std::make_unique<sim::Card>(0x1234, 0x5678, kFirstSlot); }),
        0, -25, "error - Cannot find PCI card\n"},

@@ -20,7 +20,7 @@ constexpr size_t kCountOffset = 12;
 
 bool answersTo(const char* name, const Faults& faults) {
   if (!faults.countingDriverPresent) return false;
-  const bool vxd = std::strcmp(name, kCountingDriverVxdName) == 0;
+  const bool vxd = std::strcmp(name, LATTIXDRV_VXD_DEVICE_NAME) == 0;
   switch (faults.countingDriverNames) {
     case CountingDriverNames::Vxd:
       return vxd;
@@ -65,7 +65,7 @@ void closeCounting(void* /*context*/, void* handle) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  for (const char* name : {kCountingDriverVxdName, kCountingDriverPlainName}) {
+  for (const char* name : {LATTIXDRV_VXD_DEVICE_NAME, LATTIXDRV_DEVICE_NAME}) {
     const PlatformDriver driver{const_cast<char*>(name), openCounting, ioControlCounting,
                                 closeCounting};
     platform_register_driver(name, &driver);

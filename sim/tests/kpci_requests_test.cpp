@@ -38,7 +38,7 @@ TEST_F(MachineTest, VersionAndItsFault) {
   EXPECT_EQ(version.version, sim::kDriverVersion);
   EXPECT_GT(std::strlen(version.description), 0u);
   sim::Faults faults;
-  faults.driverVersion = 601;
+  faults.driverVersion = KPCI_MINIMUM_VERSION - 1;
   machine->setFaults(faults);
   EXPECT_EQ(request(device, KPCI_REQUEST_VERSION, version), KPCI_STATUS_SUCCESS);
   EXPECT_EQ(version.version, 601u);

@@ -65,19 +65,19 @@ TEST(CountingDriver, AnswersUnderTheChosenNamesWithItsCount) {
     return platform_open_device(name, PLATFORM_ACCESS_NONE, PLATFORM_SHARE_NONE,
                                 PLATFORM_CREATE_NEW, PLATFORM_FLAG_DELETE_ON_CLOSE);
   };
-  EXPECT_EQ(openCounting(sim::kCountingDriverVxdName), PLATFORM_INVALID_HANDLE);  // absent
+  EXPECT_EQ(openCounting(LATTIXDRV_VXD_DEVICE_NAME), PLATFORM_INVALID_HANDLE);  // absent
 
   sim::Faults faults;
   faults.countingDriverPresent = true;
   faults.countingDriverNames = sim::CountingDriverNames::Plain;
   faults.countingDriverCount = 3;
   machine->setFaults(faults);
-  EXPECT_EQ(openCounting(sim::kCountingDriverVxdName), PLATFORM_INVALID_HANDLE);
+  EXPECT_EQ(openCounting(LATTIXDRV_VXD_DEVICE_NAME), PLATFORM_INVALID_HANDLE);
   EXPECT_EQ(
-      platform_open_device(sim::kCountingDriverPlainName, PLATFORM_GENERIC_READ,
+      platform_open_device(LATTIXDRV_DEVICE_NAME, PLATFORM_GENERIC_READ,
                            PLATFORM_SHARE_NONE, PLATFORM_CREATE_NEW, PLATFORM_FLAG_DELETE_ON_CLOSE),
       PLATFORM_INVALID_HANDLE);
-  PLATFORM_HANDLE device = openCounting(sim::kCountingDriverPlainName);
+  PLATFORM_HANDLE device = openCounting(LATTIXDRV_DEVICE_NAME);
   ASSERT_NE(device, PLATFORM_INVALID_HANDLE);
 
   uint8_t block[24] = {};
@@ -97,7 +97,7 @@ TEST(CountingDriver, AnswersUnderTheChosenNamesWithItsCount) {
                                        &returned),
             0);
   platform_close_device(device);
-  EXPECT_EQ(machine->openCount(sim::kCountingDriverPlainName), 1u);
+  EXPECT_EQ(machine->openCount(LATTIXDRV_DEVICE_NAME), 1u);
   EXPECT_EQ(machine->requestCount(LATTIXDRV_REQUEST_COUNT), 2u);
   sim::installDefaultMachine();
 }

@@ -19,6 +19,9 @@ extern "C" {
 
 #define KPCI_DEVICE_NAME "\\\\.\\WINDRVR6"
 
+/* The lowest driver version that the bridge library works with; older drivers are refused. */
+#define KPCI_MINIMUM_VERSION 602u
+
 #define KPCI_REQUEST_VERSION 0x95382443u
 #define KPCI_REQUEST_PCI_SCAN 0x9538243Bu
 #define KPCI_REQUEST_CARD_INFO 0x9538243Fu
@@ -177,7 +180,10 @@ typedef struct KpciDma {
 
 #pragma pack(pop)
 
-/* The older counting driver ("\\\\.\\LATTIXDRV.VXD" or "\\\\.\\LATTIXDRV"). */
+/* The older counting driver, which answers to either name; the bridge library tries them in this
+ * order. */
+#define LATTIXDRV_VXD_DEVICE_NAME "\\\\.\\LATTIXDRV.VXD"
+#define LATTIXDRV_DEVICE_NAME "\\\\.\\LATTIXDRV"
 #define LATTIXDRV_REQUEST_COUNT 0x22200Bu
 
 #ifdef __cplusplus

@@ -20,12 +20,7 @@ namespace sim {
 
 // The version that the kernel PCI driver reports unless a fault changes it.
 inline constexpr uint32_t kDriverVersion = 1010;
-// The lowest version the bridge library accepts; a fault below it is the old-version fault.
-inline constexpr uint32_t kMinimumDriverVersion = 602;
-
-// Device names of the older counting driver.
-inline constexpr char kCountingDriverVxdName[] = "\\\\.\\LATTIXDRV.VXD";
-inline constexpr char kCountingDriverPlainName[] = "\\\\.\\LATTIXDRV";
+// Which of its two names (platform/kpci.h) the older counting driver answers to.
 enum class CountingDriverNames { Vxd, Plain, Both };
 
 struct Faults {
