@@ -39,7 +39,7 @@ uint32_t read_config(const LATTIX_Session* session, uint32_t offset, uint32_t ma
   PLATFORM_HANDLE connection = open_kpci_connection_or_report();
   if (connection == PLATFORM_INVALID_HANDLE) return 0;
   const uint32_t word = read_config_word(connection, session->location, aligned(offset));
-  platform_close_device(connection);
+  close_device(connection);
   return (word >> shift_of(offset)) & mask;
 }
 
@@ -51,7 +51,7 @@ int32_t write_config(const LATTIX_Session* session, uint32_t offset, uint32_t ma
   uint32_t word = read_config_word(connection, session->location, aligned(offset));
   word = (word & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift);
   const uint32_t status = write_config_word(connection, session->location, aligned(offset), word);
-  platform_close_device(connection);
+  close_device(connection);
   return static_cast<int32_t>(status);
 }
 

@@ -45,20 +45,19 @@ uint32_t count_through_pci_driver(uint32_t vendor_id, uint32_t device_id) {
   if (connection == PLATFORM_INVALID_HANDLE) return 0;
   if (query_driver_version(connection) < KPCI_MINIMUM_VERSION) {
     print_diagnostic("error - incorrect WinDriver version");
-    platform_close_device(connection);
+    close_device(connection);
     return 0;
   }
   KpciScan scan;
   scan_cards(connection, vendor_id, device_id, scan);
-  platform_close_device(connection);
+  close_device(connection);
   return scanned_card_count(scan);
 }
 
 PLATFORM_HANDLE open_counting_driver() {
   for (const char* name : kCountingDriverNames) {
-    PLATFORM_HANDLE driver =
-        platform_open_device(name, PLATFORM_ACCESS_NONE, PLATFORM_SHARE_NONE, PLATFORM_CREATE_NEW,
-                             PLATFORM_FLAG_DELETE_ON_CLOSE);
+    PLATFORM_HANDLE driver = open_device(name, PLATFORM_ACCESS_NONE, PLATFORM_SHARE_NONE,
+                                         PLATFORM_CREATE_NEW, PLATFORM_FLAG_DELETE_ON_CLOSE);
     if (driver != PLATFORM_INVALID_HANDLE) return driver;
   }
   return PLATFORM_INVALID_HANDLE;
@@ -68,7 +67,7 @@ PLATFORM_HANDLE open_counting_driver() {
 uint32_t count_through_counting_driver(uint32_t vendor_id, uint32_t device_id) {
   PLATFORM_HANDLE driver = open_counting_driver();
   if (driver == PLATFORM_INVALID_HANDLE) return 0;
-  platform_close_device(g_library.counting_driver);
+  close_device(g_library.counting_driver);
   g_library.counting_driver = driver;
   g_library.mode = 1;
 
@@ -78,8 +77,8 @@ uint32_t count_through_counting_driver(uint32_t vendor_id, uint32_t device_id) {
   CountRequest request{};
   request.block_address = reinterpret_cast<uintptr_t>(&block);
   uint32_t returned = 0;
-  if (!platform_device_io_control(driver, LATTIXDRV_REQUEST_COUNT, &request, sizeof request,
-                                  &request, sizeof request, &returned)) {
+  if (!device_io_control(driver, LATTIXDRV_REQUEST_COUNT, &request, sizeof request, &request,
+                         sizeof request, &returned)) {
     return 0;
   }
   return block.count;

@@ -2,11 +2,29 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "platform/c_boundary.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
 
 namespace lattix {
+
+// The library throws nothing of its own (sessions come from nothrow new), so the only place an
+// exception could reach its C callers is a call into the layers below. Every such call runs in
+// contain_call (platform/c_boundary.h), which turns an exception into the answer of a driver that
+// is not there: an invalid handle, a request not carried out, a mapped read of all ones.
+template <typename... Arguments>
+auto contain_call(const char* call, Arguments&&... arguments) noexcept {
+  return platform::contain("Lattix", call, std::forward<Arguments>(arguments)...);
+}
+
+// The device layer's open, I/O control and close, contained.
+PLATFORM_HANDLE open_device(const char* name, uint32_t access, uint32_t share, uint32_t disposition,
+                            uint32_t flags);
+int device_io_control(PLATFORM_HANDLE device, uint32_t code, void* in, uint32_t in_size, void* out,
+                      uint32_t out_size, uint32_t* returned);
+void close_device(PLATFORM_HANDLE device);
 
 // Opens a connection as every caller of the driver does (read access, shared for reading and
 // writing, an existing device, overlapped I/O allowed); PLATFORM_INVALID_HANDLE when the driver

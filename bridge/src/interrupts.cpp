@@ -53,7 +53,7 @@ uint32_t* LATTIX_IntWait(LATTIX_Session* session, uint32_t* words) {
   if (session == nullptr) return words;
   PLATFORM_HANDLE connection = lattix::open_kpci_connection();
   lattix::kpci_request(connection, KPCI_REQUEST_INT_WAIT, session->interrupt);
-  platform_close_device(connection);
+  lattix::close_device(connection);
   words[0] = session->interrupt.interrupt_count;
   words[1] = session->interrupt.lost_count;
   words[2] = session->interrupt.stopped;

@@ -100,7 +100,7 @@ void release(LATTIX_Session* session, bool restore_config) {
     if (restore_config) restore_config_words(*session);
     unregister_card(*session);
   }
-  platform_close_device(session->connection);
+  close_device(session->connection);
   delete session;
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/kpci.h"
 #include "sim_fixture.h"
@@ -40,6 +43,24 @@ TEST_F(Access, MemoryWindowsGoThroughTheMappingWithoutDriverRequests) {
   EXPECT_EQ(LATTIX_ReadSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x200), 0x5A5Au);
   EXPECT_EQ(requests(), 0u);
   EXPECT_EQ(connections(), 0u);
+}
+
+// A register window whose model fails inside every access, as a driver back end might.
+struct FailingRegion : sim::Region {
+  uint32_t read(uint32_t, unsigned) override { throw std::runtime_error("model fault"); }
+  void write(uint32_t, unsigned, uint32_t) override { throw std::runtime_error("model fault"); }
+};
+
+TEST_F(Access, AFailureBelowAMappedAccessIsReportedInsteadOfUnwindingIntoTheCaller) {
+  open_bridge();
+  card_->setRegion(resource_, std::make_shared<FailingRegion>());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x40), 0xFFFFFFFFu) << "as a read no device answers";
+  EXPECT_EQ(LATTIX_ReadRegByte(session_, 0x40), 0xFFu);
+  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x40, 1), static_cast<int32_t>(KPCI_STATUS_FAILED));
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Lattix: a mapped read failed: model fault"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Lattix: a mapped write failed: model fault"), std::string::npos);
 }
 
 TEST_F(Access, IoWindowAccessesCostOneRequestEach) {

@@ -19,11 +19,11 @@ Connection* openConnection(std::shared_ptr<Machine> machine, const char* device,
 }
 
 void closeConnection(Connection* connection) {
+  const std::unique_ptr<Connection> closing(connection);  // freed also when the trace throws
   TraceEvent event;
   event.kind = TraceEvent::Kind::Close;
   event.device = connection->device;
   connection->machine->record(event);
-  delete connection;
 }
 
 void recordRequest(const Connection& connection, uint32_t code, uint32_t recordSize) {

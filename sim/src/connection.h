@@ -9,6 +9,9 @@
 
 namespace sim {
 
+// How the drivers name themselves in messages on standard error.
+inline constexpr char kDriverLibrary[] = "bellmor-sim";
+
 struct Connection {
   std::shared_ptr<Machine> machine;
   std::string device;
@@ -17,7 +20,7 @@ struct Connection {
 
 // Records the open attempt in the machine's trace; a new connection when accepted, else null.
 Connection* openConnection(std::shared_ptr<Machine> machine, const char* device, bool accepted);
-// Records the close in the trace and frees the connection.
+// Records the close in the trace and frees the connection (also when recording throws).
 void closeConnection(Connection* connection);
 void recordRequest(const Connection& connection, uint32_t code, uint32_t recordSize);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "connection.h"
+#include "platform/c_boundary.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
 
@@ -32,36 +33,44 @@ bool answersTo(const char* name, const Faults& faults) {
   return false;
 }
 
+// The three entry points are called from C; each runs in platform::contain, so an exception
+// from the machine fails the call instead of unwinding into the device layer.
 int openCounting(void* context, uint32_t access, uint32_t share, uint32_t disposition,
                  uint32_t flags, void** connection) {
-  const char* name = static_cast<const char*>(context);
-  auto machine = currentMachine();
-  const bool accepted = answersTo(name, machine->faults()) && access == PLATFORM_ACCESS_NONE &&
-                        share == PLATFORM_SHARE_NONE && disposition == PLATFORM_CREATE_NEW &&
-                        flags == PLATFORM_FLAG_DELETE_ON_CLOSE;
-  *connection = openConnection(std::move(machine), name, accepted);
-  return *connection != nullptr;
+  *connection = nullptr;
+  return platform::contain(kDriverLibrary, "opening the counting driver", 0, [&] {
+    const char* name = static_cast<const char*>(context);
+    auto machine = currentMachine();
+    const bool accepted = answersTo(name, machine->faults()) && access == PLATFORM_ACCESS_NONE &&
+                          share == PLATFORM_SHARE_NONE && disposition == PLATFORM_CREATE_NEW &&
+                          flags == PLATFORM_FLAG_DELETE_ON_CLOSE;
+    *connection = openConnection(std::move(machine), name, accepted);
+    return *connection != nullptr ? 1 : 0;
+  });
 }
 
 int ioControlCounting(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize,
                       void* out, uint32_t outSize, uint32_t* returned) {
   auto* connection = static_cast<Connection*>(handle);
-  recordRequest(*connection, code, inSize);
-  if (code != LATTIXDRV_REQUEST_COUNT || in == nullptr || out == nullptr ||
-      inSize != kCountBufferSize || outSize != kCountBufferSize) {
-    return 0;
-  }
-  uint8_t* block = nullptr;
-  std::memcpy(&block, in, sizeof block);
-  if (block == nullptr) return 0;
-  const uint32_t count = connection->machine->faults().countingDriverCount;
-  std::memcpy(block + kCountOffset, &count, sizeof count);
-  *returned = kCountBufferSize;
-  return 1;
+  return platform::contain(kDriverLibrary, "a counting driver request", 0, [&] {
+    recordRequest(*connection, code, inSize);
+    if (code != LATTIXDRV_REQUEST_COUNT || in == nullptr || out == nullptr ||
+        inSize != kCountBufferSize || outSize != kCountBufferSize) {
+      return 0;
+    }
+    uint8_t* block = nullptr;
+    std::memcpy(&block, in, sizeof block);
+    if (block == nullptr) return 0;
+    const uint32_t count = connection->machine->faults().countingDriverCount;
+    std::memcpy(block + kCountOffset, &count, sizeof count);
+    *returned = kCountBufferSize;
+    return 1;
+  });
 }
 
 void closeCounting(void* /*context*/, void* handle) {
-  closeConnection(static_cast<Connection*>(handle));
+  platform::contain(kDriverLibrary, "closing the counting driver",
+                    [&] { closeConnection(static_cast<Connection*>(handle)); });
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -1,11 +1,14 @@
 // The simulated kernel PCI driver as the device layer sees it: "\\.\WINDRVR6", its open
 // arguments, the request convention (record in place, 4-byte status word out) and the trace.
-// It registers itself when this library loads.
+// It registers itself when this library loads. Its three entry points are called from C: each
+// runs in platform::contain, so an exception from the machine fails the call instead of
+// unwinding into the device layer.
 #include <cstring>
 #include <mutex>
 
 #include "connection.h"
 #include "kpci_kernel.h"
+#include "platform/c_boundary.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
 
@@ -20,20 +23,23 @@ bool acceptsOpen(uint32_t access, uint32_t share, uint32_t disposition, uint32_t
 
 int openKpci(void* /*context*/, uint32_t access, uint32_t share, uint32_t disposition,
              uint32_t flags, void** connection) {
-  auto machine = currentMachine();
-  const bool accepted =
-      !machine->faults().noDriver && acceptsOpen(access, share, disposition, flags);
-  *connection = openConnection(std::move(machine), KPCI_DEVICE_NAME, accepted);
-  return *connection != nullptr;
+  *connection = nullptr;
+  return platform::contain(kDriverLibrary, "opening the PCI driver", 0, [&] {
+    auto machine = currentMachine();
+    const bool accepted =
+        !machine->faults().noDriver && acceptsOpen(access, share, disposition, flags);
+    *connection = openConnection(std::move(machine), KPCI_DEVICE_NAME, accepted);
+    return *connection != nullptr ? 1 : 0;
+  });
 }
 
 void closeKpci(void* /*context*/, void* handle) {
   auto* connection = static_cast<Connection*>(handle);
-  {
+  platform::contain(kDriverLibrary, "closing the PCI driver", [&] {
     std::lock_guard lock(connection->machine->mutex());
     connection->machine->kernel().connectionClosed(connection->id);
-  }
-  closeConnection(connection);
+  });
+  platform::contain(kDriverLibrary, "closing the PCI driver", [&] { closeConnection(connection); });
 }
 
 // Runs a handler on a copy of the caller's record (which need not be aligned for its type) and
@@ -100,13 +106,15 @@ bool dispatch(Connection& c, uint32_t code, void* in, uint32_t inSize, uint32_t*
 int ioControlKpci(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize,
                   void* out, uint32_t outSize, uint32_t* returned) {
   auto* connection = static_cast<Connection*>(handle);
-  recordRequest(*connection, code, inSize);
-  if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
-  uint32_t status = KPCI_STATUS_UNSET;
-  if (!dispatch(*connection, code, in, inSize, &status)) return 0;
-  std::memcpy(out, &status, sizeof status);
-  *returned = sizeof status;
-  return 1;
+  return platform::contain(kDriverLibrary, "a PCI driver request", 0, [&] {
+    recordRequest(*connection, code, inSize);
+    if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
+    uint32_t status = KPCI_STATUS_UNSET;
+    if (!dispatch(*connection, code, in, inSize, &status)) return 0;
+    std::memcpy(out, &status, sizeof status);
+    *returned = sizeof status;
+    return 1;
+  });
 }
 
 [[maybe_unused]] const bool registered = [] {

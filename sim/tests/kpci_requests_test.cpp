@@ -1,6 +1,9 @@
 // The simulated kernel PCI driver's requests: open arguments, record sizes, discovery, card
 // info, registration and configuration access, and the trace of what reached it.
 #include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "kpci_client.h"
 
@@ -41,7 +44,7 @@ TEST_F(MachineTest, VersionAndItsFault) {
   faults.driverVersion = KPCI_MINIMUM_VERSION - 1;
   machine->setFaults(faults);
   EXPECT_EQ(request(device, KPCI_REQUEST_VERSION, version), KPCI_STATUS_SUCCESS);
-  EXPECT_EQ(version.version, 601u);
+  EXPECT_EQ(version.version, KPCI_MINIMUM_VERSION - 1);
 }
 
 TEST_F(MachineTest, RecordOfTheWrongSizeIsRefusedUntouched) {
@@ -178,6 +181,33 @@ TEST_F(MachineTest, ConfigurationAccessReadsAndWritesOnlyWritableBits) {
   word = 0;
   EXPECT_EQ(request(device, KPCI_REQUEST_CONFIG_ACCESS, access), KPCI_STATUS_FAILED);
   EXPECT_EQ(word, 0u);
+}
+
+// A card whose configuration space fails inside the model on every read.
+class FailingConfigCard : public sim::Card {
+ public:
+  using sim::Card::Card;
+  uint32_t readConfig32(uint32_t) override { throw std::runtime_error("model fault"); }
+};
+
+TEST_F(MachineTest, AFailureInsideTheMachineFailsTheRequestInsteadOfLeavingTheDriver) {
+  const sim::PciLocation location{0, 7, 0};
+  machine->addCard(std::make_unique<FailingConfigCard>(0x1234, 0x5678, location));
+  uint32_t word = 0;
+  KpciConfigAccess access{};
+  access.location = sim_test::toRecord(location);
+  access.buffer = reinterpret_cast<uintptr_t>(&word);
+  access.bytes = 4;
+  access.read = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(request(device, KPCI_REQUEST_CONFIG_ACCESS, access), KPCI_STATUS_UNSET)
+      << "the request is not carried out";
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("bellmor-sim: a PCI driver request failed: model fault"), std::string::npos)
+      << errors;
+  // The driver and the machine's lock are still usable.
+  KpciVersion version{};
+  EXPECT_EQ(request(device, KPCI_REQUEST_VERSION, version), KPCI_STATUS_SUCCESS);
 }
 
 TEST_F(MachineTest, TraceRecordsConnectionsAndRequestsWithTheirSizes) {

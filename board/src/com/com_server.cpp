@@ -1,5 +1,7 @@
 // The four exports of a self-registering in-process COM server. The library defines no COM
-// classes: registering it records its type library in the per-user registry.
+// classes: registering it records its type library in the per-user registry. Registering and
+// unregistering work with strings and files, so they run in platform::contain: an exception
+// (out of memory, a filesystem error) gives kUnexpected instead of unwinding into a C caller.
 #include <dlfcn.h>
 
 #include <climits>
@@ -8,6 +10,7 @@
 
 #include "bellmor.h"
 #include "hresult.h"
+#include "platform/c_boundary.h"
 #include "typelib_loader.h"
 #include "typelib_registry.h"
 
@@ -31,15 +34,19 @@ std::string ownLibraryPath() {
 using namespace bellmor::com;
 
 BELLMOR_HRESULT DllRegisterServer(void) {
-  const std::string library = ownLibraryPath();
-  const auto typeLib = LoadTypeLib(library);
-  if (!typeLib) return kCantLoadLibrary;
-  return RegisterTypeLib(typeLib->attributes, typeLib->path, FolderOf(library));
+  return platform::contain("BELLMOR", "DllRegisterServer", kUnexpected, [] {
+    const std::string library = ownLibraryPath();
+    const auto typeLib = LoadTypeLib(library);
+    if (!typeLib) return kCantLoadLibrary;
+    return RegisterTypeLib(typeLib->attributes, typeLib->path, FolderOf(library));
+  });
 }
 
 BELLMOR_HRESULT DllUnregisterServer(void) {
-  if (const auto typeLib = LoadTypeLib(ownLibraryPath())) UnregisterTypeLib(typeLib->attributes);
-  return kOk;
+  return platform::contain("BELLMOR", "DllUnregisterServer", kUnexpected, [] {
+    if (const auto typeLib = LoadTypeLib(ownLibraryPath())) UnregisterTypeLib(typeLib->attributes);
+    return kOk;
+  });
 }
 
 BELLMOR_HRESULT DllGetClassObject(const BELLMOR_GUID* /*class_id*/,

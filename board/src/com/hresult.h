@@ -13,5 +13,6 @@ inline constexpr BELLMOR_HRESULT kInvalidArgument = static_cast<BELLMOR_HRESULT>
 inline constexpr BELLMOR_HRESULT kClassNotAvailable = static_cast<BELLMOR_HRESULT>(0x80040111u);
 inline constexpr BELLMOR_HRESULT kRegistryAccess = static_cast<BELLMOR_HRESULT>(0x8002801Cu);
 inline constexpr BELLMOR_HRESULT kCantLoadLibrary = static_cast<BELLMOR_HRESULT>(0x80029C4Au);
+inline constexpr BELLMOR_HRESULT kUnexpected = static_cast<BELLMOR_HRESULT>(0x8000FFFFu);
 
 }  // namespace bellmor::com
