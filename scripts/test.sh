@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test twice: in a normal build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Tests run on temporary simulated machines, never on the user's own.
+# UndefinedBehaviorSanitizer; then the tests that run threads once more under ThreadSanitizer.
+# Tests run on temporary simulated machines, never on the user's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,13 @@ run_suite() {
 run_suite build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON
+
+# ThreadSanitizer: only the two test programs with threads are built, and only their threaded
+# tests run (interrupt waits ended from another thread, mapped accesses racing driver requests).
+threaded='^lattix\.Events\.|^InterruptTest\.|^TransferTest\.MappedAccessWaits'
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLMOR_WERROR=ON \
+  -DBELLMOR_TSAN=ON >/dev/null
+cmake --build build-tsan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+  --target lattix_tests sim_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --timeout 300 \
+  --no-tests=error -R "$threaded"

@@ -107,7 +107,15 @@ int LATTIX_EEPROMRead(LATTIX_Session* session, uint8_t device, uint8_t address, 
  * call only. */
 void LATTIX_PulseLocalReset(LATTIX_Session* session, uint32_t milliseconds, int route);
 
-/* Interrupts, stopwatch and DMA. */
+/* Interrupts, stopwatch and DMA.
+ *
+ * Threads: the library makes calls on one session one at a time, with one exception. After
+ * LATTIX_IntEnable has returned, LATTIX_IntWait may block on a thread of its own (on a driver
+ * connection of its own) while another thread calls LATTIX_IntDisable, which ends the wait with
+ * the stopped flag set; several waits may be in progress at once. No other call on the session
+ * (LATTIX_IntEnable and LATTIX_Close in particular) may run until every wait has returned.
+ * IntWait fills the four words with the interrupt count, the lost-interrupt count, the stopped
+ * flag and the value of bridge register 0xD4 read at the interrupt. */
 int LATTIX_IntEnable(LATTIX_Session* session);
 int32_t LATTIX_IntDisable(LATTIX_Session* session);
 uint32_t* LATTIX_IntWait(LATTIX_Session* session, uint32_t* words); /* four words */

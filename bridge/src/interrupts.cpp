@@ -1,5 +1,10 @@
 // The card's interrupt: at each interrupt the driver runs two transfer commands in the kernel,
 // reading bridge register 0xD4 and clearing register 0xC4.
+//
+// A wait and a disable may run at the same time on one session from two threads (lattix.h).
+// Enable alone writes the session's interrupt record and command list; a wait and a disable only
+// read them, and each hands the driver a copy of its own to report into, so the two threads never
+// write the same memory and no lock is needed.
 #include "driver_requests.h"
 #include "lattix.h"
 #include "session.h"
@@ -35,6 +40,16 @@ void prepare_interrupt(LATTIX_Session& session) {
   interrupt.command_count = 2;
 }
 
+// A request's own copy of the record that enable set up, pointing at `commands`, a copy of the
+// session's command list.
+KpciInterrupt record_for_request(const LATTIX_Session& session, KpciTransfer (&commands)[2]) {
+  commands[0] = session.interrupt_commands[0];
+  commands[1] = session.interrupt_commands[1];
+  KpciInterrupt record = session.interrupt;
+  record.commands = reinterpret_cast<uintptr_t>(commands);
+  return record;
+}
+
 }  // namespace
 }  // namespace lattix
 
@@ -51,21 +66,25 @@ int LATTIX_IntEnable(LATTIX_Session* session) {
 // disable that ends it.
 uint32_t* LATTIX_IntWait(LATTIX_Session* session, uint32_t* words) {
   if (session == nullptr) return words;
+  KpciTransfer commands[2];
+  KpciInterrupt record = lattix::record_for_request(*session, commands);
   PLATFORM_HANDLE connection = lattix::open_kpci_connection();
-  lattix::kpci_request(connection, KPCI_REQUEST_INT_WAIT, session->interrupt);
+  lattix::kpci_request(connection, KPCI_REQUEST_INT_WAIT, record);
   lattix::close_device(connection);
-  words[0] = session->interrupt.interrupt_count;
-  words[1] = session->interrupt.lost_count;
-  words[2] = session->interrupt.stopped;
-  words[3] = static_cast<uint32_t>(session->interrupt_commands[0].data);
+  words[0] = record.interrupt_count;
+  words[1] = record.lost_count;
+  words[2] = record.stopped;
+  words[3] = static_cast<uint32_t>(commands[0].data);
   return words;
 }
 
 int32_t LATTIX_IntDisable(LATTIX_Session* session) {
   if (session == nullptr) return static_cast<int32_t>(KPCI_STATUS_UNSET);
   LATTIX_WriteRegDWord(session, lattix::kInterruptControlRegister, 0);
+  KpciTransfer commands[2];
+  KpciInterrupt record = lattix::record_for_request(*session, commands);
   return static_cast<int32_t>(
-      lattix::kpci_request(session->connection, KPCI_REQUEST_INT_DISABLE, session->interrupt));
+      lattix::kpci_request(session->connection, KPCI_REQUEST_INT_DISABLE, record));
 }
 
 }  // extern "C"

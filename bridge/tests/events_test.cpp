@@ -113,6 +113,22 @@ TEST_F(Events, DisableEndsAWaitInProgress) {
   EXPECT_EQ(words[0], 0u);
 }
 
+// A disable that comes while the wait is still being sent, and the next enable's wait: the two
+// threads share the session without a lock, as lattix.h allows (ThreadSanitizer runs this).
+TEST_F(Events, DisableRacingAWaitAlwaysEndsIt) {
+  session_ = open_only_card(bridge_card(), LATTIX_OPTION_INTERRUPT);
+  ASSERT_NE(session_, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    LATTIX_IntEnable(session_);
+    uint32_t words[4] = {};
+    std::thread waiter([&] { LATTIX_IntWait(session_, words); });
+    EXPECT_EQ(LATTIX_IntDisable(session_), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
+    waiter.join();
+    EXPECT_NE(words[2], 0u);
+  }
+}
+
 TEST_F(Events, StopwatchMeasuresMicroseconds) {
   session_ = open_only_card(bridge_card());
   ASSERT_NE(session_, nullptr);
