@@ -155,6 +155,13 @@ void Machine::reloadCardState(Card& card) {
   }
 }
 
+void Machine::retire(std::unique_ptr<Card> card) {
+  kernel_->cardRemoved(*card);
+  card->setInterruptSink(nullptr);
+  card->setPersistSink(nullptr);
+  retired_.push_back(std::move(card));
+}
+
 bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error) {
   std::lock_guard lock(mutex_);
   for (const auto& card : cards_) {
@@ -202,7 +209,7 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
       held.push_back(std::move(cardLock));
     }
   }
-  for (const auto& card : cards_) kernel_->cardRemoved(*card);
+  for (auto& card : cards_) retire(std::move(card));
   cards_ = std::move(cards);
   for (const auto& card : cards_) attach(*card);
   if (!stateFolder_) return true;

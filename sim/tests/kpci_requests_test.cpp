@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kpci_client.h"
 
@@ -71,6 +72,25 @@ TEST_F(MachineTest, ScanFindsCardsOfTheIdsInLocationOrder) {
   scan.device_id = 0x0201;
   ASSERT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
   EXPECT_EQ(scan.count, 0u);
+}
+
+TEST_F(MachineTest, ReplacedCardsStayValidForTheMachinesLifeButLeaveTheBus) {
+  sim::Card* replaced = machine->cards().at(0);
+  std::vector<std::unique_ptr<sim::Card>> cards;
+  cards.push_back(sim_test::bellmorPciCard({0, 6, 0}));
+  std::string error;
+  ASSERT_TRUE(machine->replaceCards(std::move(cards), &error)) << error;
+  // The pointer handed out earlier still reaches a live card (the sanitizer build checks).
+  EXPECT_EQ(replaced->location(), (sim::PciLocation{0, 5, 0}));
+  EXPECT_EQ(replaced->readConfig32(0x00), 0x020011B0u);
+  replaced->raiseInterrupt();  // reaches no driver any more
+  EXPECT_EQ(machine->findCard({0, 5, 0}), nullptr);
+  KpciScan scan{};
+  scan.vendor_id = sim::bellmor::kVendorId;
+  scan.device_id = sim::bellmor::kDeviceId;
+  ASSERT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
+  ASSERT_EQ(scan.count, 1u);
+  EXPECT_EQ(scan.cards[0].location.slot, 6u);
 }
 
 TEST_F(MachineTest, CardInfoGivesTheResourceListWithDistinctKernelAndUserAddresses) {

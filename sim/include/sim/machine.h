@@ -58,17 +58,20 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // Cards. addCard keeps the card for the machine's life; a card at a location already taken is
-  // refused (null). In a state folder the card's state and the machine file are written; a card
-  // whose files cannot be written is refused too (null, with a message on standard error), and so
-  // is a card for a folder that another program changed since this machine read it, so that its
-  // change is not written over.
+  // Cards. A card that addCard or replaceCards took stays valid for the machine's life, so the
+  // pointers that addCard, cards() and findCard() hand out never dangle; a card at a location
+  // already taken is refused (null). In a state folder the card's state and the machine file are
+  // written; a card whose files cannot be written is refused too (null, with a message on standard
+  // error), and so is a card for a folder that another program changed since this machine read it,
+  // so that its change is not written over.
   Card* addCard(std::unique_ptr<Card> card);
   std::vector<Card*> cards() const;
   Card* findCard(const PciLocation& location) const;
-  // Replaces every card. Refused (false, with a message in *error) while a card is registered,
-  // in a state folder by any process. Another program's change of the folder is replaced too.
-  // In a state folder the folder is rewritten and a corrupt folder becomes usable again.
+  // Replaces every card. The cards replaced leave the bus (scans, transfers and interrupts no
+  // longer reach them) but are kept until the machine ends. Refused (false, with a message in
+  // *error) while a card is registered, in a state folder by any process. Another program's change
+  // of the folder is replaced too. In a state folder the folder is rewritten and a corrupt folder
+  // becomes usable again.
   bool replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string* error);
 
   Faults faults() const;
@@ -103,6 +106,8 @@ class Machine {
 
  private:
   void attach(Card& card);
+  // Takes a card off the bus for good, keeping its object (replaceCards).
+  void retire(std::unique_ptr<Card> card);
   bool loadStateFolder(std::string* error);
   std::string machineFileText() const;
   // Holds the state folder's list of cards for one change by this program; null, with a message
@@ -113,6 +118,7 @@ class Machine {
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<Card>> cards_;
+  std::vector<std::unique_ptr<Card>> retired_;  // replaced, kept for pointers handed out
   Faults faults_;
   std::deque<TraceEvent> trace_;
   std::optional<std::filesystem::path> stateFolder_;
