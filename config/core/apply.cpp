@@ -16,7 +16,7 @@ int LibraryBoardNumber(int32_t userBoardNumber) {
 // Sends the setting, group by group; returns the first non-zero result or 0.
 int SendSetting(const BoardSetting& s, const BoardCalls& calls) {
   int r = 0;
-  // The library takes "filtered", the document holds "bypassed".
+  // BypassChannel takes a "filtered" flag, while the setting's m_bypass holds "bypassed".
   for (int ch = 0; ch < kChannelCount && r == 0; ++ch)
     r = calls.BypassChannel(ch, s.m_bypass[ch] ^ 1);
   for (int ch = 0; ch < kChannelCount && r == 0; ++ch) r = calls.AC_Couple(ch, s.m_acCouple[ch]);
