@@ -57,14 +57,20 @@ TEST_F(MachineTest, RecordOfTheWrongSizeIsRefusedUntouched) {
   EXPECT_EQ(request(device, 0x12345678, version), KPCI_STATUS_UNSET);
 }
 
+// A scan for the Bellmor ids; its status is checked.
+KpciScan scanForBellmorIds(PLATFORM_HANDLE device) {
+  KpciScan scan{};
+  scan.vendor_id = sim::bellmor::kVendorId;
+  scan.device_id = sim::bellmor::kDeviceId;
+  EXPECT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
+  return scan;
+}
+
 TEST_F(MachineTest, ScanFindsCardsOfTheIdsInLocationOrder) {
   machine->addCard(sim_test::bellmorPciCard({0, 2, 0}));
   machine->addCard(std::make_unique<sim::Card>(0x1234, 0x0200, sim::PciLocation{0, 1, 0}));
   machine->addCard(sim_test::bellmorPciCard({1, 0, 0}));
-  KpciScan scan{};
-  scan.vendor_id = sim::bellmor::kVendorId;
-  scan.device_id = sim::bellmor::kDeviceId;
-  ASSERT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
+  KpciScan scan = scanForBellmorIds(device);
   ASSERT_EQ(scan.count, 3u);
   EXPECT_EQ(scan.cards[0].location.slot, 2u);
   EXPECT_EQ(scan.cards[1].location.slot, 5u);
@@ -85,10 +91,7 @@ TEST_F(MachineTest, ReplacedCardsStayValidForTheMachinesLifeButLeaveTheBus) {
   EXPECT_EQ(replaced->readConfig32(0x00), 0x020011B0u);
   replaced->raiseInterrupt();  // reaches no driver any more
   EXPECT_EQ(machine->findCard({0, 5, 0}), nullptr);
-  KpciScan scan{};
-  scan.vendor_id = sim::bellmor::kVendorId;
-  scan.device_id = sim::bellmor::kDeviceId;
-  ASSERT_EQ(request(device, KPCI_REQUEST_PCI_SCAN, scan), KPCI_STATUS_SUCCESS);
+  KpciScan scan = scanForBellmorIds(device);
   ASSERT_EQ(scan.count, 1u);
   EXPECT_EQ(scan.cards[0].location.slot, 6u);
 }
