@@ -11,9 +11,10 @@
 namespace lattix {
 
 // The library throws nothing of its own (sessions come from nothrow new), so the only place an
-// exception could reach its C callers is a call into the layers below. Every such call runs in
-// contain_call (platform/c_boundary.h), which turns an exception into the answer of a driver that
-// is not there: an invalid handle, a request not carried out, a mapped read of all ones.
+// exception could reach its C callers is a call into the device layer, whose registry and back
+// ends are C++. Every such call runs in contain_call (platform/c_boundary.h), which turns an
+// exception into the answer of a driver that is not there: an invalid handle, a request not
+// carried out. Mapped accesses need no such guard: the simulated card contains its own failures.
 template <typename... Arguments>
 auto contain_call(const char* call, Arguments&&... arguments) noexcept {
   return platform::contain("Lattix", call, std::forward<Arguments>(arguments)...);

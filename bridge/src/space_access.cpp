@@ -2,10 +2,9 @@
 // their mapping with no driver call; I/O windows and blocks cost one transfer request each.
 //
 // Results where the driver gives none: a write to a memory window returns KPCI_STATUS_SUCCESS (0)
-// once it is done, KPCI_STATUS_FAILED when the layer below failed it. An access that is refused
-// (library mode 0, inactive window, window number outside 0-4, or bytes that would lie past the
-// window's length) touches nothing; a read then returns 0 and a write or block returns -1, the
-// status of a request that was never made.
+// once it is done. An access that is refused (library mode 0, inactive window, window number
+// outside 0-4, or bytes that would lie past the window's length) touches nothing; a read then
+// returns 0 and a write or block returns -1, the status of a request that was never made.
 #include <cstdint>
 
 #include "driver_requests.h"
@@ -39,37 +38,29 @@ const LATTIX_Window* reach(const LATTIX_Session* session, uint32_t window, uint3
   return effective + bytes <= target->length ? target : nullptr;
 }
 
-// A mapped access that fails in the layer below reads as all ones, as a PCI read that no device
-// answers does.
 uint32_t read_mapped(uintptr_t address, const Width& width) {
-  return contain_call("a mapped read", width.mask, [&]() -> uint32_t {
-    switch (width.bytes) {
-      case 1:
-        return platform_mmio_read8(address);
-      case 2:
-        return platform_mmio_read16(address);
-      default:
-        return platform_mmio_read32(address);
-    }
-  });
+  switch (width.bytes) {
+    case 1:
+      return platform_mmio_read8(address);
+    case 2:
+      return platform_mmio_read16(address);
+    default:
+      return platform_mmio_read32(address);
+  }
 }
 
-// False when the write failed in the layer below.
-bool write_mapped(uintptr_t address, const Width& width, uint32_t value) {
-  return contain_call("a mapped write", false, [&] {
-    switch (width.bytes) {
-      case 1:
-        platform_mmio_write8(address, static_cast<uint8_t>(value));
-        break;
-      case 2:
-        platform_mmio_write16(address, static_cast<uint16_t>(value));
-        break;
-      default:
-        platform_mmio_write32(address, value);
-        break;
-    }
-    return true;
-  });
+void write_mapped(uintptr_t address, const Width& width, uint32_t value) {
+  switch (width.bytes) {
+    case 1:
+      platform_mmio_write8(address, static_cast<uint8_t>(value));
+      break;
+    case 2:
+      platform_mmio_write16(address, static_cast<uint16_t>(value));
+      break;
+    default:
+      platform_mmio_write32(address, value);
+      break;
+  }
 }
 
 uint32_t read_single(LATTIX_Session* session, uint32_t window, uint32_t offset,
@@ -94,9 +85,8 @@ int32_t write_single(LATTIX_Session* session, uint32_t window, uint32_t offset, 
   if (target == nullptr) return kRefused;
   const uint32_t data = static_cast<uint32_t>(value) & width.mask;
   if (target->memory) {
-    const bool written =
-        write_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width, data);
-    return static_cast<int32_t>(written ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED);
+    write_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width, data);
+    return static_cast<int32_t>(KPCI_STATUS_SUCCESS);
   }
   KpciTransfer transfer{};
   transfer.address = target->access_address + effective;

@@ -57,10 +57,12 @@ TEST_F(Access, AFailureBelowAMappedAccessIsReportedInsteadOfUnwindingIntoTheCall
   testing::internal::CaptureStderr();
   EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x40), 0xFFFFFFFFu) << "as a read no device answers";
   EXPECT_EQ(LATTIX_ReadRegByte(session_, 0x40), 0xFFu);
-  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x40, 1), static_cast<int32_t>(KPCI_STATUS_FAILED));
+  // A mapped write is posted: like the bus, the library learns nothing of its fate.
+  EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x40, 1), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
   const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("Lattix: a mapped read failed: model fault"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("Lattix: a mapped write failed: model fault"), std::string::npos);
+  EXPECT_NE(errors.find("bellmor-sim: a mapped read failed: model fault"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("bellmor-sim: a mapped write failed: model fault"), std::string::npos);
 }
 
 TEST_F(Access, IoWindowAccessesCostOneRequestEach) {

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "connection.h"
+#include "platform/c_boundary.h"
 #include "platform/mmio.h"
 
 namespace sim {
@@ -58,15 +60,21 @@ struct Card::ResourceSlot {
     std::free(buffer);
   }
 
+  // Called from the mmio layer's C code: a region that fails reads as all ones, as a PCI read
+  // that no device answers, and drops the write.
   static uint32_t trapRead(void* context, uintptr_t offset, unsigned width) {
-    const auto* slot = static_cast<ResourceSlot*>(context);
-    const auto lock = slot->card->lockAccess();
-    return slot->region->read(static_cast<uint32_t>(offset), width);
+    return platform::contain(kDriverLibrary, "a mapped read", 0xFFFFFFFFu, [&] {
+      const auto* slot = static_cast<ResourceSlot*>(context);
+      const auto lock = slot->card->lockAccess();
+      return slot->region->read(static_cast<uint32_t>(offset), width);
+    });
   }
   static void trapWrite(void* context, uintptr_t offset, unsigned width, uint32_t value) {
-    const auto* slot = static_cast<ResourceSlot*>(context);
-    const auto lock = slot->card->lockAccess();
-    slot->region->write(static_cast<uint32_t>(offset), width, value);
+    platform::contain(kDriverLibrary, "a mapped write", [&] {
+      const auto* slot = static_cast<ResourceSlot*>(context);
+      const auto lock = slot->card->lockAccess();
+      slot->region->write(static_cast<uint32_t>(offset), width, value);
+    });
   }
 };
 
