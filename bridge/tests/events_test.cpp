@@ -113,19 +113,24 @@ TEST_F(Events, DisableEndsAWaitInProgress) {
   EXPECT_EQ(words[0], 0u);
 }
 
-// A disable that comes while the wait is still being sent, and the next enable's wait: the two
-// threads share the session without a lock, as lattix.h allows (ThreadSanitizer runs this).
-TEST_F(Events, DisableRacingAWaitAlwaysEndsIt) {
+// A disable that comes while the waits are still being sent ends every one of them: two threads
+// wait on the session while a third disables, sharing it without a lock as lattix.h allows
+// (ThreadSanitizer runs this).
+TEST_F(Events, DisableRacingWaitsEndsEveryOne) {
   session_ = open_only_card(bridge_card(), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     LATTIX_IntEnable(session_);
-    uint32_t words[4] = {};
-    std::thread waiter([&] { LATTIX_IntWait(session_, words); });
+    uint32_t first[4] = {};
+    uint32_t second[4] = {};
+    std::thread waiter([&] { LATTIX_IntWait(session_, first); });
+    std::thread other([&] { LATTIX_IntWait(session_, second); });
     EXPECT_EQ(LATTIX_IntDisable(session_), static_cast<int32_t>(KPCI_STATUS_SUCCESS));
     waiter.join();
-    EXPECT_NE(words[2], 0u);
+    other.join();
+    EXPECT_NE(first[2], 0u);
+    EXPECT_NE(second[2], 0u);
   }
 }
 
