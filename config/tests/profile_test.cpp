@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "number_text.h"
 #include "profile.h"
@@ -63,6 +65,36 @@ TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
   EXPECT_EQ(profile.value(QStringLiteral("Clock Source 0")).toInt(), 7);
   EXPECT_EQ(profile.value(QStringLiteral("FilterType 0")).toInt(), 13);
   EXPECT_EQ(profile.value(QStringLiteral("Pacer Clock Divider")).toInt(), 129);
+}
+
+TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {
+  using Limits = std::numeric_limits<float>;
+  BoardSetting s = ReadProfile();
+  const float ends[] = {Limits::max(), -Limits::max(), std::nextafter(Limits::max(), 0.0f),
+                        Limits::denorm_min()};
+  for (int k = 0; k < kClockCount; ++k) s.m_clockFrequency[k] = ends[k];
+  ASSERT_TRUE(WriteProfile(s));
+  const BoardSetting back = ReadProfile();
+  for (int k = 0; k < kClockCount; ++k) EXPECT_EQ(back.m_clockFrequency[k], ends[k]) << k;
+}
+
+TEST(NumberTextTest, NarrowingRoundsToNearestAtTheTopOfTheRange) {
+  using Limits = std::numeric_limits<float>;
+  const double largest = Limits::max();
+  const struct {
+    double value;
+    float expected;
+  } cases[] = {
+      {largest + 0x1p102, Limits::max()},  // a quarter step above: rounds down to the largest
+      {-(largest + 0x1p102), -Limits::max()},
+      {largest + 0x1p103, Limits::infinity()},  // half a step: rounds to even, beyond the range
+      {1e39, Limits::infinity()},
+      {-1e39, -Limits::infinity()},
+      {3.4028235e+38, Limits::max()},  // the writer's text for the largest float
+  };
+  for (const auto& c : cases) EXPECT_EQ(NarrowToFloat(c.value), c.expected) << c.value;
+  EXPECT_EQ(LeadingNumberAsFloat(FrequencyText(Limits::max())), Limits::max());
+  EXPECT_EQ(LeadingNumberAsFloat("3.40282357e38"), Limits::infinity());
 }
 
 TEST_F(ProfileTest, FrequencyTextIsReadUpToTheFirstForeignCharacter) {
