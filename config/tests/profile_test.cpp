@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLockFile>
 #include <QSettings>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "number_text.h"
 #include "profile.h"
@@ -76,6 +81,41 @@ TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {
   ASSERT_TRUE(WriteProfile(s));
   const BoardSetting back = ReadProfile();
   for (int k = 0; k < kClockCount; ++k) EXPECT_EQ(back.m_clockFrequency[k], ends[k]) << k;
+}
+
+// A writer killed between creating the profile's lock file and writing its process id into it
+// leaves an empty lock file; a writer killed later leaves one naming a process that is gone.
+TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
+  const QString lockFile = QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock");
+  for (const QByteArray& contents : {QByteArray(), QByteArray("999999999\nbellmor\n\n")}) {
+    SCOPED_TRACE(contents.toStdString());
+    QFile left(lockFile);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(contents);
+    left.close();
+    BoardSetting s = ReadProfile();
+    s.m_boardNumber = 5 + contents.size();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WriteProfile(s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadProfile().m_boardNumber, s.m_boardNumber);
+    EXPECT_FALSE(QFile::exists(lockFile));
+  }
+}
+
+TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
+  QLockFile held(QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock"));
+  ASSERT_TRUE(held.tryLock());
+  BoardSetting s = ReadProfile();
+  s.m_boardNumber = 9;
+  std::atomic<bool> written{false};
+  std::thread writer([&] { written = WriteProfile(s); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_FALSE(written);
+  held.unlock();
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadProfile().m_boardNumber, 9);
 }
 
 TEST(NumberTextTest, NarrowingRoundsToNearestAtTheTopOfTheRange) {
