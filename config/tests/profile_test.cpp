@@ -86,6 +86,7 @@ TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {
 // A writer killed between creating the profile's lock file and writing its process id into it
 // leaves an empty lock file; a writer killed later leaves one naming a process that is gone.
 TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
+  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
   const QString lockFile = QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock");
   for (const QByteArray& contents : {QByteArray(), QByteArray("999999999\nbellmor\n\n")}) {
     SCOPED_TRACE(contents.toStdString());
@@ -104,6 +105,7 @@ TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
 }
 
 TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
+  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
   QLockFile held(QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock"));
   ASSERT_TRUE(held.tryLock());
   BoardSetting s = ReadProfile();
