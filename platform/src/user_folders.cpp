@@ -35,7 +35,6 @@ std::optional<std::string> UserFolderPath(UserFolder folder) {
     const char* belowHome;
   };
   static constexpr Rule kRules[] = {
-      {"XDG_CONFIG_HOME", "/.config"},
       {"XDG_DATA_HOME", "/.local/share"},
       {"XDG_STATE_HOME", "/.local/state"},
   };

@@ -62,10 +62,10 @@ TEST(UserFolders, VariableThenHomeThenAccountAndNeverARelativePath) {
   }
   Environment environment;
   environment.set("HOME", "/h");
-  environment.set("XDG_CONFIG_HOME", nullptr);
   environment.set("XDG_STATE_HOME", "/s");
-  EXPECT_EQ(UserFolderPath(UserFolder::Config), "/h/.config");
   EXPECT_EQ(UserFolderPath(UserFolder::State), "/s");
+  environment.set("XDG_STATE_HOME", nullptr);
+  EXPECT_EQ(UserFolderPath(UserFolder::State), "/h/.local/state");
 }
 
 TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {

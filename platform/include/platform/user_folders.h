@@ -9,7 +9,6 @@
 namespace platform {
 
 enum class UserFolder {
-  Config,  // $XDG_CONFIG_HOME, else ~/.config
   Data,    // $XDG_DATA_HOME, else ~/.local/share
   State,   // $XDG_STATE_HOME, else ~/.local/state
 };
