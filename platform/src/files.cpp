@@ -2,15 +2,18 @@
 // holds the file, so the folder that was checked is the folder that is written.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace platform {
@@ -20,6 +23,7 @@ std::atomic<bool> unnamedFilesRefused{false};
 
 constexpr int kMostLinksFollowed = 40;  // as the kernel, before ELOOP
 constexpr int kNameAttempts = 100;
+constexpr time_t kAbandonedAfterSeconds = 2;
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFileMode = 0666;
 constexpr char kLinkRefused[] =
@@ -129,20 +133,52 @@ std::optional<Target> resolve(std::string path, std::string* reason) {
   }
 }
 
+// "<prefix><process id>-<random letters>": the process id tells a name whose writer is gone.
 std::string temporaryName() {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char random[10] = {};
+  unsigned char random[8] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    // Without a random source the process id and a counter still differ; O_EXCL and link's
-    // EEXIST catch every clash.
+    // Without a random source a counter still differs; O_EXCL and link's EEXIST catch clashes.
     static std::atomic<unsigned> counter{0};
-    std::snprintf(reinterpret_cast<char*>(random), sizeof random, "%05u%04u",
-                  static_cast<unsigned>(getpid()) % 100000, counter++ % 10000);
+    const unsigned count = counter++;
+    std::memcpy(random, &count, sizeof count);
   }
-  std::string name = kTemporaryPrefix;
+  std::string name = kTemporaryPrefix + std::to_string(getpid()) + "-";
   for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   return name;
+}
+
+// The process id in a temporary name, or nothing for another name.
+std::optional<pid_t> writerOf(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+  name.remove_prefix(sizeof kTemporaryPrefix - 1);
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || end == name.data() || *end != '-') return std::nullopt;
+  return pid;
+}
+
+// Removes the temporary files that writers killed between linking and renaming left in the
+// folder: the user's own regular files whose writing process is gone and that nobody touched for
+// a while (a live writer holds its name for two system calls only).
+void clearAbandoned(int folder) {
+  Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* entries = readable ? fdopendir(readable.get()) : nullptr;
+  if (entries == nullptr) return;
+  readable.release();  // the stream owns it now
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(entries)) {
+    const std::optional<pid_t> writer = writerOf(entry->d_name);
+    if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        now - status.st_mtime >= kAbandonedAfterSeconds) {
+      unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+  }
+  closedir(entries);
 }
 
 // Calls `create(name)` with fresh temporary names until one is free; the name taken, or nothing
@@ -255,6 +291,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
     return false;
   }
   if (options.durability == Durability::Durable) syncFolder(target->folder.get());
+  clearAbandoned(target->folder.get());
   return true;
 }
 

@@ -90,9 +90,12 @@ TEST_F(FilesTest, ModeIsTheReplacedFilesPermissionsWithoutSetIdBits) {
     std::optional<mode_t> asked;
     mode_t expected;
   } cases[] = {
-      {0640, std::nullopt, 0640},  {06777, std::nullopt, 0777},  // set-user and set-group bits are
-                                                                 // never carried over
-      {01755, std::nullopt, 0755}, {0644, 0600, 0600},          {0600, 04700, 0700},
+      {0640, std::nullopt, 0640},
+      {06777, std::nullopt, 0777},  // set-user and set-group bits are
+                                    // never carried over
+      {01755, std::nullopt, 0755},
+      {0644, 0600, 0600},
+      {0600, 04700, 0700},
   };
   const fs::path file = folder_ / "file";
   for (const auto& c : cases) {
@@ -166,6 +169,31 @@ TEST_F(FilesTest, KilledWritersLeaveNoTemporaryFiles) {
       EXPECT_EQ(contents(file), text);
     }
   }
+}
+
+// A writer killed between linking its replacement under a temporary name and renaming it leaves
+// that name; the next write into the folder removes it once its writer is gone.
+TEST_F(FilesTest, WritesClearTemporaryFilesOfWritersThatAreGone) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const auto temporary = [](pid_t pid) {
+    return std::string(platform::kTemporaryPrefix) + std::to_string(pid) + "-abcdefgh";
+  };
+  const std::string abandoned = temporary(gone), live = temporary(getppid());
+  const std::string fresh = std::string(platform::kTemporaryPrefix) + std::to_string(gone) + "-x";
+  for (const std::string& name : {abandoned, live, fresh, std::string("other")}) {
+    std::ofstream(folder_ / name) << "left";
+  }
+  const timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+  for (const std::string& name : {abandoned, live}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ / name).c_str(), old, 0), 0);
+  }
+  ASSERT_TRUE(write(folder_ / "file", "text")) << reason_;
+  std::vector<std::string> expected = {fresh, live, "file", "other"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(folder_), expected);
 }
 
 TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {

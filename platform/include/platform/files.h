@@ -32,7 +32,8 @@ struct WriteOptions {
 // linked into place only once complete, so a process killed meanwhile leaves nothing behind.
 // Replacing an existing file links it under a temporary name (kTemporaryPrefix) and renames that
 // over the file; where the file system has no unnamed files, the whole write goes through such a
-// name, created exclusively. A folder, device or pipe at the path is refused, not replaced.
+// name, created exclusively. A folder, device or pipe at the path is refused, not replaced. Each
+// write also removes such names that killed writers of this user left in the folder.
 // False with the reason in `*reason` (which names no path).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const WriteOptions& options, std::string* reason);
@@ -42,8 +43,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 // The descriptor, or -1 with the reason in `*reason`.
 int OpenFileForWriting(const std::string& path, bool append, std::string* reason);
 
-// The name prefix of the temporary files above: one remains only from a process killed between
-// the two calls that put a replacement in place, or from the named fallback.
+// The name prefix of the temporary files above ("<prefix><process id>-<letters>"): one remains
+// only from a process killed between the two calls that put a replacement in place, or during
+// the named fallback, until the next write into its folder.
 inline constexpr char kTemporaryPrefix[] = ".bellmor-tmp-";
 
 // Tests: from now on write as on a file system without unnamed files (true) or normally.
