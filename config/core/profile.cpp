@@ -39,27 +39,22 @@ bool TakeUnheldLock(int fd) {
   return flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-bool IsEmpty(int fd) {
-  struct stat status {};
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
-}
-
 // Removes the profile's lock file when its holder is gone; a held lock is left alone.
 void ClearAbandonedLock(const QString& lockFile) {
   const QByteArray name = QFile::encodeName(lockFile);
   const int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  bool abandoned = TakeUnheldLock(fd);
-  if (abandoned && IsEmpty(fd)) {
+  struct stat opened {};
+  bool abandoned = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && TakeUnheldLock(fd);
+  if (abandoned && opened.st_size == 0) {
     flock(fd, LOCK_UN);
     std::this_thread::sleep_for(kSecondLook);
-    abandoned = IsEmpty(fd) && TakeUnheldLock(fd);
+    abandoned = fstat(fd, &opened) == 0 && opened.st_size == 0 && TakeUnheldLock(fd);
   }
   // Unlinked under the flock, and only while the path still names the file that was looked at.
-  struct stat opened {
-  }, named{};
-  if (abandoned && fstat(fd, &opened) == 0 && lstat(name.constData(), &named) == 0 &&
-      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+  struct stat named {};
+  if (abandoned && lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino) {
     unlink(name.constData());
   }
   close(fd);

@@ -85,6 +85,10 @@ std::optional<std::string> readLink(int folder, const std::string& name) {
 // the last component under the protected-symlink rule; relative link targets start at the link's
 // folder.
 std::optional<Target> resolve(std::string path, std::string* reason) {
+  if (path.empty()) {
+    fail(reason, std::strerror(ENOENT));
+    return std::nullopt;
+  }
   Descriptor base;
   for (int followed = 0;; ++followed) {
     const size_t slash = path.find_last_of('/');
@@ -170,7 +174,9 @@ void clearAbandoned(int folder) {
   const time_t now = time(nullptr);
   while (const dirent* entry = readdir(entries)) {
     const std::optional<pid_t> writer = writerOf(entry->d_name);
-    if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    if (!writer || *writer <= 0 || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) {
+      continue;
+    }
     struct stat status {};
     if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
