@@ -81,59 +81,60 @@ std::optional<std::string> readLink(int folder, const std::string& name) {
   return target;
 }
 
+// The folder that holds what `path` names, opened from `base`, and the name in it.
+std::optional<Target> openParent(int base, const std::string& path, std::string* reason) {
+  const size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  Target target;
+  target.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (target.name.empty() || target.name == "." || target.name == "..") {
+    fail(reason, std::strerror(path.empty() ? ENOENT : EISDIR));
+    return std::nullopt;
+  }
+  target.folder = Descriptor(openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!target.folder) {
+    failWithErrno(reason);
+    return std::nullopt;
+  }
+  return target;
+}
+
 // Resolves `path` to its folder and the name of a file that is not a link, following links of
 // the last component under the protected-symlink rule; relative link targets start at the link's
 // folder.
 std::optional<Target> resolve(std::string path, std::string* reason) {
-  if (path.empty()) {
-    fail(reason, std::strerror(ENOENT));
-    return std::nullopt;
-  }
   Descriptor base;
   for (int followed = 0;; ++followed) {
-    const size_t slash = path.find_last_of('/');
-    std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (folderPath.empty()) folderPath = "/";
-    Target target;
-    target.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (target.name.empty() || target.name == "." || target.name == "..") {
-      fail(reason, std::strerror(EISDIR));
-      return std::nullopt;
-    }
-    const int start = base ? base.get() : AT_FDCWD;
-    target.folder = Descriptor(openat(start, folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::optional<Target> target = openParent(base ? base.get() : AT_FDCWD, path, reason);
+    if (!target) return std::nullopt;
+    const int folder = target->folder.get();
     struct stat status {};
-    if (!target.folder) {
+    if (fstatat(folder, target->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return target;
       failWithErrno(reason);
       return std::nullopt;
-    }
-    if (fstatat(target.folder.get(), target.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) {
-        failWithErrno(reason);
-        return std::nullopt;
-      }
-      return target;
     }
     if (!S_ISLNK(status.st_mode)) {
-      target.existing = status;
+      target->existing = status;
       return target;
     }
-    struct stat folder {};
-    if (fstat(target.folder.get(), &folder) != 0) {
+    struct stat folderStatus {};
+    if (fstat(folder, &folderStatus) != 0) {
       failWithErrno(reason);
       return std::nullopt;
     }
-    if (!mayFollowLink(status, folder)) {
+    if (!mayFollowLink(status, folderStatus)) {
       fail(reason, kLinkRefused);
       return std::nullopt;
     }
-    const std::optional<std::string> next = readLink(target.folder.get(), target.name);
+    const std::optional<std::string> next = readLink(folder, target->name);
     if (followed == kMostLinksFollowed || !next) {
       fail(reason, std::strerror(next ? ELOOP : errno));
       return std::nullopt;
     }
     path = *next;
-    base = std::move(target.folder);
+    base = std::move(target->folder);
   }
 }
 
