@@ -38,20 +38,22 @@ class Environment {
 };
 
 TEST(UserFolders, VariableThenHomeThenAccountAndNeverARelativePath) {
+  // An account without an entry in the user database has no home of its own: nothing then.
   const passwd* account = getpwuid(geteuid());
-  ASSERT_NE(account, nullptr);
-  const std::string accountHome = account->pw_dir;
+  const std::optional<std::string> accountData =
+      account ? std::optional<std::string>(std::string(account->pw_dir) + "/.local/share")
+              : std::nullopt;
   const struct {
     const char* xdg;
     const char* home;
-    std::string data;
+    std::optional<std::string> data;
   } cases[] = {
       {"/x", "/h", "/x"},
       {nullptr, "/h", "/h/.local/share"},
       {"relative/x", "/h", "/h/.local/share"},  // a relative variable does not count
       {"", "/h", "/h/.local/share"},
-      {nullptr, nullptr, accountHome + "/.local/share"},
-      {nullptr, "relative", accountHome + "/.local/share"},
+      {nullptr, nullptr, accountData},
+      {nullptr, "relative", accountData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-"));

@@ -315,8 +315,10 @@ TEST(DefaultStateFolder, EachVariableInTurnAndNeverTheWorkingDirectory) {
     const char* value = std::getenv(name);
     saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
   }
+  // Without HOME the account's home folder counts; an account without one gets no folder at all.
   const passwd* account = getpwuid(getuid());
-  ASSERT_NE(account, nullptr);
+  const fs::path accountState =
+      account ? fs::path(account->pw_dir) / ".local/state/bellmor-sim" : fs::path();
   const struct {
     const char* state;
     const char* xdg;
@@ -326,7 +328,7 @@ TEST(DefaultStateFolder, EachVariableInTurnAndNeverTheWorkingDirectory) {
       {"/s", "/x", "/h", "/s"},
       {nullptr, "/x", "/h", "/x/bellmor-sim"},
       {nullptr, nullptr, "/h", "/h/.local/state/bellmor-sim"},
-      {nullptr, nullptr, nullptr, fs::path(account->pw_dir) / ".local/state/bellmor-sim"},
+      {nullptr, nullptr, nullptr, accountState},
   };
   for (const auto& c : cases) {
     const char* values[] = {c.state, c.xdg, c.home};
