@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,9 +36,14 @@ std::optional<std::string> driveRoot() {
   return *data + "/bellmor/drives";
 }
 
-// fopen, except that a write or append mode opens through the link-safe files layer.
+// fopen, except that a write or append mode opens through the link-safe files layer, which
+// opens for writing only.
 FILE* openNative(const std::string& path, const char* mode) {
   if (mode[0] != 'w' && mode[0] != 'a') return std::fopen(path.c_str(), mode);
+  if (std::strchr(mode, '+') != nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
   std::string reason;
   const int fd = platform::OpenFileForWriting(path, mode[0] == 'a', &reason);
   if (fd < 0) return nullptr;

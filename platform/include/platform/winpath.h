@@ -18,8 +18,9 @@ extern "C" {
 int platform_native_path(const char* windows_path, char* out, size_t out_size);
 
 /* fopen of a Windows path through platform_native_path; null when the path does not map. A write
- * or append mode follows a symbolic link only under the rule of platform/files.h (another user's
- * link in a sticky folder that everyone can write to is refused). */
+ * or append mode ("w", "a", with or without "b") follows a symbolic link only under the rule of
+ * platform/files.h (another user's link in a sticky folder that everyone can write to is refused);
+ * "w+" and "a+" are not offered (null, errno EINVAL). */
 FILE* platform_fopen(const char* windows_path, const char* mode);
 
 /* Overrides the drive root for this process (null returns to the environment's choice). */
