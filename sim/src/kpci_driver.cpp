@@ -1,10 +1,11 @@
 // The simulated kernel PCI driver as the device layer sees it: "\\.\WINDRVR6", its open
 // arguments, the request convention (record in place, 4-byte status word out) and the trace.
-// It registers itself when this library loads.
+// The device layer has it registered when it chooses the simulated machine.
 #include <cstring>
 #include <mutex>
 
 #include "connection.h"
+#include "drivers.h"
 #include "kpci_kernel.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
@@ -109,11 +110,11 @@ int ioControlKpci(void* /*context*/, void* handle, uint32_t code, void* in, uint
   return 1;
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+bool registerKpciDriver() {
   const PlatformDriver driver{nullptr, openKpci, ioControlKpci, closeKpci};
   return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
-}();
-
-}  // namespace
+}
 
 }  // namespace sim
