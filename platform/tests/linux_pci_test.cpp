@@ -162,7 +162,7 @@ TEST_F(LinuxPciTest, RegistrationMapsTheWindowsOverTheirFilesAndHoldsTheCard) {
   EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, third), KPCI_STATUS_SUCCESS);
 }
 
-TEST_F(LinuxPciTest, RegistrationRefusesItemsThatAreNotTheCards) {
+TEST_F(LinuxPciTest, RegistrationRefusesForeignItemsShortFilesAndAHiddenConfiguration) {
   KpciRegistration registration = cardRegistration({0, 0x10, 0});
   registration.resources.items[1].base = 0xE0000000;
   EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_INVALID_RECORD);
@@ -176,6 +176,14 @@ TEST_F(LinuxPciTest, RegistrationRefusesItemsThatAreNotTheCards) {
   EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_REFUSED);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("resource3 is shorter"), std::string::npos);
   EXPECT_EQ(registration.handle, 0u);
+  std::filesystem::resize_file(tree.folder(kBellmorCardName) / "resource3", 0x1000);
+  // Without CAP_SYS_ADMIN the kernel shows 64 bytes of configuration: a session would restore
+  // zeros into the words it cannot read, so the card is not held.
+  std::filesystem::resize_file(tree.folder(kBellmorCardName) / "config", 64);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_REFUSED);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("needs root or the CAP_SYS_ADMIN"),
+            std::string::npos);
 }
 
 TEST_F(LinuxPciTest, PortsGoThroughTheIoRegistersFile) {

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr off_t kConfigBytes = 256;  // the header and device-specific registers a session uses
+
 bool within(uint64_t start, uint64_t bytes, uint64_t base, uint64_t length) {
   return start >= base && start - base <= length && bytes <= length - (start - base);
 }
@@ -43,6 +45,16 @@ std::unique_ptr<HeldCard> HeldCard::hold(const fs::path& deviceFolder, Outcome* 
     } else {
       report("cannot lock " + config.string() + ": " + std::strerror(errno));
     }
+    return nullptr;
+  }
+  // A session reads and later writes back words beyond the first 64 bytes, which the kernel
+  // hides from a program without CAP_SYS_ADMIN; holding the card without them would write back
+  // zeros on close.
+  uint32_t last = 0;
+  if (pread(file.get(), &last, sizeof last, kConfigBytes - sizeof last) !=
+      static_cast<ssize_t>(sizeof last)) {
+    reportOnce("the kernel shows this program only part of " + config.string() +
+               ": using the card needs root or the CAP_SYS_ADMIN capability");
     return nullptr;
   }
   *outcome = Outcome::Held;
