@@ -2,7 +2,6 @@
 // the card's files. This program does not link the simulator.
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +13,10 @@
 #include <future>
 #include <string>
 
+#include "card_holder.h"
 #include "fake_sysfs.h"
 #include "lattix.h"
 #include "platform/device.h"
-
-extern char** environ;
 
 namespace {
 
@@ -125,58 +123,10 @@ TEST_F(LinuxPciBridgeTest, OpenFailuresLeaveTheCardFree) {
   EXPECT_TRUE(released(tree));
 }
 
-// The holder process with its standard input on a pipe: it holds card 0 until the pipe closes.
-class Holder {
- public:
-  Holder() {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addclose(&actions, toChild[1]);
-    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    char program[] = LATTIX_HOLD_CARD_PROGRAM;
-    char* args[] = {program, nullptr};
-    spawned_ = posix_spawn(&pid_, program, &actions, nullptr, args, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    input_ = toChild[1];
-    output_ = fdopen(fromChild[0], "r");
-  }
-  ~Holder() {
-    release();
-    if (output_ != nullptr) fclose(output_);
-  }
-  std::string firstLine() {
-    char line[64] = {};
-    if (!spawned_ || output_ == nullptr || fgets(line, sizeof line, output_) == nullptr) return {};
-    return line;
-  }
-  int release() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-    if (!spawned_) return -1;
-    spawned_ = false;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  bool spawned_ = false;
-  pid_t pid_ = 0;
-  int input_ = -1;
-  FILE* output_ = nullptr;
-};
-
 TEST_F(LinuxPciBridgeTest, ACardHeldByAnotherProcessOrSessionIsInUse) {
   {
-    Holder holder;
-    ASSERT_EQ(holder.firstLine(), "held\n");
+    lattix_test::Holder holder;
+    ASSERT_EQ(holder.first_line(), "held\n");
     const Opened refused = open(0);
     EXPECT_EQ(refused.ok, 0);
     EXPECT_EQ(refused.code, -27);

@@ -28,3 +28,7 @@ extern "C" int kpci_command_shape(uint32_t command, KpciCommandShape* shape) {
   }
   return 0;
 }
+
+extern "C" uint32_t kpci_width_mask(unsigned width) {
+  return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+}

@@ -39,6 +39,18 @@ uint32_t request(PLATFORM_HANDLE driver, uint32_t code, Record& record) {
   return status;
 }
 
+// What the back end says on standard error while `act` runs.
+template <typename Act>
+std::string saidDuring(Act act) {
+  testing::internal::CaptureStderr();
+  act();
+  return testing::internal::GetCapturedStderr();
+}
+
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
 class LinuxPciTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,18 +184,21 @@ TEST_F(LinuxPciTest, RegistrationRefusesForeignItemsShortFilesAndAHiddenConfigur
   // A resource file shorter than its register would fault when touched.
   std::filesystem::resize_file(tree.folder(kBellmorCardName) / "resource3", 0x800);
   registration = cardRegistration({0, 0x10, 0});
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_REFUSED);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("resource3 is shorter"), std::string::npos);
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration),
+                                   KPCI_STATUS_REFUSED);
+                       }),
+                       "resource3 is shorter"));
   EXPECT_EQ(registration.handle, 0u);
   std::filesystem::resize_file(tree.folder(kBellmorCardName) / "resource3", 0x1000);
   // Without CAP_SYS_ADMIN the kernel shows 64 bytes of configuration: a session would restore
   // zeros into the words it cannot read, so the card is not held.
   std::filesystem::resize_file(tree.folder(kBellmorCardName) / "config", 64);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_REFUSED);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("needs root or the CAP_SYS_ADMIN"),
-            std::string::npos);
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration),
+                                   KPCI_STATUS_REFUSED);
+                       }),
+                       "needs root or the CAP_SYS_ADMIN"));
 }
 
 TEST_F(LinuxPciTest, PortsGoThroughTheIoRegistersFile) {
@@ -229,20 +244,20 @@ TEST_F(LinuxPciTest, ConfigurationAccessReadsAndWritesTheConfigFile) {
   std::filesystem::resize_file(tree.folder(kBellmorCardName) / "config", 64);
   access.offset = 0x50;
   access.read = 1;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(request(driver, KPCI_REQUEST_CONFIG_ACCESS, access), KPCI_STATUS_FAILED);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("needs root or the CAP_SYS_ADMIN"),
-            std::string::npos);
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_CONFIG_ACCESS, access),
+                                   KPCI_STATUS_FAILED);
+                       }),
+                       "needs root or the CAP_SYS_ADMIN"));
 }
 
 TEST_F(LinuxPciTest, DmaIsRefusedWithAMessage) {
   KpciDma dma{};
   dma.options = 1;
   dma.bytes = 4096;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("DMA buffers are not available"),
-            std::string::npos);
+  EXPECT_TRUE(contains(
+      saidDuring([&] { EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED); }),
+      "DMA buffers are not available"));
   EXPECT_EQ(dma.handle, 0u);
   EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
 }

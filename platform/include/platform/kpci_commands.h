@@ -19,6 +19,9 @@ typedef struct KpciCommandShape {
 /* Fills *shape and returns 1 for a known command code; returns 0 for any other. */
 int kpci_command_shape(uint32_t command, KpciCommandShape* shape);
 
+/* The bits of an access of `width` bytes (1, 2 or 4): 0xFF, 0xFFFF or 0xFFFFFFFF. */
+uint32_t kpci_width_mask(unsigned width);
+
 #ifdef __cplusplus
 }
 #endif

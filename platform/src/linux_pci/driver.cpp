@@ -7,6 +7,7 @@
 #include "kernel.h"
 #include "linux_pci.h"
 #include "platform/device.h"
+#include "platform/kpci_requests.h"
 
 namespace platform::linux_pci {
 
@@ -45,71 +46,42 @@ void closeConnection(void* /*context*/, void* handle) {
   delete connection;
 }
 
-// Runs a handler on an aligned copy of the caller's record and copies the result back; a record
-// of the wrong size is refused untouched.
-template <typename Record, typename Handler>
-uint32_t inPlace(void* in, uint32_t inSize, Handler&& handler) {
-  if (in == nullptr || inSize != sizeof(Record)) return KPCI_STATUS_INVALID_RECORD;
-  Record record;
-  std::memcpy(&record, in, sizeof record);
-  const uint32_t status = handler(record);
-  std::memcpy(in, &record, sizeof record);
-  return status;
-}
+// The requests for the kernel, one overload per record type.
+struct Answers {
+  Kernel& k;
+  Connection& c;
 
-// False for a code that the driver does not know.
-bool answer(Connection& c, uint32_t code, void* in, uint32_t size, uint32_t* status) {
-  Kernel& k = Kernel::instance();
-  const Sysfs& tree = c.sysfs;
-  switch (code) {
-    case KPCI_REQUEST_VERSION:
-      *status = inPlace<KpciVersion>(in, size, [&](auto& r) { return k.version(r); });
-      return true;
-    case KPCI_REQUEST_PCI_SCAN:
-      *status = inPlace<KpciScan>(in, size, [&](auto& r) { return k.scan(tree, r); });
-      return true;
-    case KPCI_REQUEST_CARD_INFO:
-      *status = inPlace<KpciCardInfo>(in, size, [&](auto& r) { return k.cardInfo(tree, r); });
-      return true;
-    case KPCI_REQUEST_REGISTER_CARD:
-      *status = inPlace<KpciRegistration>(
-          in, size, [&](auto& r) { return k.registerCard(tree, c.id, r); });
-      return true;
-    case KPCI_REQUEST_UNREGISTER_CARD:
-      *status = inPlace<KpciRegistration>(in, size, [&](auto& r) { return k.unregisterCard(r); });
-      return true;
-    case KPCI_REQUEST_CONFIG_ACCESS:
-      *status = inPlace<KpciConfigAccess>(in, size, [&](auto& r) { return k.configAccess(tree, r); });
-      return true;
-    case KPCI_REQUEST_TRANSFER:
-      *status = inPlace<KpciTransfer>(in, size, [&](auto& r) { return k.transfer(r); });
-      return true;
-    case KPCI_REQUEST_DMA_LOCK:
-      *status = inPlace<KpciDma>(in, size, [&](auto& r) { return k.lockDma(r); });
-      return true;
-    case KPCI_REQUEST_DMA_UNLOCK:
-      *status = inPlace<KpciDma>(in, size, [&](auto& r) { return k.unlockDma(r); });
-      return true;
-    case KPCI_REQUEST_INT_ENABLE:
-      *status = inPlace<KpciInterrupt>(in, size, [&](auto& r) { return k.enableInterrupt(r); });
-      return true;
-    case KPCI_REQUEST_INT_DISABLE:
-      *status = inPlace<KpciInterrupt>(in, size, [&](auto& r) { return k.disableInterrupt(r); });
-      return true;
-    case KPCI_REQUEST_INT_WAIT:
-      *status = inPlace<KpciInterrupt>(in, size, [&](auto& r) { return k.waitInterrupt(r); });
-      return true;
-    default:
-      return false;
+  uint32_t operator()(uint32_t, KpciVersion& r) { return k.version(r); }
+  uint32_t operator()(uint32_t, KpciScan& r) { return k.scan(c.sysfs, r); }
+  uint32_t operator()(uint32_t, KpciCardInfo& r) { return k.cardInfo(c.sysfs, r); }
+  uint32_t operator()(uint32_t code, KpciRegistration& r) {
+    return code == KPCI_REQUEST_REGISTER_CARD ? k.registerCard(c.sysfs, c.id, r)
+                                              : k.unregisterCard(r);
   }
-}
+  uint32_t operator()(uint32_t, KpciConfigAccess& r) { return k.configAccess(c.sysfs, r); }
+  uint32_t operator()(uint32_t, KpciTransfer& r) { return k.transfer(r); }
+  uint32_t operator()(uint32_t code, KpciDma& r) {
+    return code == KPCI_REQUEST_DMA_LOCK ? k.lockDma(r) : k.unlockDma(r);
+  }
+  uint32_t operator()(uint32_t code, KpciInterrupt& r) {
+    switch (code) {
+      case KPCI_REQUEST_INT_ENABLE:
+        return k.enableInterrupt(r);
+      case KPCI_REQUEST_INT_DISABLE:
+        return k.disableInterrupt(r);
+      default:
+        return k.waitInterrupt(r);
+    }
+  }
+};
 
 int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize,
               void* out, uint32_t outSize, uint32_t* returned) {
   if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
   uint32_t status = KPCI_STATUS_UNSET;
   try {
-    if (!answer(*static_cast<Connection*>(handle), code, in, inSize, &status)) return 0;
+    Answers answers{Kernel::instance(), *static_cast<Connection*>(handle)};
+    if (!kpci::answer(code, in, inSize, &status, answers)) return 0;
   } catch (...) {
     status = KPCI_STATUS_FAILED;
   }

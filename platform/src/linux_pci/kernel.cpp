@@ -91,10 +91,6 @@ KpciTransfer* commandsOf(const KpciInterrupt& record) {
   return reinterpret_cast<KpciTransfer*>(static_cast<uintptr_t>(record.commands));
 }
 
-uint32_t widthMask(unsigned width) {
-  return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-}
-
 }  // namespace
 
 Kernel& Kernel::instance() {
@@ -278,7 +274,7 @@ uint32_t Kernel::runTransfer(KpciTransfer& t) {
       if (shape.block != 0) {
         std::memcpy(&value, buffer + 4 * i, 4);
       } else {
-        value = static_cast<uint32_t>(t.data) & widthMask(shape.width);
+        value = static_cast<uint32_t>(t.data) & kpci_width_mask(shape.width);
       }
     }
     if (shape.memory != 0) {
@@ -294,7 +290,7 @@ uint32_t Kernel::runTransfer(KpciTransfer& t) {
       if (shape.block != 0) {
         std::memcpy(buffer + 4 * i, &value, 4);
       } else {
-        t.data = value & widthMask(shape.width);
+        t.data = value & kpci_width_mask(shape.width);
       }
     }
   }
