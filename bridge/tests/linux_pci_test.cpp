@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "card_holder.h"
 #include "fake_sysfs.h"
@@ -178,6 +181,25 @@ TEST_F(LinuxPciBridgeTest, MissingPermissionNamesTheFileAndTheAccessNeeded) {
 
 class LinuxPciInterruptTest : public LinuxPciBridgeTest {
  protected:
+  // Starts LATTIX_IntWait on a thread of its own and returns once it blocks in the back end's
+  // poll (at most 5 s), so that what the test does next comes while the wait is blocked.
+  std::future<uint32_t*> blockedWait(LATTIX_Session* session, uint32_t* words) {
+    std::atomic<pid_t> thread{0};
+    auto wait = std::async(std::launch::async, [&thread, session, words] {
+      thread = gettid();
+      return LATTIX_IntWait(session, words);
+    });
+    while (thread == 0) std::this_thread::yield();
+    const std::string wchan = "/proc/self/task/" + std::to_string(thread) + "/wchan";
+    for (int tries = 0; tries < 500; ++tries) {
+      std::ifstream in(wchan);
+      std::string where;
+      if (in >> where && where.find("poll") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return wait;
+  }
+
   // Reads one control word that the back end wrote to the fake device; -1 when none comes.
   int64_t control() {
     pollfd ready{uio, POLLIN, 0};
@@ -204,8 +226,8 @@ TEST_F(LinuxPciInterruptTest, WaitsEndAtInterruptsAndAtDisable) {
   tree.write32(kBellmorCardName, "resource2", 0xD4, 0x00ABCDEF);
   tree.write32(kBellmorCardName, "resource2", 0xC4, 0xFFFFFFFF);
   uint32_t words[4] = {};
-  auto wait = std::async(std::launch::async, [&] { return LATTIX_IntWait(session, words); });
-  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  auto wait = blockedWait(session, words);
+  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
   interrupt(8);
   ASSERT_EQ(wait.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(words[0], 1u);  // interrupts since enable
@@ -223,8 +245,8 @@ TEST_F(LinuxPciInterruptTest, WaitsEndAtInterruptsAndAtDisable) {
   EXPECT_EQ(control(), 1);
 
   // Disable from another thread ends a blocked wait with the stopped flag.
-  auto stopped = std::async(std::launch::async, [&] { return LATTIX_IntWait(session, words); });
-  EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  auto stopped = blockedWait(session, words);
+  EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
   EXPECT_EQ(LATTIX_IntDisable(session), 0);
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_NE(words[2], 0u);

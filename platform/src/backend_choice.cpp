@@ -90,7 +90,13 @@ const char* choose() {
 
 void platform_choose_backend() {
   static std::once_flag once;
-  std::call_once(once, [] { g_backend = choose(); });
+  std::call_once(once, [] {
+    try {
+      g_backend = choose();
+    } catch (...) {  // out of memory: no back end, and no exception into the C callers
+      g_backend = "none";
+    }
+  });
 }
 
 extern "C" const char* platform_pci_backend(void) {

@@ -397,6 +397,10 @@ uint32_t Kernel::waitInterrupt(KpciInterrupt& record) {
     if ((fds[1].revents & POLLIN) != 0 || !interrupt->enabled()) {
       return finishWait(*interrupt, record, nullptr, blocked);
     }
+    if ((fds[0].revents & POLLIN) == 0) {  // the device failed or went away
+      report("the card's user-space I/O device cannot be waited on any more");
+      return KPCI_STATUS_FAILED;
+    }
     uint32_t total = 0;
     const ssize_t got = read(node, &total, sizeof total);
     if (got == static_cast<ssize_t>(sizeof total)) {
