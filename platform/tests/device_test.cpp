@@ -141,6 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
                       BackEndCase{"linux", false, "linux"}));
 
+// Registers a driver of the program's own for the kernel PCI driver's name, then lets the
+// simulated back end be chosen; exits 0 when the program's driver still answers.
+[[noreturn]] void chooseAfterRegisteringMine() {
+  EchoDriver mine;
+  const PlatformDriver driver{&mine, echoOpen, echoIoControl, echoClose};
+  platform_register_driver(KPCI_DEVICE_NAME, &driver);
+  setenv(PLATFORM_BACKEND_ENV, "sim", 1);
+  std::fprintf(stderr, "back end %s\n", platform_pci_backend());
+  PLATFORM_HANDLE device = platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
+                                                PLATFORM_SHARE_READ, PLATFORM_OPEN_EXISTING, 0);
+  std::exit(device != PLATFORM_INVALID_HANDLE && mine.opens == 1 ? 0 : 1);
+}
+
+TEST(BackEndChoice, TheChosenBackEndDoesNotReplaceTheProgramsDriver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(chooseAfterRegisteringMine(), ::testing::ExitedWithCode(0),
+              "the simulated drivers were not all registered: another driver of this program "
+              "answers to one of their names\nback end sim");
+}
+
 TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
