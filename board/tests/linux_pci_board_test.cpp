@@ -59,8 +59,7 @@ TEST(LinuxPciBoardTest, AnApplyReachesTheI2cStageAndLeavesNothingRegistered) {
   ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
   const uintptr_t registers = mappingOf(folder + "/resource2");
   ASSERT_NE(registers, 0u);
-  const PlatformMmioRegion noDevice{reinterpret_cast<void*>(registers), readPulledUp,
-                                    writeThrough};
+  const PlatformMmioRegion noDevice{reinterpret_cast<void*>(registers), readPulledUp, writeThrough};
   ASSERT_EQ(platform_mmio_trap(registers, 256, &noDevice), 1);
   // The open set up the bridge through its registers.
   EXPECT_EQ(tree.read32(kBellmorCardName, "resource2", 0x94), 0x81038589u);

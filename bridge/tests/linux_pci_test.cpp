@@ -47,8 +47,8 @@ Opened open(uint32_t index = 0, int32_t options = 0) {
   Opened opened;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  opened.ok = LATTIX_Open(&opened.session, kBellmorVendor, kBellmorDevice, index, options,
-                          &opened.code);
+  opened.ok =
+      LATTIX_Open(&opened.session, kBellmorVendor, kBellmorDevice, index, options, &opened.code);
   opened.said = testing::internal::GetCapturedStderr();
   opened.printed = testing::internal::GetCapturedStdout();
   return opened;

@@ -72,8 +72,7 @@ const char* choose() {
   const char* forced = std::getenv(PLATFORM_BACKEND_ENV);
   const std::string_view wanted = forced != nullptr ? forced : "";
   if (wanted.empty() || wanted == "auto") {
-    const bool board =
-        platform::linux_pci::anyCardWithIds(kBoardVendorId, kBoardDeviceId);
+    const bool board = platform::linux_pci::anyCardWithIds(kBoardVendorId, kBoardDeviceId);
     if (board) return installLinuxPci() ? "linux" : "none";
     return installSimulator() ? "sim" : "none";
   }

@@ -127,19 +127,22 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
         platform_test::FakeSysfs tree;
         if (c.boardInTree) tree.addBellmorCard();
         tree.addDevice("0000:00:01.0", 0x8086, 0x1237, {}, 0);
-        if (c.forced != nullptr) setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
-        else unsetenv(PLATFORM_BACKEND_ENV);
+        if (c.forced != nullptr)
+          setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
+        else
+          unsetenv(PLATFORM_BACKEND_ENV);
         std::fprintf(stderr, "back end %s\n", platform_pci_backend());
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), std::string("back end ") + c.chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackEndChoiceTest,
-    ::testing::Values(BackEndCase{nullptr, true, "linux"}, BackEndCase{nullptr, false, "sim"},
-                      BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
-                      BackEndCase{"linux", false, "linux"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BackEndChoiceTest,
+                         ::testing::Values(BackEndCase{nullptr, true, "linux"},
+                                           BackEndCase{nullptr, false, "sim"},
+                                           BackEndCase{"auto", true, "linux"},
+                                           BackEndCase{"sim", true, "sim"},
+                                           BackEndCase{"linux", false, "linux"}));
 
 // Registers a driver of the program's own for the kernel PCI driver's name, then lets the
 // simulated back end be chosen; exits 0 when the program's driver still answers.
@@ -167,10 +170,10 @@ TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
       {
         setenv(PLATFORM_BACKEND_ENV, "linux-pci", 1);
         std::fprintf(stderr, "back end %s\n", platform_pci_backend());
-        const bool opened = platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
-                                                 PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
-                                                 PLATFORM_OPEN_EXISTING,
-                                                 PLATFORM_FLAG_OVERLAPPED) != nullptr;
+        const bool opened =
+            platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
+                                 PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE, PLATFORM_OPEN_EXISTING,
+                                 PLATFORM_FLAG_OVERLAPPED) != nullptr;
         std::exit(opened ? 1 : 0);
       },
       ::testing::ExitedWithCode(0),

@@ -21,8 +21,7 @@ class LinuxBackEnd : public ::testing::Environment {
   void SetUp() override { setenv(PLATFORM_BACKEND_ENV, "linux", 1); }
 };
 
-[[maybe_unused]] const auto* environment =
-    ::testing::AddGlobalTestEnvironment(new LinuxBackEnd);
+[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new LinuxBackEnd);
 
 PLATFORM_HANDLE openDriver() {
   return platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
@@ -255,9 +254,10 @@ TEST_F(LinuxPciTest, DmaIsRefusedWithAMessage) {
   KpciDma dma{};
   dma.options = 1;
   dma.bytes = 4096;
-  EXPECT_TRUE(contains(
-      saidDuring([&] { EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED); }),
-      "DMA buffers are not available"));
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
+                       }),
+                       "DMA buffers are not available"));
   EXPECT_EQ(dma.handle, 0u);
   EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
 }
@@ -272,8 +272,8 @@ TEST_F(LinuxPciTest, OpensAndRecordsFollowTheDriverConvention) {
   uint32_t shortRecord[4] = {};
   EXPECT_EQ(request(driver, KPCI_REQUEST_PCI_SCAN, shortRecord), KPCI_STATUS_INVALID_RECORD);
   uint32_t status = 0;
-  EXPECT_EQ(platform_device_io_control(driver, 0x12345678, shortRecord, sizeof shortRecord,
-                                       &status, sizeof status, nullptr),
+  EXPECT_EQ(platform_device_io_control(driver, 0x12345678, shortRecord, sizeof shortRecord, &status,
+                                       sizeof status, nullptr),
             0);
 }
 

@@ -71,7 +71,8 @@ uint32_t KpciKernel::runTransfer(KpciTransfer& t) {
     }
     Region& region = window.card->region(window.resource);
     if (command.write) {
-      region.write(offset, command.width, static_cast<uint32_t>(t.data) & kpci_width_mask(command.width));
+      region.write(offset, command.width,
+                   static_cast<uint32_t>(t.data) & kpci_width_mask(command.width));
     } else {
       t.data = region.read(offset, command.width) & kpci_width_mask(command.width);
     }

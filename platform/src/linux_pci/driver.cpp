@@ -75,8 +75,8 @@ struct Answers {
   }
 };
 
-int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize,
-              void* out, uint32_t outSize, uint32_t* returned) {
+int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize, void* out,
+              uint32_t outSize, uint32_t* returned) {
   if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
   uint32_t status = KPCI_STATUS_UNSET;
   try {

@@ -24,8 +24,8 @@ void reportOnce(const std::string& message) {
 
 std::string openProblem(const std::filesystem::path& file, const char* use, int error) {
   if (error == EACCES || error == EPERM) {
-    return "no permission to open " + file.string() + " for " + use + ": this user needs " +
-           use + " access to it (a udev rule can give a group read and write access to the " +
+    return "no permission to open " + file.string() + " for " + use + ": this user needs " + use +
+           " access to it (a udev rule can give a group read and write access to the " +
            "card's config and resource files; see the platform README)";
   }
   return "cannot open " + file.string() + " for " + use + ": " + std::strerror(error);

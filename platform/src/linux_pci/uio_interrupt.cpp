@@ -47,8 +47,9 @@ bool UioInterrupt::openNode() {
 
 void UioInterrupt::writeControl(uint32_t value) {
   if (write(node_.get(), &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot " + std::string(value == kUnmask ? "unmask" : "mask") + " the interrupt of " +
-               deviceName(location_) + " through " + uioName_ + ": " + std::strerror(errno));
+    reportOnce("cannot " + std::string(value == kUnmask ? "unmask" : "mask") +
+               " the interrupt of " + deviceName(location_) + " through " + uioName_ + ": " +
+               std::strerror(errno));
   }
 }
 
