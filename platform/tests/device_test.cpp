@@ -137,12 +137,15 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
       ::testing::ExitedWithCode(0), std::string("back end ") + c.chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BackEndChoiceTest,
-                         ::testing::Values(BackEndCase{nullptr, true, "linux"},
-                                           BackEndCase{nullptr, false, "sim"},
-                                           BackEndCase{"auto", true, "linux"},
-                                           BackEndCase{"sim", true, "sim"},
-                                           BackEndCase{"linux", false, "linux"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackEndChoiceTest,
+    ::testing::Values(BackEndCase{nullptr, true, "linux"}, BackEndCase{nullptr, false, "sim"},
+                      BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
+                      BackEndCase{"linux", false, "linux"}),
+    [](const ::testing::TestParamInfo<BackEndCase>& info) {
+      return std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
+             (info.param.boardInTree ? "WithBoard" : "WithoutBoard");
+    });
 
 // Registers a driver of the program's own for the kernel PCI driver's name, then lets the
 // simulated back end be chosen; exits 0 when the program's driver still answers.
@@ -154,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackEndChoiceTest,
   std::fprintf(stderr, "back end %s\n", platform_pci_backend());
   PLATFORM_HANDLE device = platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
                                                 PLATFORM_SHARE_READ, PLATFORM_OPEN_EXISTING, 0);
-  std::exit(device != PLATFORM_INVALID_HANDLE && mine.opens == 1 ? 0 : 1);
+  const bool mineAnswered = device != PLATFORM_INVALID_HANDLE && mine.opens == 1;
+  platform_close_device(device);
+  std::exit(mineAnswered ? 0 : 1);
 }
 
 TEST(BackEndChoice, TheChosenBackEndDoesNotReplaceTheProgramsDriver) {
