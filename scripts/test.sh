@@ -9,6 +9,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export BELLMOR_SIM_STATE_DIR="$scratch/state" BELLMOR_DRIVE_ROOT="$scratch/drives"
 export XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen
+# Never a real card, also on a machine that has one; the Linux back end's tests choose it themselves.
+export BELLMOR_PCI_BACKEND=sim
 
 run_suite() {
   local build=$1
@@ -21,12 +23,14 @@ run_suite build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON
 
-# ThreadSanitizer: only the two test programs with threads are built, and only their threaded
-# tests run (interrupt waits ended from another thread, mapped accesses racing driver requests).
-threaded='^lattix\.Events\.|^InterruptTest\.|^TransferTest\.MappedAccessWaits'
+# ThreadSanitizer: only the test programs with threads are built, and only their threaded tests
+# run (interrupt waits ended from another thread on either back end, mapped accesses racing
+# driver requests).
+threaded='^lattix\.Events\.|^lattix\.linux_pci\.LinuxPciInterruptTest\.|^InterruptTest\.'
+threaded+='|^TransferTest\.MappedAccessWaits'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLMOR_WERROR=ON \
   -DBELLMOR_TSAN=ON >/dev/null
 cmake --build build-tsan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-  --target lattix_tests sim_tests
+  --target lattix_tests lattix_linux_pci_tests sim_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --timeout 300 \
   --no-tests=error -R "$threaded"

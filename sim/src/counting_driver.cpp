@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "connection.h"
+#include "drivers.h"
 #include "platform/c_boundary.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
@@ -73,15 +74,16 @@ void closeCounting(void* /*context*/, void* handle) {
                     [&] { closeConnection(static_cast<Connection*>(handle)); });
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+bool registerCountingDrivers() {
+  bool all = true;
   for (const char* name : {LATTIXDRV_VXD_DEVICE_NAME, LATTIXDRV_DEVICE_NAME}) {
     const PlatformDriver driver{const_cast<char*>(name), openCounting, ioControlCounting,
                                 closeCounting};
-    platform_register_driver(name, &driver);
+    all = platform_register_driver(name, &driver) == 1 && all;
   }
-  return true;
-}();
-
-}  // namespace
+  return all;
+}
 
 }  // namespace sim
