@@ -1,9 +1,10 @@
-// `bellmor apply` end to end, as a user runs it, on the default simulated machine of the state
-// folder: each run is a new process of the tool, with a probe preloaded in front of the board
-// library's open and close (probe/apply_probe.cpp) that reports the apply's figures: the ratio of
-// open-to-close time to the prescribed waits, the smallest margin between line changes, and the
-// delays seen against those prescribed. The process's own run time is printed beside them. Prints
-// figures only; exits 1 when a run failed or broke the spacing or the sequence.
+// `bellmor apply` end to end, as a user runs it, on the default simulated machine of a state
+// folder (a new one of its own, as is the profile, so the user's are left alone): each run is a new
+// process of the tool, with a probe preloaded in front of the board library's open and close
+// (probe/apply_probe.cpp) that reports the apply's figures: the ratio of open-to-close time to the
+// prescribed waits, the smallest margin between line changes, and the delays seen against those
+// prescribed. The process's own run time is printed beside them. Prints figures only; exits 1 when
+// a run failed or broke the spacing or the sequence.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -69,6 +70,8 @@ int main(int, char** argv) {
   const fs::path settings = fs::path(scratch) / "bench.BMR";
   const fs::path probeFile = fs::path(scratch) / "figures.txt";
   setenv("BELLMOR_BENCH_PROBE_FILE", probeFile.c_str(), 1);
+  setenv("BELLMOR_SIM_STATE_DIR", (fs::path(scratch) / "state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (fs::path(scratch) / "config").c_str(), 1);
   if (!run({tool, "new", settings.string()}, "")) {
     std::printf("%s: cannot create a settings file with %s\n", argv[0], tool.c_str());
     return 1;
