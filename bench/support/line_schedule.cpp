@@ -112,23 +112,24 @@ void LineSchedule::pollAckStart() {
   }
 }
 
+void LineSchedule::clockPulse(unsigned delaysHigh, unsigned delaysLow) {
+  setClock(true);
+  delays(delaysHigh);
+  setClock(false);
+  delays(delaysLow);
+}
+
 void LineSchedule::write8() {
   for (int bit = 0; bit < 8; ++bit) {
     // The byte's bits are not known here: its data writes fix only the clock line.
     dataKnown_ = false;
     writeLines(0, 0);
     delays(1);
-    setClock(true);
-    delays(2);
-    setClock(false);
-    delays(1);
+    clockPulse(2, 1);
   }
   setData(true);
   delays(1);
-  setClock(true);
-  delays(2);  // the acknowledge is sampled between these two
-  setClock(false);
-  delays(2);
+  clockPulse(2, 2);  // the acknowledge is sampled between the two delays with the clock high
 }
 
 void LineSchedule::stop() {
@@ -149,21 +150,13 @@ void LineSchedule::readStart() {
 void LineSchedule::receive() {
   setData(true);
   delays(1);
-  for (int bit = 0; bit < 8; ++bit) {
-    setClock(true);
-    delays(2);  // the bit is sampled between these two
-    setClock(false);
-    delays(2);
-  }
+  for (int bit = 0; bit < 8; ++bit) clockPulse(2, 2);  // each bit sampled with the clock high
 }
 
 void LineSchedule::notAcknowledge() {
   setData(true);
   delays(1);
-  setClock(true);
-  delays(2);
-  setClock(false);
-  delays(1);
+  clockPulse(2, 1);
 }
 
 void LineSchedule::eepromWrite() {

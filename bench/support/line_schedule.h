@@ -54,6 +54,8 @@ class LineSchedule {
   void setClock(bool high);
   void delays(unsigned count);
   void clockHighStart(unsigned delaysAfterData);
+  // Clock 1, delays, clock 0, delays (each clock change with its own delay before the write).
+  void clockPulse(unsigned delaysHigh, unsigned delaysLow);
   void readStart();
   void receive();
   void notAcknowledge();
