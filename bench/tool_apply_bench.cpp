@@ -31,7 +31,15 @@ bool run(const std::vector<std::string>& command, const std::string& preload) {
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    if (!preload.empty()) setenv("LD_PRELOAD", preload.c_str(), 1);
+    if (!preload.empty()) {
+      setenv("LD_PRELOAD", preload.c_str(), 1);
+      // In a sanitizer build the probe is instrumented too and comes before the runtime.
+      const char* asan = getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan != nullptr ? asan : "") +
+                                  (asan != nullptr && *asan != '\0' ? ":" : "") +
+                                  "verify_asan_link_order=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDOUT_FILENO);
     std::vector<char*> argv;
