@@ -175,10 +175,12 @@ TEST_F(StateFolderTest, AddAfterAnotherProgramChangedTheFolderIsRefused) {
   // clears what a program that crashed in the middle of a write left behind.
   EXPECT_NE(reread->addCard(std::make_unique<NoteCard>(sim::PciLocation{4, 0, 0})), nullptr);
   writeText(folder / "card-3-0-0.state.tmp.999.0", "note:half");
+  writeText(folder / (std::string(platform::kTemporaryPrefix) + "Ab3dE6gH9j"), "note:half");
   std::string error;
   ASSERT_TRUE(second->replaceCards({}, &error)) << error;
   EXPECT_TRUE(sim::Machine::openStateFolder(folder)->cards().empty());
   EXPECT_FALSE(fs::exists(folder / "card-3-0-0.state.tmp.999.0"));
+  EXPECT_FALSE(fs::exists(folder / (std::string(platform::kTemporaryPrefix) + "Ab3dE6gH9j")));
 }
 
 TEST_F(StateFolderTest, CorruptFolderGivesAMachineWithoutCardsUntilReset) {
