@@ -3,8 +3,6 @@
 namespace bench {
 namespace {
 
-using sim::bellmor::I2cEvent;
-
 constexpr uint8_t kClockBit = 0x08;
 constexpr uint8_t kDataBit = 0x04;
 constexpr uint8_t kLines = kClockBit | kDataBit;
@@ -17,9 +15,9 @@ constexpr unsigned kOpenResetMilliseconds = 30;
 
 }  // namespace
 
-LineSchedule::LineSchedule(std::deque<I2cEvent> busEvents) {
-  for (const I2cEvent& event : busEvents) {
-    if (event.kind == I2cEvent::Kind::Start || event.kind == I2cEvent::Kind::RepeatedStart) {
+LineSchedule::LineSchedule(const std::deque<BusEvent>& busEvents) {
+  for (const BusEvent& event : busEvents) {
+    if (event.kind == BusEvent::Kind::Start || event.kind == BusEvent::Kind::RepeatedStart) {
       starts_.push_back(event);
     }
   }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "sim/bellmor/bellmor_card.h"
@@ -13,6 +15,10 @@
 namespace bench {
 
 inline constexpr double kBusDelaySeconds = 2.5e-6;
+
+// An event of the card's I2C bus, as its trace holds them.
+using BusEvent = std::remove_cvref_t<
+    decltype(std::declval<sim::bellmor::BellmorCard&>().i2c().bus().trace().front())>;
 
 struct PrescribedWrite {
   uint8_t mask = 0;          // the bits of the written value that the algorithm fixes
@@ -25,7 +31,7 @@ class LineSchedule {
  public:
   // How many attempts each polling start took, and so how many the algorithm prescribes, is read
   // from the bus events the card saw, oldest first.
-  explicit LineSchedule(std::deque<sim::bellmor::I2cEvent> busEvents);
+  explicit LineSchedule(const std::deque<BusEvent>& busEvents);
 
   // The steps of the exported I2C functions and of the EEPROM and reset functions.
   void init();  // the first I2C_Init of the process: unlock, stop, lock
@@ -61,7 +67,7 @@ class LineSchedule {
   void notAcknowledge();
   bool nextStartAcknowledged();
 
-  std::deque<sim::bellmor::I2cEvent> starts_;
+  std::deque<BusEvent> starts_;
   std::vector<PrescribedWrite> writes_;
   bool clock_ = true;
   bool data_ = true;
