@@ -399,10 +399,10 @@ void MainWindow::paintModule(HWND window) {
         painter->drawText(QRect(17, 6, 62, 46), Qt::AlignCenter, QStringLiteral("~"));
       }
       painter->setPen(QColor(0, 0, 0));
-      painter->drawText(QRect(2, 54, kModuleWidth - 4, 14), Qt::AlignCenter,
+      painter->drawText(QRect(2, 52, kModuleWidth - 4, 14), Qt::AlignCenter,
                         QString::fromUtf8(module->record.name));
       painter->setPen(QColor(80, 80, 80));
-      painter->drawText(QRect(2, 66, kModuleWidth - 4, 12), Qt::AlignCenter,
+      painter->drawText(QRect(2, 65, kModuleWidth - 4, 13), Qt::AlignCenter,
                         QStringLiteral("%1 ch").arg(module->record.channelCount));
       for (int n = 0; n < module->moduleClass->record.inputCount; ++n)
         painter->fillRect(QRect(0, 11 + 12 * n, 4, 6), QColor(0, 120, 0));

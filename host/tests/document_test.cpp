@@ -35,7 +35,7 @@ TEST_F(HostTest, DocumentRoundTripIsByteExact) {
   EXPECT_EQ(loaded->moduleClass, testClass());
   EXPECT_STREQ(loaded->record.name, "Amplifier 1");
   EXPECT_STREQ(loaded->record.description, "forty characters of description text ok!");
-  EXPECT_EQ(loaded->record.channelCount, 7);
+  EXPECT_EQ(int32_t{loaded->record.channelCount}, 7);
   EXPECT_EQ(loaded->data, data);
   EXPECT_EQ(loaded->record.inputs[0], &host.modules()[0]->record);
   EXPECT_TRUE(IsWindow(loaded->record.window));

@@ -90,7 +90,7 @@ TEST_F(HostTest, ServicesDoTheirWork) {
   auto resize = reinterpret_cast<DaqChangeModuleSize>(
       lookUp(frame, DAQHOST_MSG_SERVICE, "ChangeModuleSize"));
   resize(&module->record, 0, 5);
-  EXPECT_EQ(module->record.channelCount, 5);
+  EXPECT_EQ(int32_t{module->record.channelCount}, 5);
   auto notProvided = reinterpret_cast<intptr_t (*)()>(lookUp(frame, DAQHOST_MSG_SERVICE, "do_fft"));
   EXPECT_EQ(notProvided(), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   EXPECT_EQ(module->data[31], uint8_t(31 * 7 + 1));
   EXPECT_EQ(module->record.dataRecord, module->data.data());
   EXPECT_STREQ(module->record.name, "TESTMOD");
-  EXPECT_EQ(module->record.channelCount, 4);
+  EXPECT_EQ(int32_t{module->record.channelCount}, 4);
   EXPECT_TRUE(IsWindow(module->record.window));
 
   // A double click on the module opens its set-up dialog (from the plug-in's own template).
@@ -190,7 +190,7 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
                      QPoint(40, 30));
   EXPECT_EQ(record.dialogs, 1);
   EXPECT_EQ(record.lastDialogResult, IDOK);
-  EXPECT_EQ(module->record.channelCount, 6);  // ChangeModuleSize from the dialog
+  EXPECT_EQ(int32_t{module->record.channelCount}, 6);  // ChangeModuleSize from the dialog
 
   window->command(daqhost::kModuleApply);
   EXPECT_EQ(record.messages[record.messageCount - 1].message, uint32_t(DAQHOST_MODULE_APPLY));

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -47,6 +47,30 @@ class TextLimit : public QValidator {
  private:
   HWND handle_;
   qsizetype accepted_ = 0;
+};
+
+// A group box drawn as on Windows: an etched frame whose top line runs through the middle of the
+// title, which sits near the left end of it.
+class GroupFrame : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    int top = metrics.height() / 2;
+    QRect frame = rect().adjusted(0, top, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    if (text().isEmpty()) return;
+    QRect title(8, 0, metrics.horizontalAdvance(text()) + 4, metrics.height());
+    painter.fillRect(title, palette().window());
+    painter.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));
+    painter.drawText(title, Qt::AlignCenter, text());
+  }
 };
 
 // Edit focus notifications.
@@ -126,7 +150,8 @@ QWidget* makeButton(Window& w, QWidget* parent) {
       break;
     }
     default: {
-      auto* group = new QGroupBox(fromText(w.text.c_str()), parent);
+      auto* group = new GroupFrame(parent);
+      group->setText(fromText(w.text.c_str()));
       group->setAttribute(Qt::WA_TransparentForMouseEvents);
       return group;
     }
@@ -179,7 +204,6 @@ void setControlText(Window& w, const char* text) {
   QString value = fromText(w.text.c_str());
   if (auto* edit = qobject_cast<QLineEdit*>(w.widget)) edit->setText(value);
   else if (auto* button = qobject_cast<QAbstractButton*>(w.widget)) button->setText(value);
-  else if (auto* group = qobject_cast<QGroupBox*>(w.widget)) group->setTitle(value);
   else if (auto* label = qobject_cast<QLabel*>(w.widget)) label->setText(value);
 }
 
