@@ -18,7 +18,7 @@ void copyName(char* target, size_t size, const char* text) {
 
 // The host's built-in module class: a test signal source that other modules can take as input.
 intptr_t signalSourceMessage(HostModule* module, uint32_t message, intptr_t p1, intptr_t p2) {
-  if (message == DAQHOST_MODULE_QUERY || message == DAQHOST_MODULE_CREATED ||
+  if (message == DAQHOST_MODULE_SELECTED || message == DAQHOST_MODULE_CREATED ||
       message == DAQHOST_MODULE_LOADED)
     return 1;
   return Host::current()->performDefaultAction(module, message, p1, p2);
@@ -121,7 +121,7 @@ int32_t Host::registerModuleClass(const ModuleClassRecord* record) {
 intptr_t Host::performDefaultAction(HostModule* module, uint32_t message, intptr_t p1,
                                     intptr_t p2) {
   defaultActions_.push_back({module, message, p1, p2});
-  return message == DAQHOST_MODULE_QUERY ? 1 : 0;
+  return message == DAQHOST_MODULE_SELECTED ? 1 : 0;
 }
 
 void* Host::memAlloc(uint32_t size) {
@@ -159,7 +159,7 @@ ModuleClass* Host::classByName(const std::string& name) const {
 
 ModuleClass* Host::classByCommand(int command) const {
   for (auto& c : classes_)
-    if (command != 0 && c->record.commandNumber == command) return c.get();
+    if (command != 0 && c->record.commandNumber == command && classOffered(c.get())) return c.get();
   return nullptr;
 }
 
@@ -186,7 +186,7 @@ Module* Host::addModule(ModuleClass* moduleClass, QPoint position) {
 Module* Host::insertModule(ModuleClass* moduleClass, QPoint position) {
   if (!moduleClass) return nullptr;
   Module* module = addModule(moduleClass, position);
-  selectModule(module);
+  variables_.currentModule = &module->record;  // current before it hears of itself: no message 1
   if (onModulesChanged) onModulesChanged();
   sendModuleMessage(module, DAQHOST_MODULE_CREATED);
   return moduleOf(&module->record);
@@ -216,8 +216,19 @@ void Host::clearModules() {
 }
 
 void Host::selectModule(Module* module) {
+  HostModule* previous = variables_.currentModule;
   variables_.currentModule = module && moduleOf(&module->record) ? &module->record : nullptr;
   if (onModulesChanged) onModulesChanged();
+  if (variables_.currentModule && variables_.currentModule != previous)
+    sendModuleMessage(module, DAQHOST_MODULE_SELECTED);
+}
+
+bool Host::classOffered(const ModuleClass* moduleClass) const {
+  DaqModuleClassCheckProc check = moduleClass->record.checkProc;
+  if (!check) return true;
+  for (size_t i = 0; i < classes_.size(); ++i)
+    if (classes_[i].get() == moduleClass) return check(static_cast<int32_t>(i)) != 0;
+  return false;
 }
 
 Module* Host::currentModule() const { return moduleOf(variables_.currentModule); }

@@ -172,6 +172,7 @@ void MainWindow::rebuildToolBar() {
   if (!bar) return;
   bar->clear();
   for (auto& moduleClass : host_.classes()) {
+    if (!host_.classOffered(moduleClass.get())) continue;
     QImage icon = winui::qt::bitmapImage(moduleClass->record.smallBitmap);
     const char* title = moduleClass->record.longName ? moduleClass->record.longName
                                                      : moduleClass->name.c_str();

@@ -159,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(Switches, RefusingHost,
                                          Refusal{nullptr, "DefineDllModule"},
                                          Refusal{nullptr, "DefineDllVariable"}));
 
+TEST_F(HostTest, ClassCheckDecidesWhetherTheClassIsOffered) {
+  ASSERT_EQ(loadPlugin(), QString());
+  EXPECT_TRUE(host.classOffered(testClass()));
+  EXPECT_TRUE(host.classOffered(host.signalSourceClass()));  // no check procedure
+  pluginRecord().refuseClass = 1;
+  EXPECT_FALSE(host.classOffered(testClass()));
+  SendMessage(window->frame(), WM_COMMAND, MAKEWPARAM(2950, 0), 0);
+  EXPECT_TRUE(host.modules().empty());
+  pluginRecord().refuseClass = 0;
+}
+
 TEST_F(HostTest, BadPluginsAreReported) {
   EXPECT_TRUE(host.loadPlugin("/nonexistent/plugin.so").startsWith("cannot load"));
   QString notPlugin = host.loadPlugin(QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace(
@@ -211,7 +222,15 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   EXPECT_EQ(host.defaultActions().back().message, 2u);
   EXPECT_EQ(host.defaultActions().back().p2, 4);
 
+  // Selecting another module tells it with message 1; selecting it again does not.
+  host.selectModule(other);
   host.selectModule(module);
+  int messages = record.messageCount;
+  EXPECT_EQ(record.messages[messages - 1].message, uint32_t(DAQHOST_MODULE_SELECTED));
+  EXPECT_EQ(record.messages[messages - 1].module, &module->record);
+  host.selectModule(module);
+  EXPECT_EQ(record.messageCount, messages);
+
   window->command(daqhost::kModuleDelete);
   EXPECT_EQ(host.modules().size(), 2u);
   EXPECT_EQ(record.messages[record.messageCount - 1].message, uint32_t(DAQHOST_MODULE_DELETING));

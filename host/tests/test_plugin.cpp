@@ -98,7 +98,7 @@ intptr_t moduleMessage(HostModule* module, uint32_t message, intptr_t p1, intptr
   }
 }
 
-int32_t checkClass(int32_t) { return 1; }
+int32_t checkClass(int32_t) { return record.refuseClass ? 0 : 1; }
 
 }  // namespace
 

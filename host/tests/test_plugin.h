@@ -24,6 +24,7 @@ struct TestPluginRecord {
   TestPluginMessage messages[64];
   int dialogs;                    // set-up dialogs shown
   intptr_t lastDialogResult;
+  int refuseClass;                // the class check answers 0 while set
 };
 
 using TestPluginStateProc = TestPluginRecord* (*)();

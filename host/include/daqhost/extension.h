@@ -32,7 +32,7 @@ extern "C" {
 #define DAQHOST_MSG_SERVICE 30001  /* answer: the service function's address */
 
 /* Module messages that the host sends to a module class's message procedure. */
-#define DAQHOST_MODULE_QUERY 1         /* is the class usable: answer 1 */
+#define DAQHOST_MODULE_SELECTED 1      /* the module became the current module */
 #define DAQHOST_MODULE_CREATED 101     /* a module was inserted; its data record is zeroed */
 #define DAQHOST_MODULE_LOADED 102      /* a module was read from a document */
 #define DAQHOST_MODULE_SETUP 103       /* the user asks for the module's set-up */
