@@ -104,8 +104,9 @@ void refreshMenuBars() {
     if (!w->menu && !frame->menuWidget()) continue;
     QMenuBar* bar = frame->menuBar();
     bar->clear();
+    // The old actions and popups go once control is back in the event loop.
     for (QObject* child : bar->children())
-      if (qobject_cast<QMenu*>(child)) child->deleteLater();
+      if (qobject_cast<QMenu*>(child) || qobject_cast<QAction*>(child)) child->deleteLater();
     if (menu(w->menu)) fillQtMenu(bar, w->menu, w->handle, 0);
     bar->setVisible(menu(w->menu) != nullptr);
   }

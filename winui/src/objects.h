@@ -85,7 +85,6 @@ struct GdiObject {
 };
 
 struct Dc {
-  HDC handle = nullptr;
   HWND window = nullptr;  // paint contexts: the window being painted
   bool memory = false;
   HGDIOBJ bitmap = nullptr;

@@ -135,9 +135,7 @@ HDC addDc(bool memory, HWND painted) {
   context->bitmap = memory ? stockHandle(kDefaultBitmap) : nullptr;
   context->font = stockHandle(kSystemFont);
   context->brush = stockHandle(WHITE_BRUSH);
-  HDC hdc = state().dcs.add<HDC>(std::move(context));
-  state().dcs.find(hdc)->handle = hdc;
-  return hdc;
+  return state().dcs.add<HDC>(std::move(context));
 }
 
 // Deletes a context; the objects selected into it stay alive.

@@ -697,7 +697,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
 }
 
 HWND GetDesktopWindow(void) {
-  if (!liveWindow(state().desktop) && !anyWindow(state().desktop)) {
+  if (!anyWindow(state().desktop)) {
     auto desktop = std::make_unique<Window>();
     desktop->desktop = true;
     HWND handle = state().windows.add<HWND>(std::move(desktop));

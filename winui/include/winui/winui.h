@@ -68,8 +68,9 @@ WINUI_API WORD SetWindowWord(HWND window, int offset, WORD value);
 WINUI_API LONG GetWindowLong(HWND window, int offset);
 WINUI_API LONG SetWindowLong(HWND window, int offset, LONG value);
 /* Pointer-sized values: offsets 0 and up are extra bytes; GWLP_USERDATA, GWLP_ID, GWL_STYLE,
- * GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_HWNDPARENT and GWLP_WNDPROC (Set: subclasses the window) are
- * the window's own values. */
+ * GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_HWNDPARENT and GWLP_WNDPROC are the window's own values. Set
+ * answers the previous value and changes the extra bytes, GWLP_USERDATA, GWLP_ID and GWLP_WNDPROC
+ * (which subclasses the window); the others are fixed at creation (Set answers 0). */
 WINUI_API intptr_t GetWindowLongPtr(HWND window, int index);
 WINUI_API intptr_t SetWindowLongPtr(HWND window, int index, intptr_t value);
 
@@ -145,8 +146,8 @@ WINUI_API HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 
 /* ---- Dialogs ----------------------------------------------------------------------------- */
 
-/* Creates a modal dialog from the instance's dialog template, owned by owner (the owner's
- * top-level window is disabled meanwhile), sends WM_INITDIALOG with param, shows the dialog and
+/* Creates a modal dialog from the instance's dialog template, owned by owner (input to the
+ * program's other windows is blocked meanwhile), sends WM_INITDIALOG with param, shows it and
  * runs a nested event loop until EndDialog. Dialog units are converted with the dialog font's
  * metrics; every control gets the dialog font by WM_SETFONT. Enter presses the default button
  * (WM_COMMAND IDOK unless another default button exists), Escape and the close box send
