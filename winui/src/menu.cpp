@@ -67,6 +67,7 @@ void fillQtMenu(QWidget* target, HMENU handle, HWND window, int depth) {
     QString text = QString::fromUtf8(item.text.c_str());
     if (item.flags & MF_SEPARATOR) {
       auto* separator = new QAction(target);
+      separator->setProperty("winuiItem", true);
       separator->setSeparator(true);
       target->addAction(separator);
       continue;
@@ -74,12 +75,14 @@ void fillQtMenu(QWidget* target, HMENU handle, HWND window, int depth) {
     bool enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
     if (item.flags & MF_POPUP) {
       auto* popup = new QMenu(text, target);
+      popup->setProperty("winuiItem", true);
       popup->setEnabled(enabled);
       fillQtMenu(popup, item.popup, window, depth + 1);
       target->addAction(popup->menuAction());
       continue;
     }
     auto* action = new QAction(text, target);
+    action->setProperty("winuiItem", true);
     action->setEnabled(enabled);
     action->setCheckable(item.flags & MF_CHECKED);
     action->setChecked(item.flags & MF_CHECKED);
@@ -106,7 +109,7 @@ void refreshMenuBars() {
     bar->clear();
     // The old actions and popups go once control is back in the event loop.
     for (QObject* child : bar->children())
-      if (qobject_cast<QMenu*>(child) || qobject_cast<QAction*>(child)) child->deleteLater();
+      if (child->property("winuiItem").toBool()) child->deleteLater();
     if (menu(w->menu)) fillQtMenu(bar, w->menu, w->handle, 0);
     bar->setVisible(menu(w->menu) != nullptr);
   }
