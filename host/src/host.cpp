@@ -54,18 +54,25 @@ Host::~Host() {
   if (currentHost == this) currentHost = nullptr;
 }
 
-Host* Host::current() { return currentHost; }
+Host* Host::current() {
+  return currentHost;
+}
 
-int32_t Host::defineDllModule() { return 1; }
+int32_t Host::defineDllModule() {
+  return 1;
+}
 
 int32_t Host::defineDllVariable(const char* name, void* storage, uint32_t size) {
   struct Known {
     const char* name;
     uint32_t size;
   };
-  static const Known known[] = {{"fGlobalMilliSecondsPerSample", 8}, {"uiGlobalBlockSize", 4},
-                                {"bAnimation", 4},           {"bExperimentIsRunning", 4},
-                                {"bExperimentIsPaused", 4},  {"dwExperimentStartTimeTicks", 4},
+  static const Known known[] = {{"fGlobalMilliSecondsPerSample", 8},
+                                {"uiGlobalBlockSize", 4},
+                                {"bAnimation", 4},
+                                {"bExperimentIsRunning", 4},
+                                {"bExperimentIsPaused", 4},
+                                {"dwExperimentStartTimeTicks", 4},
                                 {"BBoxModul", 4}};
   if (!name || !storage) return 0;
   for (const Known& k : known) {
@@ -97,9 +104,9 @@ void Host::publishVariable(const char* name) {
 }
 
 void Host::publishAll() {
-  for (const char* name : {"fGlobalMilliSecondsPerSample", "uiGlobalBlockSize", "bAnimation",
-                           "bExperimentIsRunning", "bExperimentIsPaused",
-                           "dwExperimentStartTimeTicks", "BBoxModul"})
+  for (const char* name :
+       {"fGlobalMilliSecondsPerSample", "uiGlobalBlockSize", "bAnimation", "bExperimentIsRunning",
+        "bExperimentIsPaused", "dwExperimentStartTimeTicks", "BBoxModul"})
     publishVariable(name);
 }
 
@@ -111,7 +118,8 @@ int32_t Host::registerModuleClass(const ModuleClassRecord* record) {
   added->record = *record;
   added->name = record->className;
   added->typeCode = static_cast<uint16_t>(DAQHOST_TYPE_PLUGIN_BASE + classes_.size());
-  if (added->record.inputCount > DAQHOST_MODULE_INPUTS) added->record.inputCount = DAQHOST_MODULE_INPUTS;
+  if (added->record.inputCount > DAQHOST_MODULE_INPUTS)
+    added->record.inputCount = DAQHOST_MODULE_INPUTS;
   if (added->record.inputCount < 0) added->record.inputCount = 0;
   classes_.push_back(std::move(added));
   if (onModulesChanged) onModulesChanged();
@@ -172,9 +180,9 @@ Module* Host::addModule(ModuleClass* moduleClass, QPoint position) {
   module->record.dataRecord = module->data.empty() ? nullptr : module->data.data();
   module->record.typeCode = moduleClass->typeCode;
   module->record.channelCount = moduleClass->record.outputCount;
-  copyName(module->record.name, sizeof module->record.name,
-           moduleClass->record.shortName ? moduleClass->record.shortName
-                                         : moduleClass->name.c_str());
+  copyName(
+      module->record.name, sizeof module->record.name,
+      moduleClass->record.shortName ? moduleClass->record.shortName : moduleClass->name.c_str());
   copyName(module->record.description, sizeof module->record.description,
            moduleClass->record.longName);
   modules_.push_back(std::move(added));
@@ -231,7 +239,9 @@ bool Host::classOffered(const ModuleClass* moduleClass) const {
   return false;
 }
 
-Module* Host::currentModule() const { return moduleOf(variables_.currentModule); }
+Module* Host::currentModule() const {
+  return moduleOf(variables_.currentModule);
+}
 
 Module* Host::moduleOf(const HostModule* record) const {
   for (auto& module : modules_)

@@ -28,10 +28,10 @@ struct ModuleClass {
 };
 
 struct Module {
-  HostModule record{};          // what plug-ins see
-  std::vector<uint8_t> data;    // the data record that record.dataRecord points to
+  HostModule record{};        // what plug-ins see
+  std::vector<uint8_t> data;  // the data record that record.dataRecord points to
   ModuleClass* moduleClass = nullptr;
-  QPoint position;              // top left on the worksheet
+  QPoint position;  // top left on the worksheet
 };
 
 // A plug-in variable registered with DefineDllVariable.

@@ -66,7 +66,7 @@ TEST_F(HostTest, DamagedOrForeignDocumentsChangeNothing) {
     return window->openDocument(broken);
   };
   EXPECT_FALSE(writeAndOpen(good.left(good.size() - 3)).isEmpty());  // cut short
-  EXPECT_FALSE(writeAndOpen(good + "x").isEmpty());                 // trailing bytes
+  EXPECT_FALSE(writeAndOpen(good + "x").isEmpty());                  // trailing bytes
   EXPECT_FALSE(writeAndOpen("not a document").isEmpty());
   QByteArray foreign = good;
   foreign.replace("TESTMOD", "NOSUCHC");

@@ -36,7 +36,8 @@ TEST_F(HostTest, EveryNameIsAnsweredAndUnknownNamesAreNot) {
   // Values and addresses: "MainMenu" is the menu itself, "&" names are read through.
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_VARIABLE, "MainMenu"),
             reinterpret_cast<intptr_t>(GetMenu(frame)));
-  auto* count = reinterpret_cast<uint16_t*>(lookUp(frame, DAQHOST_MSG_VARIABLE, "&wNumberOfModules"));
+  auto* count =
+      reinterpret_cast<uint16_t*>(lookUp(frame, DAQHOST_MSG_VARIABLE, "&wNumberOfModules"));
   auto** current =
       reinterpret_cast<HostModule**>(lookUp(frame, DAQHOST_MSG_VARIABLE, "&CurrentModulePtr"));
   EXPECT_EQ(*count, 0);
@@ -87,8 +88,8 @@ TEST_F(HostTest, ServicesDoTheirWork) {
   EXPECT_EQ(GetObject(font, sizeof logFont, &logFont), 0);  // gone
 
   daqhost::Module* module = window->insertModule(host.signalSourceClass());
-  auto resize = reinterpret_cast<DaqChangeModuleSize>(
-      lookUp(frame, DAQHOST_MSG_SERVICE, "ChangeModuleSize"));
+  auto resize =
+      reinterpret_cast<DaqChangeModuleSize>(lookUp(frame, DAQHOST_MSG_SERVICE, "ChangeModuleSize"));
   resize(&module->record, 0, 5);
   EXPECT_EQ(int32_t{module->record.channelCount}, 5);
   auto notProvided = reinterpret_cast<intptr_t (*)()>(lookUp(frame, DAQHOST_MSG_SERVICE, "do_fft"));
@@ -172,8 +173,8 @@ TEST_F(HostTest, ClassCheckDecidesWhetherTheClassIsOffered) {
 
 TEST_F(HostTest, BadPluginsAreReported) {
   EXPECT_TRUE(host.loadPlugin("/nonexistent/plugin.so").startsWith("cannot load"));
-  QString notPlugin = host.loadPlugin(QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace(
-      "host_test_plugin.so", "libwinui.so"));
+  QString notPlugin = host.loadPlugin(
+      QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace("host_test_plugin.so", "libwinui.so"));
   EXPECT_TRUE(notPlugin.contains("is not a plug-in")) << notPlugin.toStdString();
 }
 

@@ -12,16 +12,25 @@ namespace {
 const WINUI_MENUITEM kMenu[] = {{MF_POPUP | MF_END, 0, "&Test"}, {MF_END, 2950, "&Test Module"}};
 const char* const kIconRows[] = {"cccccc", "cffffc", "cf99fc", "cf99fc", "cffffc", "cccccc"};
 const WINUI_BITMAPTEMPLATE kIcon = {6, 6, nullptr, kIconRows};
-const char* const kBitmapRows[] = {
-    "4444444444444444", "4ffffffffffffff4", "4f9999ffffaaaaf4", "4f9999ffffaaaaf4",
-    "4ffffffffffffff4", "4fccccccccccccf4", "4ffffffffffffff4", "4444444444444444"};
+const char* const kBitmapRows[] = {"4444444444444444", "4ffffffffffffff4", "4f9999ffffaaaaf4",
+                                   "4f9999ffffaaaaf4", "4ffffffffffffff4", "4fccccccccccccf4",
+                                   "4ffffffffffffff4", "4444444444444444"};
 const WINUI_BITMAPTEMPLATE kBitmap = {16, 8, nullptr, kBitmapRows};
 const WINUI_DLGITEM kItems[] = {
     {"STATIC", "Name:", 10, SS_LEFT, 0, 5, 7, 30, 8},
     {"EDIT", "", 11, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 40, 5, 80, 12},
     {"BUTTON", "Ok", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 130, 5, 40, 14}};
-const WINUI_DLGTEMPLATE kDialog = {DS_SETFONT | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU, 0, 10, 10,
-                                   180, 30, "Test module set-up", "MS Sans Serif", 8, 0, kItems,
+const WINUI_DLGTEMPLATE kDialog = {DS_SETFONT | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU,
+                                   0,
+                                   10,
+                                   10,
+                                   180,
+                                   30,
+                                   "Test module set-up",
+                                   "MS Sans Serif",
+                                   8,
+                                   0,
+                                   kItems,
                                    3};
 const WINUI_RESOURCE kResources[] = {
     WINUI_STRING_RESOURCE(2950, "TESTMOD"),
@@ -85,7 +94,8 @@ intptr_t moduleMessage(HostModule* module, uint32_t message, intptr_t p1, intptr
     }
     case DAQHOST_MODULE_SETUP:
       ++record.dialogs;
-      record.lastDialogResult = DialogBoxParam(record.instance, "TESTDLG", module->window, dialogProc, 0);
+      record.lastDialogResult =
+          DialogBoxParam(record.instance, "TESTDLG", module->window, dialogProc, 0);
       return 1;
     case DAQHOST_MODULE_CONNECT_INPUT: {
       HostModule* source = module->inputs[p1];
@@ -98,13 +108,17 @@ intptr_t moduleMessage(HostModule* module, uint32_t message, intptr_t p1, intptr
   }
 }
 
-int32_t checkClass(int32_t) { return record.refuseClass ? 0 : 1; }
+int32_t checkClass(int32_t) {
+  return record.refuseClass ? 0 : 1;
+}
 
 }  // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) TestPluginRecord* TestPluginState() { return &record; }
+__attribute__((visibility("default"))) TestPluginRecord* TestPluginState() {
+  return &record;
+}
 
 __attribute__((visibility("default"))) int32_t SetupVeruDLL(HWND hostWindow) {
   ++record.setupCalls;

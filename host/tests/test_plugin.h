@@ -13,18 +13,18 @@ struct TestPluginMessage {
 };
 
 struct TestPluginRecord {
-  HINSTANCE instance;       // from the entry point
+  HINSTANCE instance;  // from the entry point
   int setupCalls;
   int finishCalls;
-  int32_t experimentIsRunning;    // kept current by the host
-  double milliSecondsPerSample;   // kept current by the host
-  HostModule** currentModuleCell; // "&CurrentModulePtr"
-  HBITMAP* channelBitmaps;        // "hBitChannel"
+  int32_t experimentIsRunning;     // kept current by the host
+  double milliSecondsPerSample;    // kept current by the host
+  HostModule** currentModuleCell;  // "&CurrentModulePtr"
+  HBITMAP* channelBitmaps;         // "hBitChannel"
   int messageCount;
   TestPluginMessage messages[64];
-  int dialogs;                    // set-up dialogs shown
+  int dialogs;  // set-up dialogs shown
   intptr_t lastDialogResult;
-  int refuseClass;                // the class check answers 0 while set
+  int refuseClass;  // the class check answers 0 while set
 };
 
 using TestPluginStateProc = TestPluginRecord* (*)();

@@ -35,7 +35,8 @@ class WholeRectButton : public Base {
 class TextLimit : public QValidator {
  public:
   TextLimit(HWND handle, QLineEdit* edit) : QValidator(edit), handle_(handle) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text.size(); });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { accepted_ = text.size(); });
   }
   State validate(QString& input, int&) const override {
     Window* found = liveWindow(handle_);
@@ -202,9 +203,12 @@ QWidget* makeStatic(Window& w, QWidget* parent) {
 void setControlText(Window& w, const char* text) {
   w.text = text ? text : "";
   QString value = fromText(w.text.c_str());
-  if (auto* edit = qobject_cast<QLineEdit*>(w.widget)) edit->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(w.widget)) button->setText(value);
-  else if (auto* label = qobject_cast<QLabel*>(w.widget)) label->setText(value);
+  if (auto* edit = qobject_cast<QLineEdit*>(w.widget))
+    edit->setText(value);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w.widget))
+    button->setText(value);
+  else if (auto* label = qobject_cast<QLabel*>(w.widget))
+    label->setText(value);
 }
 
 std::string controlText(const Window& w) {
@@ -214,7 +218,9 @@ std::string controlText(const Window& w) {
 
 }  // namespace
 
-bool isBuiltInClassName(const std::string& folded) { return builtInClass(folded) != nullptr; }
+bool isBuiltInClassName(const std::string& folded) {
+  return builtInClass(folded) != nullptr;
+}
 
 WindowClass* builtInClass(const std::string& folded) {
   static std::vector<std::unique_ptr<WindowClass>>* classes = [] {
@@ -282,7 +288,8 @@ LRESULT controlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case EM_LIMITTEXT:
       if (w.kind != ControlKind::Edit) return 0;
-      w.textLimit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+      w.textLimit =
+          wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
       return 0;
     case EM_GETLIMITTEXT:
       return w.kind == ControlKind::Edit ? w.textLimit : 0;

@@ -64,7 +64,9 @@ void setBaseUnits(Window& w) {
   w.baseUnitY = metrics.height();
 }
 
-int toPixels(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
+int toPixels(int units, int base, int divisor) {
+  return (units * base + divisor / 2) / divisor;
+}
 
 QRect pixelsOf(const Window& w, short x, short y, short cx, short cy) {
   return QRect(toPixels(x, w.baseUnitX, 4), toPixels(y, w.baseUnitY, 8),
@@ -103,18 +105,19 @@ HWND buildDialog(HINSTANCE instance, const WINUI_DLGTEMPLATE& dialog, HWND owner
   w.frame = frame;
   w.widget = client;
   QRect area = pixelsOf(w, dialog.x, dialog.y, dialog.cx, dialog.cy);
-  QPoint origin = ownerWindow && ownerWindow->widget ? ownerWindow->widget->mapToGlobal(QPoint(0, 0))
-                                                     : QPoint(0, 0);
+  QPoint origin = ownerWindow && ownerWindow->widget
+                      ? ownerWindow->widget->mapToGlobal(QPoint(0, 0))
+                      : QPoint(0, 0);
   frame->resize(area.size());
   frame->move(origin + area.topLeft());
 
   for (UINT i = 0; i < dialog.itemCount; ++i) {
     const WINUI_DLGITEM& item = dialog.items[i];
     QRect r = pixelsOf(w, item.x, item.y, item.cx, item.cy);
-    HWND control = CreateWindowEx(
-        item.exStyle, item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, r.x(), r.y(),
-        r.width(), r.height(), handle,
-        reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
+    HWND control =
+        CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD | WS_VISIBLE,
+                       r.x(), r.y(), r.width(), r.height(), handle,
+                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
     if (!control) {
       HFONT font = w.dialogFont;
       DestroyWindow(handle);
@@ -146,8 +149,8 @@ using namespace winui;
 
 extern "C" {
 
-INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
-                       DLGPROC dialogProc, LPARAM param) {
+INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC dialogProc,
+                       LPARAM param) {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_DIALOG, 0, templateName);
   if (!entry || !dialogProc || !qApp || (owner && !liveWindow(owner))) return -1;
   const auto& dialog = *static_cast<const WINUI_DLGTEMPLATE*>(entry->data);

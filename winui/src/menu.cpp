@@ -121,8 +121,12 @@ using namespace winui;
 
 extern "C" {
 
-HMENU CreateMenu(void) { return addMenu(false); }
-HMENU CreatePopupMenu(void) { return addMenu(true); }
+HMENU CreateMenu(void) {
+  return addMenu(false);
+}
+HMENU CreatePopupMenu(void) {
+  return addMenu(true);
+}
 
 BOOL DestroyMenu(HMENU handle) {
   if (!menu(handle)) return 0;

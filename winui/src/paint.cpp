@@ -15,7 +15,9 @@ QColor colorOf(COLORREF color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-COLORREF colorRef(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+COLORREF colorRef(const QColor& color) {
+  return RGB(color.red(), color.green(), color.blue());
+}
 
 // Logical units per inch of the fixed mapping modes (0 for pixels); the screen has 96 pixels per
 // inch.
@@ -105,8 +107,8 @@ HGDIOBJ stockHandle(int index) {
   if (index < WHITE_BRUSH || index > kSystemFont) return nullptr;
   if (!state().gdiObjects.find(stock[index])) {
     static const QColor colors[] = {QColor(255, 255, 255), QColor(192, 192, 192),
-                                    QColor(128, 128, 128), QColor(64, 64, 64), QColor(0, 0, 0),
-                                    QColor()};
+                                    QColor(128, 128, 128), QColor(64, 64, 64),
+                                    QColor(0, 0, 0),       QColor()};
     auto object = std::make_unique<GdiObject>();
     object->stock = true;
     if (index == kDefaultBitmap) {
@@ -178,9 +180,10 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   QRect client = w->widget->rect();
-  QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
-                          .intersected(client)
-                    : client;
+  QRect area = rect
+                   ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                         .intersected(client)
+                   : client;
   if (area.isEmpty()) area = QRect(0, 0, 1, 1);  // still marks the window for a paint
   w->invalid = w->invalid.isNull() ? area : w->invalid.united(area);
   if (erase) w->eraseAsked = true;
@@ -293,10 +296,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
   if (!image) return 0;
   QRect sourceRect = deviceRect(*from, sx, sy, width, height);
   QImage copied = image->copy(sourceRect);  // a copy also when source and target are one bitmap
-  return withPainter(dest, [&](QPainter& painter, Dc& to) {
-           QRect target = deviceRect(to, x, y, width, height);
-           painter.drawImage(target.topLeft(), copied);
-         })
+  return withPainter(dest,
+                     [&](QPainter& painter, Dc& to) {
+                       QRect target = deviceRect(to, x, y, width, height);
+                       painter.drawImage(target.topLeft(), copied);
+                     })
              ? 1
              : 0;
 }
@@ -306,11 +310,13 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   if (!rect || !brush) return 0;
   if (brush->nullBrush) return dc(handle) ? 1 : 0;
   QColor color = brush->color;
-  return withPainter(handle, [&](QPainter& painter, Dc& context) {
-           painter.fillRect(deviceRect(context, rect->left, rect->top, rect->right - rect->left,
-                                       rect->bottom - rect->top),
-                            color);
-         })
+  return withPainter(handle,
+                     [&](QPainter& painter, Dc& context) {
+                       painter.fillRect(
+                           deviceRect(context, rect->left, rect->top, rect->right - rect->left,
+                                      rect->bottom - rect->top),
+                           color);
+                     })
              ? 1
              : 0;
 }
@@ -318,12 +324,13 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
 BOOL TextOut(HDC handle, int x, int y, const char* text, int length) {
   if (!text || length < 0) return 0;
   QString value = QString::fromUtf8(text, length);
-  return withPainter(handle, [&](QPainter& painter, Dc& context) {
-           painter.setFont(fontFor(static_cast<HFONT>(context.font)));
-           painter.setPen(context.textColor);
-           POINT at = toDevice(context, POINT{x, y});
-           painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()), value);
-         })
+  return withPainter(handle,
+                     [&](QPainter& painter, Dc& context) {
+                       painter.setFont(fontFor(static_cast<HFONT>(context.font)));
+                       painter.setPen(context.textColor);
+                       POINT at = toDevice(context, POINT{x, y});
+                       painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()), value);
+                     })
              ? 1
              : 0;
 }
@@ -341,8 +348,13 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
   if (!object || !buffer) return 0;
   if (object->kind == GdiKind::Bitmap) {
     if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP bitmap{0, object->image.width(), object->image.height(),
-                  static_cast<LONG>(object->image.bytesPerLine()), 1, 32, nullptr};
+    BITMAP bitmap{0,
+                  object->image.width(),
+                  object->image.height(),
+                  static_cast<LONG>(object->image.bytesPerLine()),
+                  1,
+                  32,
+                  nullptr};
     std::memcpy(buffer, &bitmap, sizeof bitmap);
     return sizeof bitmap;
   }

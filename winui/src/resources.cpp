@@ -106,10 +106,10 @@ using namespace winui;
 extern "C" {
 
 const COLORREF WINUI_STANDARD_PALETTE[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-    RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
 BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count) {
   if (!instance || !table || count == 0) return 0;
@@ -119,7 +119,9 @@ BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UIN
   return 1;
 }
 
-BOOL WinuiUnregisterResources(HINSTANCE instance) { return tables().erase(instance) ? 1 : 0; }
+BOOL WinuiUnregisterResources(HINSTANCE instance) {
+  return tables().erase(instance) ? 1 : 0;
+}
 
 int LoadString(HINSTANCE instance, UINT id, char* buffer, int size) {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_STRING, id, nullptr);

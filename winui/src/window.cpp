@@ -14,8 +14,12 @@
 
 namespace winui {
 
-DispatchScope::DispatchScope() { ++state().dispatchDepth; }
-DispatchScope::~DispatchScope() { --state().dispatchDepth; }
+DispatchScope::DispatchScope() {
+  ++state().dispatchDepth;
+}
+DispatchScope::~DispatchScope() {
+  --state().dispatchDepth;
+}
 
 namespace {
 
@@ -74,7 +78,9 @@ QWidget* clientOf(HWND handle) {
   return found ? found->widget.data() : nullptr;
 }
 
-bool isTopLevelWindow(const Window& window) { return !(window.style & WS_CHILD); }
+bool isTopLevelWindow(const Window& window) {
+  return !(window.style & WS_CHILD);
+}
 
 void deleteWidget(QWidget* widget) {
   if (!widget) return;
@@ -164,14 +170,17 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   Window* found = liveWindow(handle_);
-  bool doubleClicks = found && found->windowClass && (found->windowClass->record.style & CS_DBLCLKS);
+  bool doubleClicks =
+      found && found->windowClass && (found->windowClass->record.style & CS_DBLCLKS);
   if (event->button() == Qt::LeftButton)
     sendMouse(doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event);
   if (event->button() == Qt::RightButton)
     sendMouse(doubleClicks ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, event);
 }
 
-void ClientWidget::mouseMoveEvent(QMouseEvent* event) { sendMouse(WM_MOUSEMOVE, event); }
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  sendMouse(WM_MOUSEMOVE, event);
+}
 
 void ClientWidget::focusInEvent(QFocusEvent*) {
   DispatchScope scope;
@@ -259,8 +268,8 @@ extern "C" {
 
 ATOM RegisterClass(const WNDCLASS* windowClass) {
   if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName ||
-      !*windowClass->lpszClassName || windowClass->cbClsExtra != 0 ||
-      windowClass->cbWndExtra < 0 || windowClass->cbWndExtra > 256 || windowClass->lpszMenuName)
+      !*windowClass->lpszClassName || windowClass->cbClsExtra != 0 || windowClass->cbWndExtra < 0 ||
+      windowClass->cbWndExtra > 256 || windowClass->lpszMenuName)
     return 0;
   std::string folded = foldCase(windowClass->lpszClassName);
   for (auto& existing : state().classes)
@@ -351,8 +360,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   if (windowClass->record.hCursor) w.widget->setCursor(Qt::ArrowCursor);
   if (style & WS_DISABLED) w.frame->setEnabled(false);
 
-  CREATESTRUCT create{param, instance, menuHandle, parent, height, width, y, x,
-                      static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCT create{
+      param,      instance,  menuHandle, parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
     return nullptr;
@@ -374,7 +384,9 @@ BOOL DestroyWindow(HWND handle) {
   return 1;
 }
 
-BOOL IsWindow(HWND handle) { return liveWindow(handle) ? 1 : 0; }
+BOOL IsWindow(HWND handle) {
+  return liveWindow(handle) ? 1 : 0;
+}
 
 LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* found = liveWindow(handle);
@@ -397,7 +409,8 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       found->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      if (isTopLevelWindow(*found) && found->frame) found->frame->setWindowTitle(fromText(found->text.c_str()));
+      if (isTopLevelWindow(*found) && found->frame)
+        found->frame->setWindowTitle(fromText(found->text.c_str()));
       return 1;
     case WM_GETTEXT:
       return copyText(found->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
@@ -462,11 +475,15 @@ Value writeExtra(HWND handle, int offset, Value value) {
 
 extern "C" {
 
-WORD GetWindowWord(HWND handle, int offset) { return readExtra<WORD>(handle, offset); }
+WORD GetWindowWord(HWND handle, int offset) {
+  return readExtra<WORD>(handle, offset);
+}
 WORD SetWindowWord(HWND handle, int offset, WORD value) {
   return writeExtra<WORD>(handle, offset, value);
 }
-LONG GetWindowLong(HWND handle, int offset) { return readExtra<LONG>(handle, offset); }
+LONG GetWindowLong(HWND handle, int offset) {
+  return readExtra<LONG>(handle, offset);
+}
 LONG SetWindowLong(HWND handle, int offset, LONG value) {
   return writeExtra<LONG>(handle, offset, value);
 }
@@ -625,7 +642,9 @@ BOOL IsWindowEnabled(HWND handle) {
 }
 
 namespace {
-RECT toRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT toRect(const QRect& r) {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 QRect screenGeometry() {
   QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
@@ -725,7 +744,9 @@ BOOL ReleaseCapture(void) {
   return 1;
 }
 
-HWND GetCapture(void) { return liveWindow(state().capture) ? state().capture : nullptr; }
+HWND GetCapture(void) {
+  return liveWindow(state().capture) ? state().capture : nullptr;
+}
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
   static int arrow;  // the one cursor: its address is its handle
