@@ -84,39 +84,41 @@ const std::vector<VariableName>& variableNames() {
   return names;
 }
 
-// The services. Each one asks the host whether a test made it fail.
+// The services, C functions that throw nothing. Each one asks the host whether a test made it
+// fail.
 #define DAQHOST_FAILS(name) (Host::current()->serviceFails(name))
 
-int32_t defineDllModule() {
+int32_t defineDllModule() noexcept {
   return DAQHOST_FAILS("DefineDllModule") ? 0 : Host::current()->defineDllModule();
 }
-int32_t defineDllVariable(const char* name, void* storage, uint32_t size) {
+int32_t defineDllVariable(const char* name, void* storage, uint32_t size) noexcept {
   return DAQHOST_FAILS("DefineDllVariable")
              ? 0
              : Host::current()->defineDllVariable(name, storage, size);
 }
-int32_t registerModuleClass(const ModuleClassRecord* record) {
+int32_t registerModuleClass(const ModuleClassRecord* record) noexcept {
   return DAQHOST_FAILS("RegisterModuleClass") ? 0 : Host::current()->registerModuleClass(record);
 }
-intptr_t performDefaultAction(HostModule* module, uint32_t message, intptr_t p1, intptr_t p2) {
+intptr_t performDefaultAction(HostModule* module, uint32_t message, intptr_t p1,
+                              intptr_t p2) noexcept {
   return DAQHOST_FAILS("PerformDefaultAction")
              ? 0
              : Host::current()->performDefaultAction(module, message, p1, p2);
 }
-void* memAlloc(uint32_t size) {
+void* memAlloc(uint32_t size) noexcept {
   return DAQHOST_FAILS("MemAlloc") ? nullptr : Host::current()->memAlloc(size);
 }
-void doMemFree(void* block) {
+void doMemFree(void* block) noexcept {
   if (!DAQHOST_FAILS("DoMemFree")) Host::current()->memFree(block);
 }
-void changeModuleSize(HostModule* module, int32_t zero, int32_t channels) {
+void changeModuleSize(HostModule* module, int32_t zero, int32_t channels) noexcept {
   if (!DAQHOST_FAILS("ChangeModuleSize")) Host::current()->changeModuleSize(module, zero, channels);
 }
-HFONT createStackedFontIndirect(const LOGFONT* logFont) {
+HFONT createStackedFontIndirect(const LOGFONT* logFont) noexcept {
   return DAQHOST_FAILS("CreateStackedFontIndirect") ? nullptr
                                                     : Host::current()->createStackedFont(logFont);
 }
-void deleteStackedObject(HGDIOBJ object) {
+void deleteStackedObject(HGDIOBJ object) noexcept {
   if (!DAQHOST_FAILS("DeleteStackedObject")) Host::current()->deleteStackedObject(object);
 }
 
@@ -124,7 +126,7 @@ void deleteStackedObject(HGDIOBJ object) {
 
 // Every service this host does not provide: does nothing and answers 0, whatever it is called
 // with.
-intptr_t notProvided() {
+intptr_t notProvided() noexcept {
   return 0;
 }
 

@@ -150,7 +150,7 @@ using namespace winui;
 extern "C" {
 
 INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC dialogProc,
-                       LPARAM param) {
+                       LPARAM param) noexcept {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_DIALOG, 0, templateName);
   if (!entry || !dialogProc || !qApp || (owner && !liveWindow(owner))) return -1;
   const auto& dialog = *static_cast<const WINUI_DLGTEMPLATE*>(entry->data);
@@ -176,7 +176,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
   return result;
 }
 
-BOOL EndDialog(HWND handle, INT_PTR result) {
+BOOL EndDialog(HWND handle, INT_PTR result) noexcept {
   Window* w = dialogWindow(handle);
   if (!w) return 0;
   w->dialogEnded = true;
@@ -187,7 +187,7 @@ BOOL EndDialog(HWND handle, INT_PTR result) {
   return 1;
 }
 
-BOOL MapDialogRect(HWND handle, RECT* rect) {
+BOOL MapDialogRect(HWND handle, RECT* rect) noexcept {
   Window* w = dialogWindow(handle);
   if (!w || !rect) return 0;
   *rect = RECT{toPixels(rect->left, w->baseUnitX, 4), toPixels(rect->top, w->baseUnitY, 8),
@@ -195,7 +195,7 @@ BOOL MapDialogRect(HWND handle, RECT* rect) {
   return 1;
 }
 
-HWND GetDlgItem(HWND handle, int id) {
+HWND GetDlgItem(HWND handle, int id) noexcept {
   Window* w = liveWindow(handle);
   if (!w) return nullptr;
   for (HWND child : w->children)
@@ -203,15 +203,16 @@ HWND GetDlgItem(HWND handle, int id) {
   return nullptr;
 }
 
-LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam,
+                           LPARAM lParam) noexcept {
   return SendMessage(GetDlgItem(handle, id), message, wParam, lParam);
 }
 
-BOOL SetDlgItemText(HWND handle, int id, const char* text) {
+BOOL SetDlgItemText(HWND handle, int id, const char* text) noexcept {
   return SetWindowText(GetDlgItem(handle, id), text);
 }
 
-UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) {
+UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) noexcept {
   HWND control = GetDlgItem(handle, id);
   if (!control) {
     if (buffer && size > 0) buffer[0] = '\0';
@@ -220,18 +221,18 @@ UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) {
   return static_cast<UINT>(GetWindowText(control, buffer, size));
 }
 
-BOOL CheckDlgButton(HWND handle, int id, UINT check) {
+BOOL CheckDlgButton(HWND handle, int id, UINT check) noexcept {
   HWND control = GetDlgItem(handle, id);
   if (!control) return 0;
   SendMessage(control, BM_SETCHECK, check, 0);
   return 1;
 }
 
-UINT IsDlgButtonChecked(HWND handle, int id) {
+UINT IsDlgButtonChecked(HWND handle, int id) noexcept {
   return static_cast<UINT>(SendDlgItemMessage(handle, id, BM_GETCHECK, 0, 0));
 }
 
-BOOL CheckRadioButton(HWND handle, int first, int last, int check) {
+BOOL CheckRadioButton(HWND handle, int first, int last, int check) noexcept {
   Window* w = liveWindow(handle);
   if (!w || first > last) return 0;
   for (HWND child : w->children) {

@@ -121,21 +121,21 @@ using namespace winui;
 
 extern "C" {
 
-HMENU CreateMenu(void) {
+HMENU CreateMenu(void) noexcept {
   return addMenu(false);
 }
-HMENU CreatePopupMenu(void) {
+HMENU CreatePopupMenu(void) noexcept {
   return addMenu(true);
 }
 
-BOOL DestroyMenu(HMENU handle) {
+BOOL DestroyMenu(HMENU handle) noexcept {
   if (!menu(handle)) return 0;
   destroyMenuTree(handle, 0);
   refreshMenuBars();
   return 1;
 }
 
-BOOL SetMenu(HWND handle, HMENU menuHandle) {
+BOOL SetMenu(HWND handle, HMENU menuHandle) noexcept {
   Window* w = liveWindow(handle);
   if (!w || (w->style & WS_CHILD) || w->dialog || (menuHandle && !menu(menuHandle))) return 0;
   w->menu = menuHandle;
@@ -143,18 +143,18 @@ BOOL SetMenu(HWND handle, HMENU menuHandle) {
   return 1;
 }
 
-HMENU GetMenu(HWND handle) {
+HMENU GetMenu(HWND handle) noexcept {
   Window* w = liveWindow(handle);
   return w && menu(w->menu) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND handle) {
+BOOL DrawMenuBar(HWND handle) noexcept {
   if (!liveWindow(handle)) return 0;
   refreshMenuBars();
   return 1;
 }
 
-BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) {
+BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) noexcept {
   Menu* target = menu(handle);
   if (!target) return 0;
   MenuItem made;
@@ -174,14 +174,14 @@ BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const ch
   return 1;
 }
 
-BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) {
+BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) noexcept {
   Menu* target = menu(handle);
   if (!target) return 0;
   return InsertMenu(handle, static_cast<UINT>(target->items.size()), flags | MF_BYPOSITION, item,
                     text);
 }
 
-BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) {
+BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, position, flags, &owner);
   if (index < 0) return 0;
@@ -192,26 +192,26 @@ BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) {
   return 1;
 }
 
-int GetMenuItemCount(HMENU handle) {
+int GetMenuItemCount(HMENU handle) noexcept {
   Menu* m = menu(handle);
   return m ? static_cast<int>(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU handle, int position) {
+UINT GetMenuItemID(HMENU handle, int position) noexcept {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return UINT(-1);
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP ? UINT(-1) : item.id;
 }
 
-HMENU GetSubMenu(HMENU handle, int position) {
+HMENU GetSubMenu(HMENU handle, int position) noexcept {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP && menu(item.popup) ? item.popup : nullptr;
 }
 
-int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) {
+int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   if (index < 0) return 0;
@@ -220,7 +220,7 @@ int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) {
   return copyText(text, buffer, size);
 }
 
-UINT GetMenuState(HMENU handle, UINT item, UINT flags) {
+UINT GetMenuState(HMENU handle, UINT item, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   return index < 0 ? UINT(-1) : owner->items[static_cast<size_t>(index)].flags;

@@ -176,7 +176,7 @@ using namespace winui;
 
 extern "C" {
 
-BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   QRect client = w->widget->rect();
@@ -191,14 +191,14 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
   return 1;
 }
 
-BOOL UpdateWindow(HWND handle) {
+BOOL UpdateWindow(HWND handle) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   if (!w->invalid.isNull() && w->widget->isVisible()) w->widget->repaint(w->invalid);
   return 1;
 }
 
-HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) {
+HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->painting || !ps) return nullptr;
   HDC hdc = addDc(false, handle);
@@ -216,26 +216,26 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) {
   return hdc;
 }
 
-BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) {
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) noexcept {
   if (!ps || !dc(ps->hdc) || dc(ps->hdc)->memory || dc(ps->hdc)->window != handle) return 0;
   removeDc(ps->hdc);
   if (Window* w = liveWindow(handle)) w->invalid = QRect();
   return 1;
 }
 
-HDC CreateCompatibleDC(HDC compatible) {
+HDC CreateCompatibleDC(HDC compatible) noexcept {
   if (compatible && !dc(compatible)) return nullptr;
   return addDc(true, nullptr);
 }
 
-BOOL DeleteDC(HDC handle) {
+BOOL DeleteDC(HDC handle) noexcept {
   Dc* context = dc(handle);
   if (!context || !context->memory) return 0;
   removeDc(handle);
   return 1;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) noexcept {
   Dc* context = dc(handle);
   GdiObject* selected = object ? state().gdiObjects.find(object) : nullptr;
   if (!context || !selected) return nullptr;
@@ -259,12 +259,12 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   return previous;
 }
 
-int GetMapMode(HDC handle) {
+int GetMapMode(HDC handle) noexcept {
   Dc* context = dc(handle);
   return context ? context->mapMode : 0;
 }
 
-int SetMapMode(HDC handle, int mode) {
+int SetMapMode(HDC handle, int mode) noexcept {
   Dc* context = dc(handle);
   if (!context || mode < MM_TEXT || mode > MM_TWIPS) return 0;
   int previous = context->mapMode;
@@ -272,7 +272,7 @@ int SetMapMode(HDC handle, int mode) {
   return previous;
 }
 
-BOOL DPtoLP(HDC handle, POINT* points, int count) {
+BOOL DPtoLP(HDC handle, POINT* points, int count) noexcept {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   int units = unitsPerInch(context->mapMode);
@@ -282,14 +282,15 @@ BOOL DPtoLP(HDC handle, POINT* points, int count) {
   return 1;
 }
 
-BOOL LPtoDP(HDC handle, POINT* points, int count) {
+BOOL LPtoDP(HDC handle, POINT* points, int count) noexcept {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   for (int i = 0; i < count; ++i) points[i] = toDevice(*context, points[i]);
   return 1;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            DWORD rop) noexcept {
   Dc* from = dc(source);
   if (rop != SRCCOPY || !from || !from->memory || !dc(dest)) return 0;
   QImage* image = selectedImage(*from);
@@ -305,7 +306,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
              : 0;
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
+int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) noexcept {
   GdiObject* brush = gdiObject(brushHandle, GdiKind::Brush);
   if (!rect || !brush) return 0;
   if (brush->nullBrush) return dc(handle) ? 1 : 0;
@@ -321,7 +322,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
              : 0;
 }
 
-BOOL TextOut(HDC handle, int x, int y, const char* text, int length) {
+BOOL TextOut(HDC handle, int x, int y, const char* text, int length) noexcept {
   if (!text || length < 0) return 0;
   QString value = QString::fromUtf8(text, length);
   return withPainter(handle,
@@ -335,7 +336,7 @@ BOOL TextOut(HDC handle, int x, int y, const char* text, int length) {
              : 0;
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color) {
+COLORREF SetTextColor(HDC handle, COLORREF color) noexcept {
   Dc* context = dc(handle);
   if (!context) return 0xFFFFFFFFu;
   COLORREF previous = colorRef(context->textColor);
@@ -343,7 +344,7 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
   return previous;
 }
 
-int GetObject(HGDIOBJ handle, int size, void* buffer) {
+int GetObject(HGDIOBJ handle, int size, void* buffer) noexcept {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || !buffer) return 0;
   if (object->kind == GdiKind::Bitmap) {
@@ -366,7 +367,7 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
   return 0;
 }
 
-BOOL DeleteObject(HGDIOBJ handle) {
+BOOL DeleteObject(HGDIOBJ handle) noexcept {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || object->selections > 0) return 0;
   if (object->stock) return 1;
@@ -374,18 +375,18 @@ BOOL DeleteObject(HGDIOBJ handle) {
   return 1;
 }
 
-HGDIOBJ GetStockObject(int index) {
+HGDIOBJ GetStockObject(int index) noexcept {
   return index >= WHITE_BRUSH && index <= NULL_BRUSH ? stockHandle(index) : nullptr;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
+HBRUSH CreateSolidBrush(COLORREF color) noexcept {
   auto brush = std::make_unique<GdiObject>();
   brush->kind = GdiKind::Brush;
   brush->color = colorOf(color);
   return static_cast<HBRUSH>(addGdi(std::move(brush)));
 }
 
-HFONT CreateFontIndirect(const LOGFONT* logFont) {
+HFONT CreateFontIndirect(const LOGFONT* logFont) noexcept {
   if (!logFont) return nullptr;
   auto font = std::make_unique<GdiObject>();
   font->kind = GdiKind::Font;
@@ -395,7 +396,7 @@ HFONT CreateFontIndirect(const LOGFONT* logFont) {
   return static_cast<HFONT>(addGdi(std::move(font)));
 }
 
-HBITMAP CreateBitmap(int width, int height) {
+HBITMAP CreateBitmap(int width, int height) noexcept {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return nullptr;
   auto bitmap = std::make_unique<GdiObject>();
   bitmap->kind = GdiKind::Bitmap;

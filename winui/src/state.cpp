@@ -84,13 +84,13 @@ using namespace winui;
 
 extern "C" {
 
-HINSTANCE WinuiInstanceFromAddress(const void* address) {
+HINSTANCE WinuiInstanceFromAddress(const void* address) noexcept {
   Dl_info info{};
   if (!address || dladdr(address, &info) == 0 || !info.dli_fbase) return nullptr;
   return static_cast<HINSTANCE>(info.dli_fbase);
 }
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index) noexcept {
   if (!qApp) return 0;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;

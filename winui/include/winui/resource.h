@@ -110,13 +110,14 @@ typedef struct WINUI_RESOURCE {
 
 /* Registers a resource table under an instance handle (tables add up). Returns 0 for a null
  * instance or table, or when an entry has an unknown type or no data. */
-WINUI_API BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count);
+WINUI_API BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table,
+                                      UINT count) WINUI_NOEXCEPT;
 /* Withdraws every table of the instance. Returns 0 when it had none. */
-WINUI_API BOOL WinuiUnregisterResources(HINSTANCE instance);
+WINUI_API BOOL WinuiUnregisterResources(HINSTANCE instance) WINUI_NOEXCEPT;
 
 /* The instance handle of the loaded library or program that contains an address: the base
  * address of its image. 0 for an address in no loaded image. */
-WINUI_API HINSTANCE WinuiInstanceFromAddress(const void* address);
+WINUI_API HINSTANCE WinuiInstanceFromAddress(const void* address) WINUI_NOEXCEPT;
 
 /* Entry point reasons. */
 #define DLL_PROCESS_DETACH 0

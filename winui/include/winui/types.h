@@ -16,6 +16,13 @@
 #define WINUI_API
 #endif
 
+/* The C interface throws nothing: in C++ every call is noexcept. */
+#ifdef __cplusplus
+#define WINUI_NOEXCEPT noexcept
+#else
+#define WINUI_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
