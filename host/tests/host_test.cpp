@@ -238,6 +238,34 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   EXPECT_EQ(host.currentModule(), nullptr);
 }
 
+// A dialog of the tests' own, to see which copy messages the host's F7 and F8 send it.
+const WINUI_DLGITEM kCopyItems[] = {{"BUTTON", "Ok", IDOK, BS_DEFPUSHBUTTON, 0, 5, 5, 40, 14}};
+const WINUI_DLGTEMPLATE kCopyDialog = {DS_SETFONT | WS_CAPTION, 0, 0, 0,          60, 30, "Copy",
+                                       "MS Sans Serif",         8, 0, kCopyItems, 1};
+const WINUI_RESOURCE kResources[] = {WINUI_DIALOG_RESOURCE("COPYDLG", kCopyDialog)};
+WINUI_RESOURCES(kResources)
+
+std::vector<UINT> copyMessages;
+
+INT_PTR copyDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) PostMessage(dialog, WM_USER, 0, 0);
+  if (message == WM_USER) {
+    QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F7);
+    QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F8);
+    EndDialog(dialog, 1);
+  }
+  if (message == 1031 || message == 1032) copyMessages.push_back(message);
+  return 0;
+}
+
+TEST_F(HostTest, F7AndF8SendTheCopyMessagesToADialog) {
+  copyMessages.clear();
+  EXPECT_EQ(DialogBoxParam(WinuiInstanceFromAddress(kResources), "COPYDLG", window->frame(),
+                           copyDialogProc, 0),
+            1);
+  EXPECT_EQ(copyMessages, (std::vector<UINT>{1031, 1032}));
+}
+
 TEST_F(HostTest, WindowWithTwoModulesPicture) {
   ASSERT_EQ(loadPlugin(), QString());
   daqhost::Module* source = window->insertModule(host.signalSourceClass());
