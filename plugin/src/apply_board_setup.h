@@ -12,7 +12,6 @@ namespace bellmor::plugin {
 // four clock frequencies, the pacer clock and the band-pass mode, and closes the board. Stops at
 // the first failing call and returns its code, closing the board when it was opened; otherwise
 // returns the close's result. Values go to the board library as stored.
-int ApplyBoardSetup(const BoardSetupRecord& record,
-                    const BoardCalls& calls = CurrentBoardCalls());
+int ApplyBoardSetup(const BoardSetupRecord& record, const BoardCalls& calls = CurrentBoardCalls());
 
 }  // namespace bellmor::plugin

@@ -17,8 +17,12 @@ const BoardCalls& BellmorBoardCalls() {
   return calls;
 }
 
-const BoardCalls& CurrentBoardCalls() { return g_calls ? *g_calls : BellmorBoardCalls(); }
+const BoardCalls& CurrentBoardCalls() {
+  return g_calls ? *g_calls : BellmorBoardCalls();
+}
 
-void UseBoardCalls(const BoardCalls* calls) { g_calls = calls; }
+void UseBoardCalls(const BoardCalls* calls) {
+  g_calls = calls;
+}
 
 }  // namespace bellmor::plugin

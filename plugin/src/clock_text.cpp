@@ -1,21 +1,16 @@
 #include "clock_text.h"
 
-#include <cstdio>
-
 #include "bellmor_common.h"
+#include "field_numbers.h"
 
 namespace bellmor::plugin {
 namespace {
 
-bool InRange(int value, int count) { return value >= 0 && value < count; }
+bool InRange(int value, int count) {
+  return value >= 0 && value < count;
+}
 
 }  // namespace
-
-std::string FrequencyText(float hertz) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(hertz));
-  return text;
-}
 
 std::string UpdateFilterClock(BoardSetupRecord& record, int pair) {
   const int source = record.m_clockSource[pair];

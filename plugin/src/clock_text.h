@@ -8,9 +8,6 @@
 
 namespace bellmor::plugin {
 
-// A frequency with one decimal ("%.1f").
-std::string FrequencyText(float hertz);
-
 // For a pair on internal clock s (0 to 3): clock s becomes the pair's cut-off times its filter
 // type's clock ratio (single precision) and the text is that frequency. On an external clock
 // (4 to 7) nothing changes and the text is " External". A stored filter type outside the list

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "board_setup_record.h"
 #include "bellmor_common.h"
+#include "board_setup_record.h"
 #include "clock_text.h"
+#include "field_numbers.h"
 #include "result_names.h"
 
 namespace bellmor::plugin {
@@ -26,7 +27,7 @@ TEST(BoardSetupRecordTest, DefaultsLandAtTheirStoredOffsets) {
   EXPECT_STREQ(reinterpret_cast<const char*>(&record) + 3 * 24, "BELLMOR 3");
   EXPECT_STREQ(reinterpret_cast<const char*>(&record) + 15 * 24, "BELLMOR 15");
   EXPECT_EQ(At<int32_t>(record, 384), 0);
-  EXPECT_EQ(At<int32_t>(record, 388), 0);      // channel 0 bypassed
+  EXPECT_EQ(At<int32_t>(record, 388), 0);       // channel 0 bypassed
   EXPECT_EQ(At<int32_t>(record, 388 + 28), 1);  // channel 7 filtered
   EXPECT_EQ(At<int32_t>(record, 420 + 4), 0);
   EXPECT_EQ(At<int32_t>(record, 452 + 8), 1);
@@ -113,6 +114,35 @@ TEST_F(ClockTextTest, PacerIsItsSourceClockOverTheDivider) {
     m_record.m_pacerClockSource = source;
     EXPECT_EQ(PacerClockText(m_record), "");
   }
+}
+
+}  // namespace
+}  // namespace bellmor::plugin
+
+namespace bellmor::plugin {
+namespace {
+
+TEST(FieldNumbersTest, ParsersTakeTheLeadingNumberAndKeepTheValueOnBadText) {
+  int32_t board = 5;
+  EXPECT_TRUE(ParseHex("1a", board));
+  EXPECT_EQ(board, 26);
+  EXPECT_TRUE(ParseHex("10", board));
+  EXPECT_EQ(board, 16);
+  EXPECT_FALSE(ParseHex("zz", board));
+  EXPECT_EQ(board, 16);
+  float cutoff = 1.0f;
+  EXPECT_TRUE(ParseFloat(" +12.5 Hz", cutoff));
+  EXPECT_EQ(cutoff, 12.5f);
+  EXPECT_FALSE(ParseFloat("", cutoff));
+  EXPECT_FALSE(ParseFloat("Hz", cutoff));
+  EXPECT_EQ(cutoff, 12.5f);
+  int32_t divider = 3;
+  EXPECT_TRUE(ParseDecimal("-4", divider));
+  EXPECT_EQ(divider, -4);
+  EXPECT_FALSE(ParseDecimal("x", divider));
+  EXPECT_EQ(divider, -4);
+  EXPECT_EQ(FrequencyText(1265823.0f), "1265823.0");
+  EXPECT_EQ(FrequencyText(0.25f), "0.2");  // round half to even, as printf does
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace {
 
 RecordingBoard* g_board = nullptr;
 
-std::string Call(const char* name, int a) { return std::string(name) + "(" + std::to_string(a) + ")"; }
+std::string Call(const char* name, int a) {
+  return std::string(name) + "(" + std::to_string(a) + ")";
+}
 
 std::string Call(const char* name, int a, int b) {
   return std::string(name) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
