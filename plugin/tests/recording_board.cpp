@@ -23,13 +23,13 @@ std::string Call(const char* name, int a, float b) {
 
 }  // namespace
 
-RecordingBoard::RecordingBoard() {
+RecordingBoard::RecordingBoard(Installer install) : m_install(std::move(install)) {
   g_board = this;
-  UseBoardCalls(&Table());
+  m_install(&Table());
 }
 
 RecordingBoard::~RecordingBoard() {
-  UseBoardCalls(nullptr);
+  m_install(nullptr);
   g_board = nullptr;
 }
 

@@ -1,7 +1,9 @@
 // A board-call table for tests that writes down every call as text ("GainLevel(3, 1)") and
-// answers 0, except where a test named a call's answer. Installed for the plug-in while alive.
+// answers 0, except where a test named a call's answer. Installed while alive, by default into
+// this program's copy of the plug-in's core, else by the installer given (a loaded plug-in's).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,7 +14,8 @@ namespace bellmor::plugin::testing {
 
 class RecordingBoard {
  public:
-  RecordingBoard();   // installs the recorder with UseBoardCalls
+  using Installer = std::function<void(const BoardCalls*)>;
+  explicit RecordingBoard(Installer install = UseBoardCalls);
   ~RecordingBoard();  // restores the board library's table
 
   // The call whose text equals `call` answers `result` (every time it is made).
@@ -28,6 +31,7 @@ class RecordingBoard {
   int Record(const std::string& call);
 
  private:
+  Installer m_install;
   std::vector<std::string> m_calls;
   std::map<std::string, int> m_answers;
   int m_openResult = 0;
