@@ -19,20 +19,34 @@ namespace {
 
 const char* const kBuiltInNames[] = {"Button", "Edit", "Static"};
 
-// The user may not make the text longer than the limit; a longer text set by the program stays.
+// Check boxes and radio buttons take a click anywhere in their rectangle, not only on the
+// indicator and the text.
+template <typename Base>
+class WholeRectButton : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// The user may not make the text longer than the limit; a longer text set by the program stays
+// and may still be shortened.
 class TextLimit : public QValidator {
  public:
-  TextLimit(HWND handle, QLineEdit* edit) : QValidator(edit), handle_(handle), edit_(edit) {}
+  TextLimit(HWND handle, QLineEdit* edit) : QValidator(edit), handle_(handle) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text.size(); });
+  }
   State validate(QString& input, int&) const override {
     Window* found = liveWindow(handle_);
     if (!found) return Acceptable;
-    bool tooLong = input.size() > found->textLimit && input.size() > edit_->text().size();
+    bool tooLong = input.size() > found->textLimit && input.size() > accepted_;
     return tooLong ? Invalid : Acceptable;
   }
 
  private:
   HWND handle_;
-  QLineEdit* edit_;
+  qsizetype accepted_ = 0;
 };
 
 // Edit focus notifications.
@@ -103,10 +117,10 @@ QWidget* makeButton(Window& w, QWidget* parent) {
       break;
     }
     case ControlKind::CheckBox:
-      button = new QCheckBox(parent);
+      button = new WholeRectButton<QCheckBox>(parent);
       break;
     case ControlKind::RadioButton: {
-      auto* radio = new QRadioButton(parent);
+      auto* radio = new WholeRectButton<QRadioButton>(parent);
       radio->setAutoExclusive(false);  // groups follow WS_GROUP, not the Qt parent
       button = radio;
       break;

@@ -108,8 +108,10 @@ void sendNcDestroyAndRemove(HWND handle) {
   }
   if (found->windowClass) --found->windowClass->liveWindows;
   QWidget* top = isTopLevelWindow(*found) ? found->frame.data() : nullptr;
+  HMENU menuBar = isTopLevelWindow(*found) ? found->menu : nullptr;
   state().windows.remove(handle);
   deleteWidget(top);  // a child's widget goes with its top-level window or its parent's below
+  if (menuBar) DestroyMenu(menuBar);  // a window's menu bar goes with it
 }
 
 bool inSubtree(HWND candidate, HWND root) {

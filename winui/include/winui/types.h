@@ -21,6 +21,8 @@ extern "C" {
 #endif
 
 typedef int32_t BOOL;   /* non-zero is true */
+#define TRUE 1
+#define FALSE 0
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;

@@ -42,9 +42,10 @@ WINUI_API BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS*
 WINUI_API HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName,
                               DWORD style, int x, int y, int width, int height, HWND parent,
                               HMENU menu, HINSTANCE instance, void* param);
-/* Destroys a window and its children: WM_DESTROY to the window, then to its children; then
- * WM_NCDESTROY to the children and last to the window. A window holding the mouse capture loses
- * it first (WM_CAPTURECHANGED). 0 for a bad handle. */
+/* Destroys a window, the top-level windows it owns and its children: WM_DESTROY to the window,
+ * then to its children; then WM_NCDESTROY to the children and last to the window. A window
+ * holding the mouse capture loses it first (WM_CAPTURECHANGED). A top-level window's menu bar is
+ * destroyed with it. 0 for a bad handle. */
 WINUI_API BOOL DestroyWindow(HWND window);
 /* Non-zero while the handle names a live window. */
 WINUI_API BOOL IsWindow(HWND window);
