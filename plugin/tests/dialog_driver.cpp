@@ -24,6 +24,17 @@ struct ScriptState {
 
 std::unique_ptr<ScriptState> g_script;
 
+void RunStep(HWND dialog, DialogScript::Step step) {
+  step(dialog);
+  // A step that leaves its dialog open would hang the test: close it.
+  if (FindSetupDialog() == dialog) {
+    ADD_FAILURE() << "a dialog step left the set-up dialog open";
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+}
+
+// Each step runs from a timer of its own, so that a dialog that a step opens (Ok after a failed
+// apply) is seen by the polling timer while the step waits in it.
 void Poll() {
   const HWND dialog = FindSetupDialog();
   if (!dialog || dialog == g_script->handled) return;
@@ -36,12 +47,7 @@ void Poll() {
   DialogScript::Step step = std::move(g_script->steps.front());
   g_script->steps.pop_front();
   ++g_script->run;
-  step(dialog);
-  // A step that leaves its dialog open would hang the test: close it.
-  if (FindSetupDialog() == dialog) {
-    ADD_FAILURE() << "a dialog step left the set-up dialog open";
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }
+  QTimer::singleShot(0, [dialog, step = std::move(step)] { RunStep(dialog, step); });
 }
 
 }  // namespace
@@ -76,21 +82,40 @@ int DialogScript::UnexpectedDialogs() const {
   return g_script->unexpected;
 }
 
-void Click(HWND dialog, int control) {
+namespace {
+
+QWidget* ControlWidget(HWND dialog, int control) {
   QWidget* widget = winui::qt::clientWidget(GetDlgItem(dialog, control));
-  if (!widget) {
-    ADD_FAILURE() << "no control " << control;
-    return;
-  }
-  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  if (!widget) ADD_FAILURE() << "no control " << control;
+  return widget;
+}
+
+}  // namespace
+
+void Click(HWND dialog, int control) {
+  if (QWidget* widget = ControlWidget(dialog, control))
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void Press(HWND dialog, int control) {
+  if (QWidget* widget = ControlWidget(dialog, control))
+    QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void Release(HWND dialog, int control, bool outside) {
+  if (QWidget* widget = ControlWidget(dialog, control))
+    QTest::mouseRelease(widget, Qt::LeftButton, {},
+                        outside ? QPoint(-40, widget->height() + 40) : widget->rect().center());
+}
+
+void DoubleClick(HWND dialog, int control, Qt::MouseButton button) {
+  if (QWidget* widget = ControlWidget(dialog, control))
+    QTest::mouseDClick(widget, button, {}, widget->rect().center());
 }
 
 void Type(HWND dialog, int control, const std::string& text) {
-  QWidget* widget = winui::qt::clientWidget(GetDlgItem(dialog, control));
-  if (!widget) {
-    ADD_FAILURE() << "no control " << control;
-    return;
-  }
+  QWidget* widget = ControlWidget(dialog, control);
+  if (!widget) return;
   widget->setFocus();
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_Delete);

@@ -3,6 +3,7 @@
 // reading of its controls the way a person uses them.
 #pragma once
 
+#include <QtCore/qnamespace.h>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,11 @@ class DialogScript {
 
 // A left click in the middle of a control, by mouse events on its widget.
 void Click(HWND dialog, int control);
+// The halves of a click: a press in the middle of the control, and a release in it or well
+// outside it.
+void Press(HWND dialog, int control);
+void Release(HWND dialog, int control, bool outside = false);
+void DoubleClick(HWND dialog, int control, Qt::MouseButton button = Qt::LeftButton);
 // Replaces an edit's text by typing, as a person would after selecting all.
 void Type(HWND dialog, int control, const std::string& text);
 std::string Text(HWND dialog, int control);

@@ -166,6 +166,7 @@ int TestHost::Finish() {
 
 void TestHost::UseBoardCalls(const BoardCalls* calls) {
   using Hook = void (*)(const BoardCalls*);
+  if (!m_library) return;
   auto hook = reinterpret_cast<Hook>(dlsym(m_library, "FernhookTestUseBoardCalls"));
   if (hook) hook(calls);
 }
