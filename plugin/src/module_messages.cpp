@@ -40,7 +40,8 @@ intptr_t ConnectionTest(HostModule* module, intptr_t input) {
 
 }  // namespace
 
-intptr_t ModuleMessageProc(HostModule* module, uint32_t message, intptr_t param1, intptr_t param2) {
+intptr_t ModuleMessageProc(HostModule* module, uint32_t message, intptr_t param1,
+                           intptr_t param2) noexcept {
   switch (message) {
     case 1:
     case 102:

@@ -10,7 +10,8 @@ namespace bellmor::plugin {
 
 // Answers the host's messages for one module (see the table in module_messages.cpp); messages
 // the class does not handle go to the host's PerformDefaultAction.
-intptr_t ModuleMessageProc(HostModule* module, uint32_t message, intptr_t param1, intptr_t param2);
+intptr_t ModuleMessageProc(HostModule* module, uint32_t message, intptr_t param1,
+                           intptr_t param2) noexcept;
 
 // The availability check of the class record: the class is always offered.
 int32_t ModuleClassCheck(int32_t classNumber);
