@@ -92,7 +92,8 @@ INT_PTR Open(HWND dialog) {
   // to the host on Ok) as eight.
   ChannelSelection& selection = Selection();
   selection.limit = kChannelLimit;
-  selection.activeCount = std::clamp<int32_t>(module->channelCount, 0, kChannelLimit);
+  const int32_t channelCount = module->channelCount;  // a packed field: read by value
+  selection.activeCount = std::clamp<int32_t>(channelCount, 0, kChannelLimit);
   selection.selected = 0;
   RefreshChannelSelector(dialog);
   RefreshSetupDialog(dialog, 0);
@@ -255,10 +256,6 @@ INT_PTR OnCopy(HWND dialog, UINT message) {
 }
 
 }  // namespace
-
-BoardSetupRecord* WorkingCopy() {
-  return g_dialog.workingCopy;
-}
 
 void RefreshSetupDialog(HWND dialog, int channel) {
   const BoardSetupRecord& r = *g_dialog.workingCopy;

@@ -33,9 +33,6 @@ inline constexpr UINT kCopyChannelSetting = 1032;
 
 INT_PTR SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-// The working copy while a dialog is open, else null.
-BoardSetupRecord* WorkingCopy();
-
 // Shows the working copy for channel c.
 void RefreshSetupDialog(HWND dialog, int channel);
 // Reads the channel name, board number, cut-off and divider fields back into the working copy.

@@ -115,7 +115,7 @@ TEST_F(SetupDialogTest, LessMovesTheSelectionOffTheRemovedChannel) {
     EXPECT_EQ(States(dialog, kChannel0, 3), "133");
     Click(dialog, IDOK);
   });
-  EXPECT_EQ(module->channelCount, 1);
+  EXPECT_EQ(int32_t{module->channelCount}, 1);
 }
 
 TEST_F(SetupDialogTest, ALessMorePressCapturesTheMouseUntilItsRelease) {
@@ -196,7 +196,7 @@ TEST_F(SetupDialogTest, MoreThanEightChannelsShowAndReturnAsEight) {
     EXPECT_EQ(ButtonStateOf(dialog, kMore), 3);
     Click(dialog, IDOK);
   });
-  EXPECT_EQ(module->channelCount, 8);
+  EXPECT_EQ(int32_t{module->channelCount}, 8);
 }
 
 TEST_F(SetupDialogTest, EverySelectorRefreshCentresTheDialogOverTheHost) {
@@ -368,7 +368,7 @@ TEST_F(SetupDialogTest, CancelKeepsEverythingAsItWas) {
   EXPECT_EQ(std::memcmp(&before, &RecordOf(module), sizeof before), 0);
   EXPECT_STREQ(module->name, "Amp");
   EXPECT_STREQ(module->description, "Amp module");
-  EXPECT_EQ(module->channelCount, 4);
+  EXPECT_EQ(int32_t{module->channelCount}, 4);
   EXPECT_TRUE(m_host.sizeChanges.empty());
   EXPECT_TRUE(m_recorder->Calls().empty());
   EXPECT_EQ(m_host.blocksFreed, m_host.blocksAllocated);

@@ -88,7 +88,8 @@ TEST_F(EndToEndTest, ASettingEditedInTheDialogReachesTheBoardOnOk) {
   EXPECT_TRUE(m_window.command(daqhost::kModuleSetup));
   EXPECT_EQ(script.StepsRun(), 1);
   EXPECT_STREQ(module->record.name, "Front amp");
-  ASSERT_EQ(module->record.channelCount, 4);  // the host starts a module with its class's outputs
+  ASSERT_EQ(int32_t{module->record.channelCount},
+            4);  // the host starts a module with its class's outputs
   EXPECT_STREQ(RecordOf(module).m_channelNames[0], "Right");
   EXPECT_STREQ(RecordOf(module).m_channelNames[3], "Right");
   EXPECT_STREQ(RecordOf(module).m_channelNames[4], "BELLMOR 4");
