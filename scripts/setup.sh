@@ -17,6 +17,8 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
+  # the window layer and the host: a virtual display to run daq-host on a machine without one
+  xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -63,10 +63,14 @@ QImage lessMoreButton(int state) {
   int shift = kind == 2 ? 1 : 0;
   QPolygon arrow;
   if (more)
-    arrow << QPoint(8 + shift, 8 + shift) << QPoint(17 + shift, 16 + shift) << QPoint(8 + shift, 24 + shift);
+    arrow << QPoint(8 + shift, 8 + shift) << QPoint(17 + shift, 16 + shift)
+          << QPoint(8 + shift, 24 + shift);
   else
-    arrow << QPoint(16 + shift, 8 + shift) << QPoint(7 + shift, 16 + shift) << QPoint(16 + shift, 24 + shift);
-  QColor color = kind == 0 ? QColor(150, 150, 150) : kind == 1 ? QColor(0, 0, 0) : QColor(0, 0, 120);
+    arrow << QPoint(16 + shift, 8 + shift) << QPoint(7 + shift, 16 + shift)
+          << QPoint(16 + shift, 24 + shift);
+  QColor color = kind == 0   ? QColor(150, 150, 150)
+                 : kind == 1 ? QColor(0, 0, 0)
+                             : QColor(0, 0, 120);
   p.setPen(kind == 0 ? QColor(255, 255, 255) : color);
   p.setBrush(color);
   p.drawPolygon(arrow);

@@ -24,7 +24,8 @@ class Writer {
   template <typename Value>
   void value(Value v) {
     unsigned char raw[sizeof v];
-    for (size_t i = 0; i < sizeof v; ++i) raw[i] = static_cast<unsigned char>(uint64_t(v) >> (8 * i));
+    for (size_t i = 0; i < sizeof v; ++i)
+      raw[i] = static_cast<unsigned char>(uint64_t(v) >> (8 * i));
     bytes(raw, sizeof raw);
   }
   QByteArray out;
@@ -113,8 +114,7 @@ QString Host::openDocument(const QString& path) {
     uint32_t dataSize = 0;
     if (!r.value(nameSize)) return damaged;
     s.className.resize(nameSize);
-    if (!r.bytes(s.className.data(), nameSize) ||
-        !r.bytes(s.names.name, sizeof s.names.name) ||
+    if (!r.bytes(s.className.data(), nameSize) || !r.bytes(s.names.name, sizeof s.names.name) ||
         !r.bytes(s.names.description, sizeof s.names.description) || !r.value(s.channels) ||
         !r.value(s.x) || !r.value(s.y) || !r.value(dataSize) || dataSize > (1u << 20))
       return damaged;
@@ -128,7 +128,8 @@ QString Host::openDocument(const QString& path) {
           .arg(path, QString::fromStdString(s.className));
     if (s.data.size() != static_cast<size_t>(moduleClass->record.dataRecordSize))
       return QStringLiteral("%1: a module of class %2 has a data record of %3 bytes, not %4")
-          .arg(path, QString::fromStdString(s.className)).arg(s.data.size())
+          .arg(path, QString::fromStdString(s.className))
+          .arg(s.data.size())
           .arg(moduleClass->record.dataRecordSize);
   }
   if (!r.atEnd()) return damaged;

@@ -18,7 +18,7 @@ void copyName(char* target, size_t size, const char* text) {
 
 // The host's built-in module class: a test signal source that other modules can take as input.
 intptr_t signalSourceMessage(HostModule* module, uint32_t message, intptr_t p1, intptr_t p2) {
-  if (message == DAQHOST_MODULE_QUERY || message == DAQHOST_MODULE_CREATED ||
+  if (message == DAQHOST_MODULE_SELECTED || message == DAQHOST_MODULE_CREATED ||
       message == DAQHOST_MODULE_LOADED)
     return 1;
   return Host::current()->performDefaultAction(module, message, p1, p2);
@@ -54,18 +54,25 @@ Host::~Host() {
   if (currentHost == this) currentHost = nullptr;
 }
 
-Host* Host::current() { return currentHost; }
+Host* Host::current() {
+  return currentHost;
+}
 
-int32_t Host::defineDllModule() { return 1; }
+int32_t Host::defineDllModule() {
+  return 1;
+}
 
 int32_t Host::defineDllVariable(const char* name, void* storage, uint32_t size) {
   struct Known {
     const char* name;
     uint32_t size;
   };
-  static const Known known[] = {{"fGlobalMilliSecondsPerSample", 8}, {"uiGlobalBlockSize", 4},
-                                {"bAnimation", 4},           {"bExperimentIsRunning", 4},
-                                {"bExperimentIsPaused", 4},  {"dwExperimentStartTimeTicks", 4},
+  static const Known known[] = {{"fGlobalMilliSecondsPerSample", 8},
+                                {"uiGlobalBlockSize", 4},
+                                {"bAnimation", 4},
+                                {"bExperimentIsRunning", 4},
+                                {"bExperimentIsPaused", 4},
+                                {"dwExperimentStartTimeTicks", 4},
                                 {"BBoxModul", 4}};
   if (!name || !storage) return 0;
   for (const Known& k : known) {
@@ -97,9 +104,9 @@ void Host::publishVariable(const char* name) {
 }
 
 void Host::publishAll() {
-  for (const char* name : {"fGlobalMilliSecondsPerSample", "uiGlobalBlockSize", "bAnimation",
-                           "bExperimentIsRunning", "bExperimentIsPaused",
-                           "dwExperimentStartTimeTicks", "BBoxModul"})
+  for (const char* name :
+       {"fGlobalMilliSecondsPerSample", "uiGlobalBlockSize", "bAnimation", "bExperimentIsRunning",
+        "bExperimentIsPaused", "dwExperimentStartTimeTicks", "BBoxModul"})
     publishVariable(name);
 }
 
@@ -111,7 +118,8 @@ int32_t Host::registerModuleClass(const ModuleClassRecord* record) {
   added->record = *record;
   added->name = record->className;
   added->typeCode = static_cast<uint16_t>(DAQHOST_TYPE_PLUGIN_BASE + classes_.size());
-  if (added->record.inputCount > DAQHOST_MODULE_INPUTS) added->record.inputCount = DAQHOST_MODULE_INPUTS;
+  if (added->record.inputCount > DAQHOST_MODULE_INPUTS)
+    added->record.inputCount = DAQHOST_MODULE_INPUTS;
   if (added->record.inputCount < 0) added->record.inputCount = 0;
   classes_.push_back(std::move(added));
   if (onModulesChanged) onModulesChanged();
@@ -121,7 +129,7 @@ int32_t Host::registerModuleClass(const ModuleClassRecord* record) {
 intptr_t Host::performDefaultAction(HostModule* module, uint32_t message, intptr_t p1,
                                     intptr_t p2) {
   defaultActions_.push_back({module, message, p1, p2});
-  return message == DAQHOST_MODULE_QUERY ? 1 : 0;
+  return message == DAQHOST_MODULE_SELECTED ? 1 : 0;
 }
 
 void* Host::memAlloc(uint32_t size) {
@@ -159,7 +167,7 @@ ModuleClass* Host::classByName(const std::string& name) const {
 
 ModuleClass* Host::classByCommand(int command) const {
   for (auto& c : classes_)
-    if (command != 0 && c->record.commandNumber == command) return c.get();
+    if (command != 0 && c->record.commandNumber == command && classOffered(c.get())) return c.get();
   return nullptr;
 }
 
@@ -172,9 +180,9 @@ Module* Host::addModule(ModuleClass* moduleClass, QPoint position) {
   module->record.dataRecord = module->data.empty() ? nullptr : module->data.data();
   module->record.typeCode = moduleClass->typeCode;
   module->record.channelCount = moduleClass->record.outputCount;
-  copyName(module->record.name, sizeof module->record.name,
-           moduleClass->record.shortName ? moduleClass->record.shortName
-                                         : moduleClass->name.c_str());
+  copyName(
+      module->record.name, sizeof module->record.name,
+      moduleClass->record.shortName ? moduleClass->record.shortName : moduleClass->name.c_str());
   copyName(module->record.description, sizeof module->record.description,
            moduleClass->record.longName);
   modules_.push_back(std::move(added));
@@ -186,7 +194,7 @@ Module* Host::addModule(ModuleClass* moduleClass, QPoint position) {
 Module* Host::insertModule(ModuleClass* moduleClass, QPoint position) {
   if (!moduleClass) return nullptr;
   Module* module = addModule(moduleClass, position);
-  selectModule(module);
+  variables_.currentModule = &module->record;  // current before it hears of itself: no message 1
   if (onModulesChanged) onModulesChanged();
   sendModuleMessage(module, DAQHOST_MODULE_CREATED);
   return moduleOf(&module->record);
@@ -216,11 +224,24 @@ void Host::clearModules() {
 }
 
 void Host::selectModule(Module* module) {
+  HostModule* previous = variables_.currentModule;
   variables_.currentModule = module && moduleOf(&module->record) ? &module->record : nullptr;
   if (onModulesChanged) onModulesChanged();
+  if (variables_.currentModule && variables_.currentModule != previous)
+    sendModuleMessage(module, DAQHOST_MODULE_SELECTED);
 }
 
-Module* Host::currentModule() const { return moduleOf(variables_.currentModule); }
+bool Host::classOffered(const ModuleClass* moduleClass) const {
+  DaqModuleClassCheckProc check = moduleClass->record.checkProc;
+  if (!check) return true;
+  for (size_t i = 0; i < classes_.size(); ++i)
+    if (classes_[i].get() == moduleClass) return check(static_cast<int32_t>(i)) != 0;
+  return false;
+}
+
+Module* Host::currentModule() const {
+  return moduleOf(variables_.currentModule);
+}
 
 Module* Host::moduleOf(const HostModule* record) const {
   for (auto& module : modules_)

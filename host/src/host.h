@@ -28,10 +28,10 @@ struct ModuleClass {
 };
 
 struct Module {
-  HostModule record{};          // what plug-ins see
-  std::vector<uint8_t> data;    // the data record that record.dataRecord points to
+  HostModule record{};        // what plug-ins see
+  std::vector<uint8_t> data;  // the data record that record.dataRecord points to
   ModuleClass* moduleClass = nullptr;
-  QPoint position;              // top left on the worksheet
+  QPoint position;  // top left on the worksheet
 };
 
 // A plug-in variable registered with DefineDllVariable.
@@ -88,9 +88,13 @@ class Host {
   // Module classes.
   const std::vector<std::unique_ptr<ModuleClass>>& classes() const { return classes_; }
   ModuleClass* classByName(const std::string& name) const;
+  // The offered class whose record names the menu command.
   ModuleClass* classByCommand(int command) const;
+  // Whether the class's check procedure (if any) lets the host offer it.
+  bool classOffered(const ModuleClass* moduleClass) const;
 
-  // Modules. Insertion makes the new module current and sends it 101.
+  // Modules. Insertion makes the new module current and sends it 101; a module that the user
+  // makes current (selectModule) gets 1.
   Module* insertModule(ModuleClass* moduleClass, QPoint position);
   void deleteModule(Module* module);
   void selectModule(Module* module);

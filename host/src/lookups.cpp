@@ -84,38 +84,41 @@ const std::vector<VariableName>& variableNames() {
   return names;
 }
 
-// The services. Each one asks the host whether a test made it fail.
+// The services, C functions that throw nothing. Each one asks the host whether a test made it
+// fail.
 #define DAQHOST_FAILS(name) (Host::current()->serviceFails(name))
 
-int32_t defineDllModule() {
+int32_t defineDllModule() noexcept {
   return DAQHOST_FAILS("DefineDllModule") ? 0 : Host::current()->defineDllModule();
 }
-int32_t defineDllVariable(const char* name, void* storage, uint32_t size) {
-  return DAQHOST_FAILS("DefineDllVariable") ? 0
-                                            : Host::current()->defineDllVariable(name, storage, size);
+int32_t defineDllVariable(const char* name, void* storage, uint32_t size) noexcept {
+  return DAQHOST_FAILS("DefineDllVariable")
+             ? 0
+             : Host::current()->defineDllVariable(name, storage, size);
 }
-int32_t registerModuleClass(const ModuleClassRecord* record) {
+int32_t registerModuleClass(const ModuleClassRecord* record) noexcept {
   return DAQHOST_FAILS("RegisterModuleClass") ? 0 : Host::current()->registerModuleClass(record);
 }
-intptr_t performDefaultAction(HostModule* module, uint32_t message, intptr_t p1, intptr_t p2) {
+intptr_t performDefaultAction(HostModule* module, uint32_t message, intptr_t p1,
+                              intptr_t p2) noexcept {
   return DAQHOST_FAILS("PerformDefaultAction")
              ? 0
              : Host::current()->performDefaultAction(module, message, p1, p2);
 }
-void* memAlloc(uint32_t size) {
+void* memAlloc(uint32_t size) noexcept {
   return DAQHOST_FAILS("MemAlloc") ? nullptr : Host::current()->memAlloc(size);
 }
-void doMemFree(void* block) {
+void doMemFree(void* block) noexcept {
   if (!DAQHOST_FAILS("DoMemFree")) Host::current()->memFree(block);
 }
-void changeModuleSize(HostModule* module, int32_t zero, int32_t channels) {
+void changeModuleSize(HostModule* module, int32_t zero, int32_t channels) noexcept {
   if (!DAQHOST_FAILS("ChangeModuleSize")) Host::current()->changeModuleSize(module, zero, channels);
 }
-HFONT createStackedFontIndirect(const LOGFONT* logFont) {
+HFONT createStackedFontIndirect(const LOGFONT* logFont) noexcept {
   return DAQHOST_FAILS("CreateStackedFontIndirect") ? nullptr
                                                     : Host::current()->createStackedFont(logFont);
 }
-void deleteStackedObject(HGDIOBJ object) {
+void deleteStackedObject(HGDIOBJ object) noexcept {
   if (!DAQHOST_FAILS("DeleteStackedObject")) Host::current()->deleteStackedObject(object);
 }
 
@@ -123,36 +126,89 @@ void deleteStackedObject(HGDIOBJ object) {
 
 // Every service this host does not provide: does nothing and answers 0, whatever it is called
 // with.
-intptr_t notProvided() { return 0; }
+intptr_t notProvided() noexcept {
+  return 0;
+}
 
 struct ServiceName {
   const char* name;
   void* function;
 };
 
-void* fn(auto function) { return reinterpret_cast<void*>(function); }
+void* fn(auto function) {
+  return reinterpret_cast<void*>(function);
+}
 
 const std::vector<ServiceName>& serviceNames() {
   static const std::vector<ServiceName> names = [] {
     std::vector<ServiceName> made;
-    const char* const all[] = {
-        "MemAlloc", "MemReAlloc", "DoMemFree", "DefineDllModule", "DefineDllVariable",
-        "RegisterModuleClass", "PerformDefaultAction", "ReleaseOutputBlock",
-        "GetCurrentOutputBlock", "GetInputFifo", "GetInputBlock", "ReleaseInputBlock",
-        "ChangeModuleSize", "SendModuleMessage", "MODUL_InitAll", "MODUL_DestroyAll",
-        "InitMatrixNew", "ShowWarning", "EnableAllWindows", "ShowInternalError", "StopExperiment",
-        "PauseExperiment", "CurrentExperimentTime", "BBox_FullEnter", "BBox_FullLeave",
-        "BBox_LightEnter", "BBox_LightLeave", "CreateSatellite", "UpdateSatellite",
-        "RemoveUselessSatellites", "SetupModuleBarBitmaps", "CreateStackedPen",
-        "CreateStackedPenIndirect", "CreateStackedFontIndirect", "CreateStackedSolidBrush",
-        "CreateStackedBrushIndirect", "DeleteStackedObject", "do_fft", "EditText",
-        "LoadInterpolationTable", "LoadTableFromFile", "InitPrinter", "PrintHeader", "ExitPrinter",
-        "PrintFooter", "NextPage", "CheckedCreateFile", "CheckedOpenFile",
-        "CreateAndShowToolTipWindow", "SendPanelMessage", "GlStr_RegisterByText",
-        "GlStr_UnregisterByText", "ExpandString", "ExpandVarNumber", "GlStr_RegisterByNumber",
-        "GlStr_UnregisterByNumber", "GlStr_Set", "GlStr_Get", "GlStr_PrefixGet",
-        "GlVar_RegisterByNumber", "GlVar_UnregisterByNumber", "GlVar_Set", "GlVar_Get",
-        "GlVar_PrefixGet", "GlVar_VarStringGet", "DsbHasChanged", "RegisterMenuEntry"};
+    const char* const all[] = {"MemAlloc",
+                               "MemReAlloc",
+                               "DoMemFree",
+                               "DefineDllModule",
+                               "DefineDllVariable",
+                               "RegisterModuleClass",
+                               "PerformDefaultAction",
+                               "ReleaseOutputBlock",
+                               "GetCurrentOutputBlock",
+                               "GetInputFifo",
+                               "GetInputBlock",
+                               "ReleaseInputBlock",
+                               "ChangeModuleSize",
+                               "SendModuleMessage",
+                               "MODUL_InitAll",
+                               "MODUL_DestroyAll",
+                               "InitMatrixNew",
+                               "ShowWarning",
+                               "EnableAllWindows",
+                               "ShowInternalError",
+                               "StopExperiment",
+                               "PauseExperiment",
+                               "CurrentExperimentTime",
+                               "BBox_FullEnter",
+                               "BBox_FullLeave",
+                               "BBox_LightEnter",
+                               "BBox_LightLeave",
+                               "CreateSatellite",
+                               "UpdateSatellite",
+                               "RemoveUselessSatellites",
+                               "SetupModuleBarBitmaps",
+                               "CreateStackedPen",
+                               "CreateStackedPenIndirect",
+                               "CreateStackedFontIndirect",
+                               "CreateStackedSolidBrush",
+                               "CreateStackedBrushIndirect",
+                               "DeleteStackedObject",
+                               "do_fft",
+                               "EditText",
+                               "LoadInterpolationTable",
+                               "LoadTableFromFile",
+                               "InitPrinter",
+                               "PrintHeader",
+                               "ExitPrinter",
+                               "PrintFooter",
+                               "NextPage",
+                               "CheckedCreateFile",
+                               "CheckedOpenFile",
+                               "CreateAndShowToolTipWindow",
+                               "SendPanelMessage",
+                               "GlStr_RegisterByText",
+                               "GlStr_UnregisterByText",
+                               "ExpandString",
+                               "ExpandVarNumber",
+                               "GlStr_RegisterByNumber",
+                               "GlStr_UnregisterByNumber",
+                               "GlStr_Set",
+                               "GlStr_Get",
+                               "GlStr_PrefixGet",
+                               "GlVar_RegisterByNumber",
+                               "GlVar_UnregisterByNumber",
+                               "GlVar_Set",
+                               "GlVar_Get",
+                               "GlVar_PrefixGet",
+                               "GlVar_VarStringGet",
+                               "DsbHasChanged",
+                               "RegisterMenuEntry"};
     const std::vector<ServiceName> working = {
         {"MemAlloc", fn(&memAlloc)},
         {"DoMemFree", fn(&doMemFree)},
@@ -176,10 +232,18 @@ const std::vector<ServiceName>& serviceNames() {
 
 }  // namespace
 
-size_t variableNameCount() { return variableNames().size(); }
-size_t serviceNameCount() { return serviceNames().size(); }
-const char* variableName(size_t index) { return variableNames().at(index).name; }
-const char* serviceName(size_t index) { return serviceNames().at(index).name; }
+size_t variableNameCount() {
+  return variableNames().size();
+}
+size_t serviceNameCount() {
+  return serviceNames().size();
+}
+const char* variableName(size_t index) {
+  return variableNames().at(index).name;
+}
+const char* serviceName(size_t index) {
+  return serviceNames().at(index).name;
+}
 
 intptr_t Host::lookUpVariable(const char* name) {
   if (!name || refusedNames_.count(name)) return 0;

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Data-acquisition host for plug-in modules."));
   parser.addHelpOption();
   QCommandLineOption plugin(QStringList{"p", "plugin"}, "Load the plug-in library <path>.", "path");
-  QCommandLineOption refuse("refuse-name", "Test switch: answer 0 to the lookup of <name>.", "name");
+  QCommandLineOption refuse("refuse-name", "Test switch: answer 0 to the lookup of <name>.",
+                            "name");
   QCommandLineOption fail("fail-service", "Test switch: make the service <name> answer 0.", "name");
   QCommandLineOption screenshot("screenshot", "Write a picture of the window to <file> and quit.",
                                 "file");
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
   if (quiet) {
     QApplication::processEvents();
     if (!window.grab().save(parser.value(screenshot))) {
-      std::fprintf(stderr, "daq-host: cannot write %s\n", parser.value(screenshot).toLocal8Bit().constData());
+      std::fprintf(stderr, "daq-host: cannot write %s\n",
+                   parser.value(screenshot).toLocal8Bit().constData());
       return 1;
     }
     return status;

@@ -52,7 +52,9 @@ const WINUI_MENUITEM kHostMenu[] = {
 const WINUI_RESOURCE kResources[] = {WINUI_MENU_RESOURCE("HOST_MENU", kHostMenu)};
 WINUI_RESOURCES(kResources)
 
-HINSTANCE hostInstance() { return WinuiInstanceFromAddress(kResources); }
+HINSTANCE hostInstance() {
+  return WinuiInstanceFromAddress(kResources);
+}
 
 void registerClass(const char* name, WNDPROC proc, UINT style, COLORREF background) {
   WNDCLASS windowClass{};
@@ -73,7 +75,9 @@ void unregisterClass(const char* name) {
   }
 }
 
-QColor colorOf(COLORREF color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor colorOf(COLORREF color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 // Sends the copy messages 1031 (the last change) and 1032 (the whole channel setting) to an open
 // modal dialog of a plug-in with F7 and F8: nothing in a set-up dialog sends them itself.
@@ -106,9 +110,9 @@ MainWindow::MainWindow(Host& host) : host_(host) {
   host_.setWindow(frame_);
   RECT client;
   GetClientRect(frame_, &client);
-  sheet_ = CreateWindowEx(0, "DaqHostSheet", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                          client.bottom, frame_, reinterpret_cast<HMENU>(1), hostInstance(),
-                          nullptr);
+  sheet_ =
+      CreateWindowEx(0, "DaqHostSheet", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                     client.bottom, frame_, reinterpret_cast<HMENU>(1), hostInstance(), nullptr);
   v.desk = sheet_;
   auto* qtFrame = qobject_cast<QMainWindow*>(winui::qt::frameWidget(frame_));
   auto* bar = qtFrame->addToolBar(QStringLiteral("Modules"));
@@ -132,11 +136,17 @@ MainWindow::~MainWindow() {
   if (currentWindow == this) currentWindow = nullptr;
 }
 
-MainWindow* MainWindow::current() { return currentWindow; }
+MainWindow* MainWindow::current() {
+  return currentWindow;
+}
 
-void MainWindow::show() { ShowWindow(frame_, SW_SHOW); }
+void MainWindow::show() {
+  ShowWindow(frame_, SW_SHOW);
+}
 
-QImage MainWindow::grab() const { return winui::qt::frameWidget(frame_)->grab().toImage(); }
+QImage MainWindow::grab() const {
+  return winui::qt::frameWidget(frame_)->grab().toImage();
+}
 
 void MainWindow::showStatus(const QString& text) {
   status_ = text;
@@ -155,11 +165,10 @@ void MainWindow::syncModuleWindows() {
   if (!IsWindow(sheet_)) return;
   for (auto& module : host_.modules()) {
     if (IsWindow(module->record.window)) continue;
-    module->record.window =
-        CreateWindowEx(0, "DaqHostModule", module->record.name, WS_CHILD | WS_VISIBLE,
-                       module->position.x(), module->position.y(), kModuleWidth, kModuleHeight,
-                       sheet_, reinterpret_cast<HMENU>(uintptr_t(1000 + host_.modules().size())),
-                       hostInstance(), nullptr);
+    module->record.window = CreateWindowEx(
+        0, "DaqHostModule", module->record.name, WS_CHILD | WS_VISIBLE, module->position.x(),
+        module->position.y(), kModuleWidth, kModuleHeight, sheet_,
+        reinterpret_cast<HMENU>(uintptr_t(1000 + host_.modules().size())), hostInstance(), nullptr);
   }
   for (auto& module : host_.modules()) InvalidateRect(module->record.window, nullptr, 1);
   InvalidateRect(sheet_, nullptr, 1);
@@ -172,9 +181,10 @@ void MainWindow::rebuildToolBar() {
   if (!bar) return;
   bar->clear();
   for (auto& moduleClass : host_.classes()) {
+    if (!host_.classOffered(moduleClass.get())) continue;
     QImage icon = winui::qt::bitmapImage(moduleClass->record.smallBitmap);
-    const char* title = moduleClass->record.longName ? moduleClass->record.longName
-                                                     : moduleClass->name.c_str();
+    const char* title =
+        moduleClass->record.longName ? moduleClass->record.longName : moduleClass->name.c_str();
     QAction* action = bar->addAction(QString::fromUtf8(title));
     if (!icon.isNull()) action->setIcon(QIcon(QPixmap::fromImage(icon)));
     action->setToolTip(QStringLiteral("Insert a module of class %1")
@@ -223,13 +233,14 @@ void MainWindow::connectCurrentModule() {
     }
   if (sources.empty()) return showStatus(QStringLiteral("There is no other module to connect"));
   bool ok = false;
-  QString chosen = QInputDialog::getItem(winui::qt::frameWidget(frame_), QStringLiteral("Connect Input"),
-                                         QStringLiteral("Module for input %1:").arg(input), names, 0,
-                                         false, &ok);
+  QString chosen = QInputDialog::getItem(
+      winui::qt::frameWidget(frame_), QStringLiteral("Connect Input"),
+      QStringLiteral("Module for input %1:").arg(input), names, 0, false, &ok);
   if (!ok) return;
   Module* source = sources[static_cast<size_t>(names.indexOf(chosen))];
   bool accepted = host_.connectInput(target, input, source);
-  showStatus(accepted ? QStringLiteral("Connected") : QStringLiteral("The module refused the connection"));
+  showStatus(accepted ? QStringLiteral("Connected")
+                      : QStringLiteral("The module refused the connection"));
 }
 
 bool MainWindow::command(int number) {
@@ -278,7 +289,8 @@ bool MainWindow::command(int number) {
       return true;
     case kModuleApply:
       if (current) host_.sendModuleMessage(current, DAQHOST_MODULE_APPLY);
-      if (current) showStatus(QStringLiteral("Applied %1").arg(QString::fromUtf8(current->record.name)));
+      if (current)
+        showStatus(QStringLiteral("Applied %1").arg(QString::fromUtf8(current->record.name)));
       return true;
     case kModuleConnect:
       connectCurrentModule();
@@ -298,7 +310,8 @@ bool MainWindow::command(int number) {
     case kSheetArrange: {
       int n = 0;
       for (auto& module : host_.modules()) {
-        module->position = QPoint(24 + (n % 6) * (kModuleWidth + 40), 24 + (n / 6) * (kModuleHeight + 40));
+        module->position =
+            QPoint(24 + (n % 6) * (kModuleWidth + 40), 24 + (n / 6) * (kModuleHeight + 40));
         MoveWindow(module->record.window, module->position.x(), module->position.y(), kModuleWidth,
                    kModuleHeight, 1);
         ++n;
@@ -399,10 +412,10 @@ void MainWindow::paintModule(HWND window) {
         painter->drawText(QRect(17, 6, 62, 46), Qt::AlignCenter, QStringLiteral("~"));
       }
       painter->setPen(QColor(0, 0, 0));
-      painter->drawText(QRect(2, 54, kModuleWidth - 4, 14), Qt::AlignCenter,
+      painter->drawText(QRect(2, 52, kModuleWidth - 4, 14), Qt::AlignCenter,
                         QString::fromUtf8(module->record.name));
       painter->setPen(QColor(80, 80, 80));
-      painter->drawText(QRect(2, 66, kModuleWidth - 4, 12), Qt::AlignCenter,
+      painter->drawText(QRect(2, 65, kModuleWidth - 4, 13), Qt::AlignCenter,
                         QStringLiteral("%1 ch").arg(module->record.channelCount));
       for (int n = 0; n < module->moduleClass->record.inputCount; ++n)
         painter->fillRect(QRect(0, 11 + 12 * n, 4, 6), QColor(0, 120, 0));
@@ -444,7 +457,8 @@ LRESULT MainWindow::moduleProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         ScreenToClient(self->sheet_, &at);
         module->position = QPoint(std::max(0, int(at.x) - self->dragOffset_.x()),
                                   std::max(0, int(at.y) - self->dragOffset_.y()));
-        MoveWindow(window, module->position.x(), module->position.y(), kModuleWidth, kModuleHeight, 0);
+        MoveWindow(window, module->position.x(), module->position.y(), kModuleWidth, kModuleHeight,
+                   0);
         InvalidateRect(self->sheet_, nullptr, 1);
       }
       return 0;

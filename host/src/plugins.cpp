@@ -8,7 +8,8 @@ namespace daqhost {
 QString Host::loadPlugin(const QString& path) {
   if (!window_) return QStringLiteral("the host window is not open");
   void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+  if (!library)
+    return QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
   auto setup = reinterpret_cast<DaqSetupProc>(dlsym(library, "SetupVeruDLL"));
   auto finish = reinterpret_cast<DaqFinishProc>(dlsym(library, "FinishVeruDLL"));
   if (!setup || !finish) {

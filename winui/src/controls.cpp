@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -35,7 +35,8 @@ class WholeRectButton : public Base {
 class TextLimit : public QValidator {
  public:
   TextLimit(HWND handle, QLineEdit* edit) : QValidator(edit), handle_(handle) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text.size(); });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { accepted_ = text.size(); });
   }
   State validate(QString& input, int&) const override {
     Window* found = liveWindow(handle_);
@@ -47,6 +48,30 @@ class TextLimit : public QValidator {
  private:
   HWND handle_;
   qsizetype accepted_ = 0;
+};
+
+// A group box drawn as on Windows: an etched frame whose top line runs through the middle of the
+// title, which sits near the left end of it.
+class GroupFrame : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    int top = metrics.height() / 2;
+    QRect frame = rect().adjusted(0, top, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    if (text().isEmpty()) return;
+    QRect title(8, 0, metrics.horizontalAdvance(text()) + 4, metrics.height());
+    painter.fillRect(title, palette().window());
+    painter.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));
+    painter.drawText(title, Qt::AlignCenter, text());
+  }
 };
 
 // Edit focus notifications.
@@ -126,7 +151,8 @@ QWidget* makeButton(Window& w, QWidget* parent) {
       break;
     }
     default: {
-      auto* group = new QGroupBox(fromText(w.text.c_str()), parent);
+      auto* group = new GroupFrame(parent);
+      group->setText(fromText(w.text.c_str()));
       group->setAttribute(Qt::WA_TransparentForMouseEvents);
       return group;
     }
@@ -177,10 +203,12 @@ QWidget* makeStatic(Window& w, QWidget* parent) {
 void setControlText(Window& w, const char* text) {
   w.text = text ? text : "";
   QString value = fromText(w.text.c_str());
-  if (auto* edit = qobject_cast<QLineEdit*>(w.widget)) edit->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(w.widget)) button->setText(value);
-  else if (auto* group = qobject_cast<QGroupBox*>(w.widget)) group->setTitle(value);
-  else if (auto* label = qobject_cast<QLabel*>(w.widget)) label->setText(value);
+  if (auto* edit = qobject_cast<QLineEdit*>(w.widget))
+    edit->setText(value);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w.widget))
+    button->setText(value);
+  else if (auto* label = qobject_cast<QLabel*>(w.widget))
+    label->setText(value);
 }
 
 std::string controlText(const Window& w) {
@@ -190,7 +218,9 @@ std::string controlText(const Window& w) {
 
 }  // namespace
 
-bool isBuiltInClassName(const std::string& folded) { return builtInClass(folded) != nullptr; }
+bool isBuiltInClassName(const std::string& folded) {
+  return builtInClass(folded) != nullptr;
+}
 
 WindowClass* builtInClass(const std::string& folded) {
   static std::vector<std::unique_ptr<WindowClass>>* classes = [] {
@@ -258,7 +288,8 @@ LRESULT controlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case EM_LIMITTEXT:
       if (w.kind != ControlKind::Edit) return 0;
-      w.textLimit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+      w.textLimit =
+          wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
       return 0;
     case EM_GETLIMITTEXT:
       return w.kind == ControlKind::Edit ? w.textLimit : 0;

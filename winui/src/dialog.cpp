@@ -64,7 +64,9 @@ void setBaseUnits(Window& w) {
   w.baseUnitY = metrics.height();
 }
 
-int toPixels(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
+int toPixels(int units, int base, int divisor) {
+  return (units * base + divisor / 2) / divisor;
+}
 
 QRect pixelsOf(const Window& w, short x, short y, short cx, short cy) {
   return QRect(toPixels(x, w.baseUnitX, 4), toPixels(y, w.baseUnitY, 8),
@@ -103,18 +105,19 @@ HWND buildDialog(HINSTANCE instance, const WINUI_DLGTEMPLATE& dialog, HWND owner
   w.frame = frame;
   w.widget = client;
   QRect area = pixelsOf(w, dialog.x, dialog.y, dialog.cx, dialog.cy);
-  QPoint origin = ownerWindow && ownerWindow->widget ? ownerWindow->widget->mapToGlobal(QPoint(0, 0))
-                                                     : QPoint(0, 0);
+  QPoint origin = ownerWindow && ownerWindow->widget
+                      ? ownerWindow->widget->mapToGlobal(QPoint(0, 0))
+                      : QPoint(0, 0);
   frame->resize(area.size());
   frame->move(origin + area.topLeft());
 
   for (UINT i = 0; i < dialog.itemCount; ++i) {
     const WINUI_DLGITEM& item = dialog.items[i];
     QRect r = pixelsOf(w, item.x, item.y, item.cx, item.cy);
-    HWND control = CreateWindowEx(
-        item.exStyle, item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, r.x(), r.y(),
-        r.width(), r.height(), handle,
-        reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
+    HWND control =
+        CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD | WS_VISIBLE,
+                       r.x(), r.y(), r.width(), r.height(), handle,
+                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
     if (!control) {
       HFONT font = w.dialogFont;
       DestroyWindow(handle);
@@ -146,8 +149,8 @@ using namespace winui;
 
 extern "C" {
 
-INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
-                       DLGPROC dialogProc, LPARAM param) {
+INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC dialogProc,
+                       LPARAM param) noexcept {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_DIALOG, 0, templateName);
   if (!entry || !dialogProc || !qApp || (owner && !liveWindow(owner))) return -1;
   const auto& dialog = *static_cast<const WINUI_DLGTEMPLATE*>(entry->data);
@@ -173,7 +176,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
   return result;
 }
 
-BOOL EndDialog(HWND handle, INT_PTR result) {
+BOOL EndDialog(HWND handle, INT_PTR result) noexcept {
   Window* w = dialogWindow(handle);
   if (!w) return 0;
   w->dialogEnded = true;
@@ -184,7 +187,7 @@ BOOL EndDialog(HWND handle, INT_PTR result) {
   return 1;
 }
 
-BOOL MapDialogRect(HWND handle, RECT* rect) {
+BOOL MapDialogRect(HWND handle, RECT* rect) noexcept {
   Window* w = dialogWindow(handle);
   if (!w || !rect) return 0;
   *rect = RECT{toPixels(rect->left, w->baseUnitX, 4), toPixels(rect->top, w->baseUnitY, 8),
@@ -192,7 +195,7 @@ BOOL MapDialogRect(HWND handle, RECT* rect) {
   return 1;
 }
 
-HWND GetDlgItem(HWND handle, int id) {
+HWND GetDlgItem(HWND handle, int id) noexcept {
   Window* w = liveWindow(handle);
   if (!w) return nullptr;
   for (HWND child : w->children)
@@ -200,15 +203,16 @@ HWND GetDlgItem(HWND handle, int id) {
   return nullptr;
 }
 
-LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam,
+                           LPARAM lParam) noexcept {
   return SendMessage(GetDlgItem(handle, id), message, wParam, lParam);
 }
 
-BOOL SetDlgItemText(HWND handle, int id, const char* text) {
+BOOL SetDlgItemText(HWND handle, int id, const char* text) noexcept {
   return SetWindowText(GetDlgItem(handle, id), text);
 }
 
-UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) {
+UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) noexcept {
   HWND control = GetDlgItem(handle, id);
   if (!control) {
     if (buffer && size > 0) buffer[0] = '\0';
@@ -217,18 +221,18 @@ UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) {
   return static_cast<UINT>(GetWindowText(control, buffer, size));
 }
 
-BOOL CheckDlgButton(HWND handle, int id, UINT check) {
+BOOL CheckDlgButton(HWND handle, int id, UINT check) noexcept {
   HWND control = GetDlgItem(handle, id);
   if (!control) return 0;
   SendMessage(control, BM_SETCHECK, check, 0);
   return 1;
 }
 
-UINT IsDlgButtonChecked(HWND handle, int id) {
+UINT IsDlgButtonChecked(HWND handle, int id) noexcept {
   return static_cast<UINT>(SendDlgItemMessage(handle, id, BM_GETCHECK, 0, 0));
 }
 
-BOOL CheckRadioButton(HWND handle, int first, int last, int check) {
+BOOL CheckRadioButton(HWND handle, int first, int last, int check) noexcept {
   Window* w = liveWindow(handle);
   if (!w || first > last) return 0;
   for (HWND child : w->children) {

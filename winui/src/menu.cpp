@@ -67,6 +67,7 @@ void fillQtMenu(QWidget* target, HMENU handle, HWND window, int depth) {
     QString text = QString::fromUtf8(item.text.c_str());
     if (item.flags & MF_SEPARATOR) {
       auto* separator = new QAction(target);
+      separator->setProperty("winuiItem", true);
       separator->setSeparator(true);
       target->addAction(separator);
       continue;
@@ -74,12 +75,14 @@ void fillQtMenu(QWidget* target, HMENU handle, HWND window, int depth) {
     bool enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
     if (item.flags & MF_POPUP) {
       auto* popup = new QMenu(text, target);
+      popup->setProperty("winuiItem", true);
       popup->setEnabled(enabled);
       fillQtMenu(popup, item.popup, window, depth + 1);
       target->addAction(popup->menuAction());
       continue;
     }
     auto* action = new QAction(text, target);
+    action->setProperty("winuiItem", true);
     action->setEnabled(enabled);
     action->setCheckable(item.flags & MF_CHECKED);
     action->setChecked(item.flags & MF_CHECKED);
@@ -104,8 +107,9 @@ void refreshMenuBars() {
     if (!w->menu && !frame->menuWidget()) continue;
     QMenuBar* bar = frame->menuBar();
     bar->clear();
+    // The old actions and popups go once control is back in the event loop.
     for (QObject* child : bar->children())
-      if (qobject_cast<QMenu*>(child)) child->deleteLater();
+      if (child->property("winuiItem").toBool()) child->deleteLater();
     if (menu(w->menu)) fillQtMenu(bar, w->menu, w->handle, 0);
     bar->setVisible(menu(w->menu) != nullptr);
   }
@@ -117,17 +121,21 @@ using namespace winui;
 
 extern "C" {
 
-HMENU CreateMenu(void) { return addMenu(false); }
-HMENU CreatePopupMenu(void) { return addMenu(true); }
+HMENU CreateMenu(void) noexcept {
+  return addMenu(false);
+}
+HMENU CreatePopupMenu(void) noexcept {
+  return addMenu(true);
+}
 
-BOOL DestroyMenu(HMENU handle) {
+BOOL DestroyMenu(HMENU handle) noexcept {
   if (!menu(handle)) return 0;
   destroyMenuTree(handle, 0);
   refreshMenuBars();
   return 1;
 }
 
-BOOL SetMenu(HWND handle, HMENU menuHandle) {
+BOOL SetMenu(HWND handle, HMENU menuHandle) noexcept {
   Window* w = liveWindow(handle);
   if (!w || (w->style & WS_CHILD) || w->dialog || (menuHandle && !menu(menuHandle))) return 0;
   w->menu = menuHandle;
@@ -135,18 +143,18 @@ BOOL SetMenu(HWND handle, HMENU menuHandle) {
   return 1;
 }
 
-HMENU GetMenu(HWND handle) {
+HMENU GetMenu(HWND handle) noexcept {
   Window* w = liveWindow(handle);
   return w && menu(w->menu) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND handle) {
+BOOL DrawMenuBar(HWND handle) noexcept {
   if (!liveWindow(handle)) return 0;
   refreshMenuBars();
   return 1;
 }
 
-BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) {
+BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) noexcept {
   Menu* target = menu(handle);
   if (!target) return 0;
   MenuItem made;
@@ -166,14 +174,14 @@ BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const ch
   return 1;
 }
 
-BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) {
+BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) noexcept {
   Menu* target = menu(handle);
   if (!target) return 0;
   return InsertMenu(handle, static_cast<UINT>(target->items.size()), flags | MF_BYPOSITION, item,
                     text);
 }
 
-BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) {
+BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, position, flags, &owner);
   if (index < 0) return 0;
@@ -184,26 +192,26 @@ BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) {
   return 1;
 }
 
-int GetMenuItemCount(HMENU handle) {
+int GetMenuItemCount(HMENU handle) noexcept {
   Menu* m = menu(handle);
   return m ? static_cast<int>(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU handle, int position) {
+UINT GetMenuItemID(HMENU handle, int position) noexcept {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return UINT(-1);
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP ? UINT(-1) : item.id;
 }
 
-HMENU GetSubMenu(HMENU handle, int position) {
+HMENU GetSubMenu(HMENU handle, int position) noexcept {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP && menu(item.popup) ? item.popup : nullptr;
 }
 
-int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) {
+int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   if (index < 0) return 0;
@@ -212,7 +220,7 @@ int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) {
   return copyText(text, buffer, size);
 }
 
-UINT GetMenuState(HMENU handle, UINT item, UINT flags) {
+UINT GetMenuState(HMENU handle, UINT item, UINT flags) noexcept {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   return index < 0 ? UINT(-1) : owner->items[static_cast<size_t>(index)].flags;

@@ -36,9 +36,9 @@ struct Window {
   WindowClass* windowClass = nullptr;
   ControlKind kind = ControlKind::Custom;
   WNDPROC proc = nullptr;
-  QPointer<QWidget> frame;   // the top-level Qt window, or the widget itself for a child
-  QPointer<QWidget> widget;  // the client area: painting and mouse messages arrive here
-  HWND parent = nullptr;     // child: parent; top-level: owner
+  QPointer<QWidget> frame;     // the top-level Qt window, or the widget itself for a child
+  QPointer<QWidget> widget;    // the client area: painting and mouse messages arrive here
+  HWND parent = nullptr;       // child: parent; top-level: owner
   std::vector<HWND> children;  // creation order
   HINSTANCE instance = nullptr;
   int id = 0;
@@ -85,7 +85,6 @@ struct GdiObject {
 };
 
 struct Dc {
-  HDC handle = nullptr;
   HWND window = nullptr;  // paint contexts: the window being painted
   bool memory = false;
   HGDIOBJ bitmap = nullptr;

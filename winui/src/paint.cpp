@@ -15,7 +15,9 @@ QColor colorOf(COLORREF color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-COLORREF colorRef(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+COLORREF colorRef(const QColor& color) {
+  return RGB(color.red(), color.green(), color.blue());
+}
 
 // Logical units per inch of the fixed mapping modes (0 for pixels); the screen has 96 pixels per
 // inch.
@@ -105,8 +107,8 @@ HGDIOBJ stockHandle(int index) {
   if (index < WHITE_BRUSH || index > kSystemFont) return nullptr;
   if (!state().gdiObjects.find(stock[index])) {
     static const QColor colors[] = {QColor(255, 255, 255), QColor(192, 192, 192),
-                                    QColor(128, 128, 128), QColor(64, 64, 64), QColor(0, 0, 0),
-                                    QColor()};
+                                    QColor(128, 128, 128), QColor(64, 64, 64),
+                                    QColor(0, 0, 0),       QColor()};
     auto object = std::make_unique<GdiObject>();
     object->stock = true;
     if (index == kDefaultBitmap) {
@@ -135,9 +137,7 @@ HDC addDc(bool memory, HWND painted) {
   context->bitmap = memory ? stockHandle(kDefaultBitmap) : nullptr;
   context->font = stockHandle(kSystemFont);
   context->brush = stockHandle(WHITE_BRUSH);
-  HDC hdc = state().dcs.add<HDC>(std::move(context));
-  state().dcs.find(hdc)->handle = hdc;
-  return hdc;
+  return state().dcs.add<HDC>(std::move(context));
 }
 
 // Deletes a context; the objects selected into it stay alive.
@@ -176,13 +176,14 @@ using namespace winui;
 
 extern "C" {
 
-BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   QRect client = w->widget->rect();
-  QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
-                          .intersected(client)
-                    : client;
+  QRect area = rect
+                   ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                         .intersected(client)
+                   : client;
   if (area.isEmpty()) area = QRect(0, 0, 1, 1);  // still marks the window for a paint
   w->invalid = w->invalid.isNull() ? area : w->invalid.united(area);
   if (erase) w->eraseAsked = true;
@@ -190,14 +191,14 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
   return 1;
 }
 
-BOOL UpdateWindow(HWND handle) {
+BOOL UpdateWindow(HWND handle) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   if (!w->invalid.isNull() && w->widget->isVisible()) w->widget->repaint(w->invalid);
   return 1;
 }
 
-HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) {
+HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) noexcept {
   Window* w = liveWindow(handle);
   if (!w || !w->painting || !ps) return nullptr;
   HDC hdc = addDc(false, handle);
@@ -215,26 +216,26 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) {
   return hdc;
 }
 
-BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) {
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) noexcept {
   if (!ps || !dc(ps->hdc) || dc(ps->hdc)->memory || dc(ps->hdc)->window != handle) return 0;
   removeDc(ps->hdc);
   if (Window* w = liveWindow(handle)) w->invalid = QRect();
   return 1;
 }
 
-HDC CreateCompatibleDC(HDC compatible) {
+HDC CreateCompatibleDC(HDC compatible) noexcept {
   if (compatible && !dc(compatible)) return nullptr;
   return addDc(true, nullptr);
 }
 
-BOOL DeleteDC(HDC handle) {
+BOOL DeleteDC(HDC handle) noexcept {
   Dc* context = dc(handle);
   if (!context || !context->memory) return 0;
   removeDc(handle);
   return 1;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) noexcept {
   Dc* context = dc(handle);
   GdiObject* selected = object ? state().gdiObjects.find(object) : nullptr;
   if (!context || !selected) return nullptr;
@@ -258,12 +259,12 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   return previous;
 }
 
-int GetMapMode(HDC handle) {
+int GetMapMode(HDC handle) noexcept {
   Dc* context = dc(handle);
   return context ? context->mapMode : 0;
 }
 
-int SetMapMode(HDC handle, int mode) {
+int SetMapMode(HDC handle, int mode) noexcept {
   Dc* context = dc(handle);
   if (!context || mode < MM_TEXT || mode > MM_TWIPS) return 0;
   int previous = context->mapMode;
@@ -271,7 +272,7 @@ int SetMapMode(HDC handle, int mode) {
   return previous;
 }
 
-BOOL DPtoLP(HDC handle, POINT* points, int count) {
+BOOL DPtoLP(HDC handle, POINT* points, int count) noexcept {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   int units = unitsPerInch(context->mapMode);
@@ -281,56 +282,61 @@ BOOL DPtoLP(HDC handle, POINT* points, int count) {
   return 1;
 }
 
-BOOL LPtoDP(HDC handle, POINT* points, int count) {
+BOOL LPtoDP(HDC handle, POINT* points, int count) noexcept {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   for (int i = 0; i < count; ++i) points[i] = toDevice(*context, points[i]);
   return 1;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            DWORD rop) noexcept {
   Dc* from = dc(source);
   if (rop != SRCCOPY || !from || !from->memory || !dc(dest)) return 0;
   QImage* image = selectedImage(*from);
   if (!image) return 0;
   QRect sourceRect = deviceRect(*from, sx, sy, width, height);
   QImage copied = image->copy(sourceRect);  // a copy also when source and target are one bitmap
-  return withPainter(dest, [&](QPainter& painter, Dc& to) {
-           QRect target = deviceRect(to, x, y, width, height);
-           painter.drawImage(target.topLeft(), copied);
-         })
+  return withPainter(dest,
+                     [&](QPainter& painter, Dc& to) {
+                       QRect target = deviceRect(to, x, y, width, height);
+                       painter.drawImage(target.topLeft(), copied);
+                     })
              ? 1
              : 0;
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
+int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) noexcept {
   GdiObject* brush = gdiObject(brushHandle, GdiKind::Brush);
   if (!rect || !brush) return 0;
   if (brush->nullBrush) return dc(handle) ? 1 : 0;
   QColor color = brush->color;
-  return withPainter(handle, [&](QPainter& painter, Dc& context) {
-           painter.fillRect(deviceRect(context, rect->left, rect->top, rect->right - rect->left,
-                                       rect->bottom - rect->top),
-                            color);
-         })
+  return withPainter(handle,
+                     [&](QPainter& painter, Dc& context) {
+                       painter.fillRect(
+                           deviceRect(context, rect->left, rect->top, rect->right - rect->left,
+                                      rect->bottom - rect->top),
+                           color);
+                     })
              ? 1
              : 0;
 }
 
-BOOL TextOut(HDC handle, int x, int y, const char* text, int length) {
+BOOL TextOut(HDC handle, int x, int y, const char* text, int length) noexcept {
   if (!text || length < 0) return 0;
   QString value = QString::fromUtf8(text, length);
-  return withPainter(handle, [&](QPainter& painter, Dc& context) {
-           painter.setFont(fontFor(static_cast<HFONT>(context.font)));
-           painter.setPen(context.textColor);
-           POINT at = toDevice(context, POINT{x, y});
-           painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()), value);
-         })
+  return withPainter(handle,
+                     [&](QPainter& painter, Dc& context) {
+                       painter.setFont(fontFor(static_cast<HFONT>(context.font)));
+                       painter.setPen(context.textColor);
+                       POINT at = toDevice(context, POINT{x, y});
+                       painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()), value);
+                     })
              ? 1
              : 0;
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color) {
+COLORREF SetTextColor(HDC handle, COLORREF color) noexcept {
   Dc* context = dc(handle);
   if (!context) return 0xFFFFFFFFu;
   COLORREF previous = colorRef(context->textColor);
@@ -338,13 +344,18 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
   return previous;
 }
 
-int GetObject(HGDIOBJ handle, int size, void* buffer) {
+int GetObject(HGDIOBJ handle, int size, void* buffer) noexcept {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || !buffer) return 0;
   if (object->kind == GdiKind::Bitmap) {
     if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP bitmap{0, object->image.width(), object->image.height(),
-                  static_cast<LONG>(object->image.bytesPerLine()), 1, 32, nullptr};
+    BITMAP bitmap{0,
+                  object->image.width(),
+                  object->image.height(),
+                  static_cast<LONG>(object->image.bytesPerLine()),
+                  1,
+                  32,
+                  nullptr};
     std::memcpy(buffer, &bitmap, sizeof bitmap);
     return sizeof bitmap;
   }
@@ -356,7 +367,7 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
   return 0;
 }
 
-BOOL DeleteObject(HGDIOBJ handle) {
+BOOL DeleteObject(HGDIOBJ handle) noexcept {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || object->selections > 0) return 0;
   if (object->stock) return 1;
@@ -364,18 +375,18 @@ BOOL DeleteObject(HGDIOBJ handle) {
   return 1;
 }
 
-HGDIOBJ GetStockObject(int index) {
+HGDIOBJ GetStockObject(int index) noexcept {
   return index >= WHITE_BRUSH && index <= NULL_BRUSH ? stockHandle(index) : nullptr;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
+HBRUSH CreateSolidBrush(COLORREF color) noexcept {
   auto brush = std::make_unique<GdiObject>();
   brush->kind = GdiKind::Brush;
   brush->color = colorOf(color);
   return static_cast<HBRUSH>(addGdi(std::move(brush)));
 }
 
-HFONT CreateFontIndirect(const LOGFONT* logFont) {
+HFONT CreateFontIndirect(const LOGFONT* logFont) noexcept {
   if (!logFont) return nullptr;
   auto font = std::make_unique<GdiObject>();
   font->kind = GdiKind::Font;
@@ -385,7 +396,7 @@ HFONT CreateFontIndirect(const LOGFONT* logFont) {
   return static_cast<HFONT>(addGdi(std::move(font)));
 }
 
-HBITMAP CreateBitmap(int width, int height) {
+HBITMAP CreateBitmap(int width, int height) noexcept {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return nullptr;
   auto bitmap = std::make_unique<GdiObject>();
   bitmap->kind = GdiKind::Bitmap;

@@ -15,7 +15,9 @@ QWidget* frameWidget(HWND handle) {
   return w ? w->frame.data() : nullptr;
 }
 
-HWND windowOf(const QWidget* widget) { return windowOfWidget(widget); }
+HWND windowOf(const QWidget* widget) {
+  return windowOfWidget(widget);
+}
 
 QPainter* painter(HDC handle) {
   Dc* context = dc(handle);
@@ -42,6 +44,8 @@ QImage iconImage(HICON handle) {
   return icon ? icon->image : QImage();
 }
 
-QFont font(HFONT handle) { return fontFor(handle); }
+QFont font(HFONT handle) {
+  return fontFor(handle);
+}
 
 }  // namespace winui::qt

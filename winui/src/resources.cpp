@@ -106,12 +106,12 @@ using namespace winui;
 extern "C" {
 
 const COLORREF WINUI_STANDARD_PALETTE[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-    RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count) {
+BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count) noexcept {
   if (!instance || !table || count == 0) return 0;
   for (UINT i = 0; i < count; ++i)
     if (!validEntry(table[i])) return 0;
@@ -119,15 +119,17 @@ BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UIN
   return 1;
 }
 
-BOOL WinuiUnregisterResources(HINSTANCE instance) { return tables().erase(instance) ? 1 : 0; }
+BOOL WinuiUnregisterResources(HINSTANCE instance) noexcept {
+  return tables().erase(instance) ? 1 : 0;
+}
 
-int LoadString(HINSTANCE instance, UINT id, char* buffer, int size) {
+int LoadString(HINSTANCE instance, UINT id, char* buffer, int size) noexcept {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_STRING, id, nullptr);
   if (!entry || !buffer || size <= 0) return 0;
   return copyText(static_cast<const char*>(entry->data), buffer, size);
 }
 
-HMENU LoadMenu(HINSTANCE instance, const char* name) {
+HMENU LoadMenu(HINSTANCE instance, const char* name) noexcept {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_MENU, 0, name);
   if (!entry) return nullptr;
   HMENU bar = CreateMenu();
@@ -139,7 +141,7 @@ HMENU LoadMenu(HINSTANCE instance, const char* name) {
   return bar;
 }
 
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name) noexcept {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_BITMAP, 0, name);
   if (!entry) return nullptr;
   QImage image = imageFromTemplate(*static_cast<const WINUI_BITMAPTEMPLATE*>(entry->data));
@@ -150,7 +152,7 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
   return state().gdiObjects.add<HBITMAP>(std::move(object));
 }
 
-HICON LoadIcon(HINSTANCE instance, const char* name) {
+HICON LoadIcon(HINSTANCE instance, const char* name) noexcept {
   auto key = std::make_pair(instance, foldCase(name));
   auto known = state().loadedIcons.find(key);
   if (known != state().loadedIcons.end()) return known->second;

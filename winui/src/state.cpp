@@ -23,7 +23,9 @@ State& state() {
   return *instance;
 }
 
-Window* anyWindow(HWND handle) { return handle ? state().windows.find(handle) : nullptr; }
+Window* anyWindow(HWND handle) {
+  return handle ? state().windows.find(handle) : nullptr;
+}
 
 Window* liveWindow(HWND handle) {
   Window* found = anyWindow(handle);
@@ -35,9 +37,13 @@ GdiObject* gdiObject(HGDIOBJ handle, GdiKind kind) {
   return found && found->kind == kind ? found : nullptr;
 }
 
-Dc* dc(HDC handle) { return handle ? state().dcs.find(handle) : nullptr; }
+Dc* dc(HDC handle) {
+  return handle ? state().dcs.find(handle) : nullptr;
+}
 
-Menu* menu(HMENU handle) { return handle ? state().menus.find(handle) : nullptr; }
+Menu* menu(HMENU handle) {
+  return handle ? state().menus.find(handle) : nullptr;
+}
 
 HWND windowOfWidget(const QWidget* widget) {
   if (!widget) return nullptr;
@@ -54,7 +60,9 @@ std::string foldCase(const char* text) {
   return folded;
 }
 
-QString fromText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+QString fromText(const char* text) {
+  return text ? QString::fromUtf8(text) : QString();
+}
 
 int copyText(const std::string& text, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
@@ -76,13 +84,13 @@ using namespace winui;
 
 extern "C" {
 
-HINSTANCE WinuiInstanceFromAddress(const void* address) {
+HINSTANCE WinuiInstanceFromAddress(const void* address) noexcept {
   Dl_info info{};
   if (!address || dladdr(address, &info) == 0 || !info.dli_fbase) return nullptr;
   return static_cast<HINSTANCE>(info.dli_fbase);
 }
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index) noexcept {
   if (!qApp) return 0;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;

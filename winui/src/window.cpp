@@ -14,8 +14,12 @@
 
 namespace winui {
 
-DispatchScope::DispatchScope() { ++state().dispatchDepth; }
-DispatchScope::~DispatchScope() { --state().dispatchDepth; }
+DispatchScope::DispatchScope() {
+  ++state().dispatchDepth;
+}
+DispatchScope::~DispatchScope() {
+  --state().dispatchDepth;
+}
 
 namespace {
 
@@ -74,7 +78,9 @@ QWidget* clientOf(HWND handle) {
   return found ? found->widget.data() : nullptr;
 }
 
-bool isTopLevelWindow(const Window& window) { return !(window.style & WS_CHILD); }
+bool isTopLevelWindow(const Window& window) {
+  return !(window.style & WS_CHILD);
+}
 
 void deleteWidget(QWidget* widget) {
   if (!widget) return;
@@ -164,14 +170,17 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   Window* found = liveWindow(handle_);
-  bool doubleClicks = found && found->windowClass && (found->windowClass->record.style & CS_DBLCLKS);
+  bool doubleClicks =
+      found && found->windowClass && (found->windowClass->record.style & CS_DBLCLKS);
   if (event->button() == Qt::LeftButton)
     sendMouse(doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event);
   if (event->button() == Qt::RightButton)
     sendMouse(doubleClicks ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, event);
 }
 
-void ClientWidget::mouseMoveEvent(QMouseEvent* event) { sendMouse(WM_MOUSEMOVE, event); }
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  sendMouse(WM_MOUSEMOVE, event);
+}
 
 void ClientWidget::focusInEvent(QFocusEvent*) {
   DispatchScope scope;
@@ -257,10 +266,10 @@ using namespace winui;
 
 extern "C" {
 
-ATOM RegisterClass(const WNDCLASS* windowClass) {
+ATOM RegisterClass(const WNDCLASS* windowClass) noexcept {
   if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName ||
-      !*windowClass->lpszClassName || windowClass->cbClsExtra != 0 ||
-      windowClass->cbWndExtra < 0 || windowClass->cbWndExtra > 256 || windowClass->lpszMenuName)
+      !*windowClass->lpszClassName || windowClass->cbClsExtra != 0 || windowClass->cbWndExtra < 0 ||
+      windowClass->cbWndExtra > 256 || windowClass->lpszMenuName)
     return 0;
   std::string folded = foldCase(windowClass->lpszClassName);
   for (auto& existing : state().classes)
@@ -277,7 +286,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
   return nextAtom == 0xFFFF ? 0xFFFF : nextAtom++;
 }
 
-BOOL UnregisterClass(const char* className, HINSTANCE instance) {
+BOOL UnregisterClass(const char* className, HINSTANCE instance) noexcept {
   std::string folded = foldCase(className);
   auto& classes = state().classes;
   for (auto it = classes.begin(); it != classes.end(); ++it) {
@@ -291,7 +300,7 @@ BOOL UnregisterClass(const char* className, HINSTANCE instance) {
   return 0;
 }
 
-BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowClass) {
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowClass) noexcept {
   WindowClass* found = findClass(instance, className);
   if (!found || !windowClass) return 0;
   *windowClass = found->record;
@@ -301,7 +310,7 @@ BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowCla
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menuHandle,
-                    HINSTANCE instance, void* param) {
+                    HINSTANCE instance, void* param) noexcept {
   if (!qApp) return nullptr;
   WindowClass* windowClass = findClass(instance, className);
   if (!windowClass) return nullptr;
@@ -351,8 +360,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   if (windowClass->record.hCursor) w.widget->setCursor(Qt::ArrowCursor);
   if (style & WS_DISABLED) w.frame->setEnabled(false);
 
-  CREATESTRUCT create{param, instance, menuHandle, parent, height, width, y, x,
-                      static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCT create{
+      param,      instance,  menuHandle, parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
     return nullptr;
@@ -367,16 +377,18 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   return liveWindow(handle) ? handle : nullptr;
 }
 
-BOOL DestroyWindow(HWND handle) {
+BOOL DestroyWindow(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   if (!found || found->destroying) return 0;
   destroyWindowTree(handle);
   return 1;
 }
 
-BOOL IsWindow(HWND handle) { return liveWindow(handle) ? 1 : 0; }
+BOOL IsWindow(HWND handle) noexcept {
+  return liveWindow(handle) ? 1 : 0;
+}
 
-LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   switch (message) {
@@ -397,7 +409,8 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       found->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      if (isTopLevelWindow(*found) && found->frame) found->frame->setWindowTitle(fromText(found->text.c_str()));
+      if (isTopLevelWindow(*found) && found->frame)
+        found->frame->setWindowTitle(fromText(found->text.c_str()));
       return 1;
     case WM_GETTEXT:
       return copyText(found->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
@@ -413,13 +426,13 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->proc) return 0;
   return found->proc(handle, message, wParam, lParam);
 }
 
-BOOL PostMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (!liveWindow(handle) || !qApp) return 0;
   QCoreApplication::postEvent(&postedMessageReceiver(),
                               new PostedMessage(handle, message, wParam, lParam));
@@ -462,16 +475,20 @@ Value writeExtra(HWND handle, int offset, Value value) {
 
 extern "C" {
 
-WORD GetWindowWord(HWND handle, int offset) { return readExtra<WORD>(handle, offset); }
-WORD SetWindowWord(HWND handle, int offset, WORD value) {
+WORD GetWindowWord(HWND handle, int offset) noexcept {
+  return readExtra<WORD>(handle, offset);
+}
+WORD SetWindowWord(HWND handle, int offset, WORD value) noexcept {
   return writeExtra<WORD>(handle, offset, value);
 }
-LONG GetWindowLong(HWND handle, int offset) { return readExtra<LONG>(handle, offset); }
-LONG SetWindowLong(HWND handle, int offset, LONG value) {
+LONG GetWindowLong(HWND handle, int offset) noexcept {
+  return readExtra<LONG>(handle, offset);
+}
+LONG SetWindowLong(HWND handle, int offset, LONG value) noexcept {
   return writeExtra<LONG>(handle, offset, value);
 }
 
-intptr_t GetWindowLongPtr(HWND handle, int index) {
+intptr_t GetWindowLongPtr(HWND handle, int index) noexcept {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   switch (index) {
@@ -494,7 +511,7 @@ intptr_t GetWindowLongPtr(HWND handle, int index) {
   }
 }
 
-intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) {
+intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) noexcept {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   intptr_t previous = GetWindowLongPtr(handle, index);
@@ -519,28 +536,28 @@ intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) {
   }
 }
 
-BOOL SetWindowText(HWND handle, const char* text) {
+BOOL SetWindowText(HWND handle, const char* text) noexcept {
   if (!liveWindow(handle)) return 0;
   return SendMessage(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? 1 : 0;
 }
 
-int GetWindowText(HWND handle, char* buffer, int size) {
+int GetWindowText(HWND handle, char* buffer, int size) noexcept {
   if (!liveWindow(handle) || !buffer || size <= 0) return 0;
   return static_cast<int>(
       SendMessage(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLength(HWND handle) {
+int GetWindowTextLength(HWND handle) noexcept {
   return static_cast<int>(SendMessage(handle, WM_GETTEXTLENGTH, 0, 0));
 }
 
-HWND GetParent(HWND handle) {
+HWND GetParent(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   return found && liveWindow(found->parent) ? found->parent : nullptr;
 }
 
 namespace {
-bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept {
   Window* found = liveWindow(parent);
   if (!found) return true;
   std::vector<HWND> children = found->children;
@@ -553,24 +570,24 @@ bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 }
 }  // namespace
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept {
   if (!liveWindow(parent) || !proc) return 0;
   enumerate(parent, proc, lParam);
   return 1;
 }
 
-int GetClassName(HWND handle, char* buffer, int size) {
+int GetClassName(HWND handle, char* buffer, int size) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->windowClass) return 0;
   return copyText(found->windowClass->name, buffer, size);
 }
 
-int GetDlgCtrlID(HWND handle) {
+int GetDlgCtrlID(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   return found && !isTopLevelWindow(*found) ? found->id : 0;
 }
 
-HWND SetFocus(HWND handle) {
+HWND SetFocus(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->widget) return nullptr;
   HWND previous = GetFocus();
@@ -578,11 +595,11 @@ HWND SetFocus(HWND handle) {
   return previous;
 }
 
-HWND GetFocus(void) {
+HWND GetFocus(void) noexcept {
   return qApp ? windowOfWidget(QApplication::focusWidget()) : nullptr;
 }
 
-BOOL ShowWindow(HWND handle, int command) {
+BOOL ShowWindow(HWND handle, int command) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   BOOL wasVisible = (found->style & WS_VISIBLE) ? 1 : 0;
@@ -600,12 +617,12 @@ BOOL ShowWindow(HWND handle, int command) {
   return wasVisible;
 }
 
-BOOL IsWindowVisible(HWND handle) {
+BOOL IsWindowVisible(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   return found && found->frame && found->frame->isVisible() ? 1 : 0;
 }
 
-BOOL EnableWindow(HWND handle, BOOL enable) {
+BOOL EnableWindow(HWND handle, BOOL enable) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   BOOL wasDisabled = found->frame->isEnabled() ? 0 : 1;
@@ -619,21 +636,23 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND handle) {
+BOOL IsWindowEnabled(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   return found && found->frame && found->frame->isEnabled() ? 1 : 0;
 }
 
 namespace {
-RECT toRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT toRect(const QRect& r) noexcept {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
-QRect screenGeometry() {
+QRect screenGeometry() noexcept {
   QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
   return screen ? screen->geometry() : QRect();
 }
 }  // namespace
 
-BOOL GetWindowRect(HWND handle, RECT* rect) {
+BOOL GetWindowRect(HWND handle, RECT* rect) noexcept {
   Window* found = anyWindow(handle);
   if (!found || !rect) return 0;
   if (found->desktop) {
@@ -650,7 +669,7 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
   return 1;
 }
 
-BOOL GetClientRect(HWND handle, RECT* rect) {
+BOOL GetClientRect(HWND handle, RECT* rect) noexcept {
   Window* found = anyWindow(handle);
   if (!found || !rect) return 0;
   if (found->desktop) {
@@ -663,7 +682,7 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
   return 1;
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) {
+BOOL ClientToScreen(HWND handle, POINT* point) noexcept {
   QWidget* client = clientOf(handle);
   if (!client || !point) return 0;
   QPoint mapped = client->mapToGlobal(QPoint(point->x, point->y));
@@ -671,7 +690,7 @@ BOOL ClientToScreen(HWND handle, POINT* point) {
   return 1;
 }
 
-BOOL ScreenToClient(HWND handle, POINT* point) {
+BOOL ScreenToClient(HWND handle, POINT* point) noexcept {
   QWidget* client = clientOf(handle);
   if (!client || !point) return 0;
   QPoint mapped = client->mapFromGlobal(QPoint(point->x, point->y));
@@ -679,7 +698,7 @@ BOOL ScreenToClient(HWND handle, POINT* point) {
   return 1;
 }
 
-BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) noexcept {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   width = std::max(width, 0);
@@ -696,8 +715,8 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   return 1;
 }
 
-HWND GetDesktopWindow(void) {
-  if (!liveWindow(state().desktop) && !anyWindow(state().desktop)) {
+HWND GetDesktopWindow(void) noexcept {
+  if (!anyWindow(state().desktop)) {
     auto desktop = std::make_unique<Window>();
     desktop->desktop = true;
     HWND handle = state().windows.add<HWND>(std::move(desktop));
@@ -707,7 +726,7 @@ HWND GetDesktopWindow(void) {
   return state().desktop;
 }
 
-HWND SetCapture(HWND handle) {
+HWND SetCapture(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   if (!found) return nullptr;
   HWND previous = liveWindow(state().capture) ? state().capture : nullptr;
@@ -717,7 +736,7 @@ HWND SetCapture(HWND handle) {
   return previous;
 }
 
-BOOL ReleaseCapture(void) {
+BOOL ReleaseCapture(void) noexcept {
   HWND holder = liveWindow(state().capture) ? state().capture : nullptr;
   state().capture = nullptr;
   if (!holder) return 0;
@@ -725,9 +744,11 @@ BOOL ReleaseCapture(void) {
   return 1;
 }
 
-HWND GetCapture(void) { return liveWindow(state().capture) ? state().capture : nullptr; }
+HWND GetCapture(void) noexcept {
+  return liveWindow(state().capture) ? state().capture : nullptr;
+}
 
-HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) noexcept {
   static int arrow;  // the one cursor: its address is its handle
   return !instance && name == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrow) : nullptr;
 }

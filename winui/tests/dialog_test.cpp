@@ -34,14 +34,25 @@ const WINUI_DLGITEM kItems[] = {
     {"BUTTON", "Disabled", 95, BS_PUSHBUTTON | WS_DISABLED, 0, 165, 44, 50, 14},
 };
 
-const WINUI_DLGTEMPLATE kDialog = {
-    DS_SETFONT | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU, 0, 9, 27, 222, 105,
-    "Template dialog", "MS Sans Serif", 8, 0, kItems, sizeof kItems / sizeof kItems[0]};
+const WINUI_DLGTEMPLATE kDialog = {DS_SETFONT | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU,
+                                   0,
+                                   9,
+                                   27,
+                                   222,
+                                   105,
+                                   "Template dialog",
+                                   "MS Sans Serif",
+                                   8,
+                                   0,
+                                   kItems,
+                                   sizeof kItems / sizeof kItems[0]};
 
 const WINUI_RESOURCE kResources[] = {WINUI_DIALOG_RESOURCE("TESTDIALOG", kDialog)};
 WINUI_RESOURCES(kResources)
 
-HINSTANCE instance() { return WinuiInstanceFromAddress(kResources); }
+HINSTANCE instance() {
+  return WinuiInstanceFromAddress(kResources);
+}
 
 // Runs a modal dialog whose procedure hands every message to the test's function, which ends it.
 struct DialogRun {
@@ -113,8 +124,10 @@ TEST(Dialog, DialogUnitsFollowTheDialogFont) {
     EXPECT_EQ(logFont.lfWeight, FW_BOLD);
 
     QFontMetrics metrics(winui::qt::font(font));
-    int baseX = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") /
-                     26 + 1) / 2;
+    int baseX =
+        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 +
+         1) /
+        2;
     int baseY = metrics.height();
     RECT units{4, 8, 400, 800};
     ASSERT_TRUE(MapDialogRect(dialog, &units));
@@ -178,9 +191,11 @@ TEST(Dialog, RadioGroupsFollowWsGroup) {
   std::vector<std::pair<int, int>> clicks;
   for (auto& c : run.commands)
     if (c.second == BN_CLICKED) clicks.push_back(c);
-  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{
-                        {kA3, BN_CLICKED}, {kB1, BN_CLICKED}, {kB1, BN_CLICKED},
-                        {97, BN_CLICKED}, {97, BN_CLICKED}}));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{kA3, BN_CLICKED},
+                                                      {kB1, BN_CLICKED},
+                                                      {kB1, BN_CLICKED},
+                                                      {97, BN_CLICKED},
+                                                      {97, BN_CLICKED}}));
 }
 
 TEST(Dialog, TextLimitStopsTheUserNotTheProgram) {
@@ -225,7 +240,8 @@ TEST(Dialog, EditFocusIsNotified) {
 }
 
 TEST(Dialog, EnterAndEscapeSendTheDefaultCommands) {
-  for (auto [key, command] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
+  for (auto [key, command] :
+       {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
     DialogRun run;
     Qt::Key pressed = key;
     run.handle = [pressed](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {

@@ -25,7 +25,9 @@ const WINUI_RESOURCE kResources[] = {
 };
 WINUI_RESOURCES(kResources)
 
-HINSTANCE instance() { return WinuiInstanceFromAddress(kResources); }
+HINSTANCE instance() {
+  return WinuiInstanceFromAddress(kResources);
+}
 
 TEST(Drawing, BitmapResourcesAndTheirSize) {
   HBITMAP bitmap = LoadBitmap(instance(), "small_bmp");

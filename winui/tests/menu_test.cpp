@@ -25,7 +25,9 @@ const WINUI_RESOURCE kResources[] = {WINUI_MENU_RESOURCE("UX1_MENU", kPlugMenu),
                                      WINUI_MENU_RESOURCE("BROKEN", kBroken)};
 WINUI_RESOURCES(kResources)
 
-HINSTANCE instance() { return WinuiInstanceFromAddress(kResources); }
+HINSTANCE instance() {
+  return WinuiInstanceFromAddress(kResources);
+}
 
 std::string itemText(HMENU menu, UINT position) {
   char text[64] = "";
@@ -54,8 +56,8 @@ TEST(Menu, ResourceMenuInsertedByPosition) {
   EXPECT_EQ(itemText(popup, 0), "&BELLMOR Setup");
 
   HMENU bar = hostMenu();
-  ASSERT_TRUE(InsertMenu(bar, 3, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                         "&BELLMOR"));
+  ASSERT_TRUE(
+      InsertMenu(bar, 3, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&BELLMOR"));
   ASSERT_EQ(GetMenuItemCount(bar), 6);
   std::vector<std::string> titles;
   for (UINT i = 0; i < 6; ++i) titles.push_back(itemText(bar, i));

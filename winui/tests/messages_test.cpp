@@ -121,7 +121,7 @@ TEST(Messages, ExtraWindowBytesAndOwnValues) {
   EXPECT_EQ(SetWindowWord(child, 2, 0xBEEF), 0);
   EXPECT_EQ(SetWindowWord(child, 2, 5), 0xBEEF);
   EXPECT_EQ(GetWindowWord(child, 2), 5);
-  EXPECT_EQ(GetWindowWord(child, 3), 0);       // would run past the 4 bytes
+  EXPECT_EQ(GetWindowWord(child, 3), 0);  // would run past the 4 bytes
   EXPECT_EQ(SetWindowWord(child, 3, 9), 0);
   EXPECT_EQ(SetWindowWord(child, -1, 9), 0);
   EXPECT_EQ(GetWindowLong(child, 0), 5 << 16);
@@ -217,7 +217,8 @@ TEST(Messages, BadHandlesGiveTheFailureResult) {
     EXPECT_EQ(GetDlgItem(bad, 1), nullptr);
     EXPECT_FALSE(EndDialog(bad, 1));
     EXPECT_FALSE(SetMenu(bad, nullptr));
-    EXPECT_FALSE(EnumChildWindows(bad, [](HWND, LPARAM) -> BOOL { return 1; }, 0));
+    EXPECT_FALSE(EnumChildWindows(
+        bad, [](HWND, LPARAM) -> BOOL { return 1; }, 0));
     EXPECT_EQ(CreateWindowEx(0, "Recorder", "", WS_CHILD, 0, 0, 1, 1, bad, nullptr,
                              Recorder::instance(), nullptr),
               nullptr);
@@ -233,8 +234,8 @@ TEST(Messages, BadHandlesGiveTheFailureResult) {
   EXPECT_FALSE(InsertMenu(deletedMenu, 0, MF_BYPOSITION, 1, "x"));
   EXPECT_EQ(GetSubMenu(deletedMenu, 0), nullptr);
   HMENU bar = CreateMenu();
-  EXPECT_FALSE(InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP,
-                          reinterpret_cast<UINT_PTR>(deletedMenu), "&Gone"));
+  EXPECT_FALSE(InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(deletedMenu),
+                          "&Gone"));
   EXPECT_EQ(GetMenuItemCount(bar), 0);
   DestroyMenu(bar);
   EXPECT_TRUE(DeleteObject(brush));

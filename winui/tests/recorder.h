@@ -39,13 +39,12 @@ class Recorder {
 
   HWND create(DWORD style, HWND parent = nullptr, int id = 0) {
     return CreateWindowEx(0, "Recorder", "recorder", style, 10, 10, 120, 80, parent,
-                          reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), instance(),
-                          nullptr);
+                          reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), instance(), nullptr);
   }
 
   // The recorded message numbers, leaving out those a test does not look at.
-  std::vector<UINT> messages(std::initializer_list<UINT> ignored = {WM_MOVE, WM_SIZE, WM_SETFOCUS,
-                                                                   WM_KILLFOCUS, WM_MOUSEMOVE}) const {
+  std::vector<UINT> messages(std::initializer_list<UINT> ignored = {
+                                 WM_MOVE, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_MOUSEMOVE}) const {
     std::vector<UINT> numbers;
     for (const Received& r : received)
       if (std::find(ignored.begin(), ignored.end(), r.message) == ignored.end())

@@ -50,8 +50,8 @@ typedef struct WINUI_MENUITEM {
 typedef struct WINUI_BITMAPTEMPLATE {
   int width;
   int height;
-  const COLORREF* palette;   /* 16 colours, or 0 for WINUI_STANDARD_PALETTE */
-  const char* const* rows;   /* height rows of width characters */
+  const COLORREF* palette; /* 16 colours, or 0 for WINUI_STANDARD_PALETTE */
+  const char* const* rows; /* height rows of width characters */
 } WINUI_BITMAPTEMPLATE;
 
 /* The standard 16-colour palette: 0 black, 1 dark red, 2 dark green, 3 olive, 4 dark blue,
@@ -75,14 +75,14 @@ typedef struct WINUI_DLGITEM {
 
 /* A dialog template. */
 typedef struct WINUI_DLGTEMPLATE {
-  DWORD style;               /* WS_CAPTION, WS_SYSMENU, DS_MODALFRAME, DS_SETFONT */
+  DWORD style; /* WS_CAPTION, WS_SYSMENU, DS_MODALFRAME, DS_SETFONT */
   DWORD exStyle;
-  short x, y, cx, cy;        /* dialog units; the position is relative to the owner's client
-                                area, the size is the client area's */
+  short x, y, cx, cy; /* dialog units; the position is relative to the owner's client
+                         area, the size is the client area's */
   const char* caption;
-  const char* fontFace;      /* with DS_SETFONT: the dialog font's face name */
-  WORD pointSize;            /* with DS_SETFONT: its size in points */
-  WORD weight;               /* its weight; 0 gives FW_BOLD, the classic dialog font */
+  const char* fontFace; /* with DS_SETFONT: the dialog font's face name */
+  WORD pointSize;       /* with DS_SETFONT: its size in points */
+  WORD weight;          /* its weight; 0 gives FW_BOLD, the classic dialog font */
   const WINUI_DLGITEM* items;
   UINT itemCount;
 } WINUI_DLGTEMPLATE;
@@ -97,22 +97,27 @@ typedef struct WINUI_RESOURCE {
   UINT count;       /* menus: number of items; otherwise 0 */
 } WINUI_RESOURCE;
 
-#define WINUI_STRING_RESOURCE(number, text) {WINUI_RT_STRING, (number), 0, (text), 0}
+#define WINUI_STRING_RESOURCE(number, text) \
+  { WINUI_RT_STRING, (number), 0, (text), 0 }
 #define WINUI_MENU_RESOURCE(name, items) \
-  {WINUI_RT_MENU, 0, (name), (items), (UINT)(sizeof(items) / sizeof((items)[0]))}
-#define WINUI_BITMAP_RESOURCE(name, bitmap) {WINUI_RT_BITMAP, 0, (name), &(bitmap), 0}
-#define WINUI_ICON_RESOURCE(name, bitmap) {WINUI_RT_ICON, 0, (name), &(bitmap), 0}
-#define WINUI_DIALOG_RESOURCE(name, dialog) {WINUI_RT_DIALOG, 0, (name), &(dialog), 0}
+  { WINUI_RT_MENU, 0, (name), (items), (UINT)(sizeof(items) / sizeof((items)[0])) }
+#define WINUI_BITMAP_RESOURCE(name, bitmap) \
+  { WINUI_RT_BITMAP, 0, (name), &(bitmap), 0 }
+#define WINUI_ICON_RESOURCE(name, bitmap) \
+  { WINUI_RT_ICON, 0, (name), &(bitmap), 0 }
+#define WINUI_DIALOG_RESOURCE(name, dialog) \
+  { WINUI_RT_DIALOG, 0, (name), &(dialog), 0 }
 
 /* Registers a resource table under an instance handle (tables add up). Returns 0 for a null
  * instance or table, or when an entry has an unknown type or no data. */
-WINUI_API BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count);
+WINUI_API BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table,
+                                      UINT count) WINUI_NOEXCEPT;
 /* Withdraws every table of the instance. Returns 0 when it had none. */
-WINUI_API BOOL WinuiUnregisterResources(HINSTANCE instance);
+WINUI_API BOOL WinuiUnregisterResources(HINSTANCE instance) WINUI_NOEXCEPT;
 
 /* The instance handle of the loaded library or program that contains an address: the base
  * address of its image. 0 for an address in no loaded image. */
-WINUI_API HINSTANCE WinuiInstanceFromAddress(const void* address);
+WINUI_API HINSTANCE WinuiInstanceFromAddress(const void* address) WINUI_NOEXCEPT;
 
 /* Entry point reasons. */
 #define DLL_PROCESS_DETACH 0
@@ -123,23 +128,23 @@ WINUI_API HINSTANCE WinuiInstanceFromAddress(const void* address);
 #endif
 
 /* Registers the table when the image that contains it is loaded, withdraws it on unload. */
-#define WINUI_RESOURCES(table)                                                            \
-  __attribute__((constructor)) static void winuiRegisterOwnResources(void) {              \
-    WinuiRegisterResources(WinuiInstanceFromAddress((const void*)(table)), (table),       \
-                           (UINT)(sizeof(table) / sizeof((table)[0])));                   \
-  }                                                                                       \
-  __attribute__((destructor)) static void winuiUnregisterOwnResources(void) {             \
-    WinuiUnregisterResources(WinuiInstanceFromAddress((const void*)(table)));             \
+#define WINUI_RESOURCES(table)                                                      \
+  __attribute__((constructor)) static void winuiRegisterOwnResources(void) {        \
+    WinuiRegisterResources(WinuiInstanceFromAddress((const void*)(table)), (table), \
+                           (UINT)(sizeof(table) / sizeof((table)[0])));             \
+  }                                                                                 \
+  __attribute__((destructor)) static void winuiUnregisterOwnResources(void) {       \
+    WinuiUnregisterResources(WinuiInstanceFromAddress((const void*)(table)));       \
   }
 
 /* Calls entry(instance, DLL_PROCESS_ATTACH, 0) when the image is loaded and
  * entry(instance, DLL_PROCESS_DETACH, 0) when it is unloaded, entry having the type
  * BOOL entry(HINSTANCE, DWORD, void*). Its answer is not looked at. */
-#define WINUI_DLL_ENTRY(entry)                                                            \
-  __attribute__((constructor)) static void winuiEntryAttach(void) {                       \
+#define WINUI_DLL_ENTRY(entry)                                                              \
+  __attribute__((constructor)) static void winuiEntryAttach(void) {                         \
     entry(WinuiInstanceFromAddress((const void*)&winuiEntryAttach), DLL_PROCESS_ATTACH, 0); \
-  }                                                                                       \
-  __attribute__((destructor)) static void winuiEntryDetach(void) {                        \
+  }                                                                                         \
+  __attribute__((destructor)) static void winuiEntryDetach(void) {                          \
     entry(WinuiInstanceFromAddress((const void*)&winuiEntryAttach), DLL_PROCESS_DETACH, 0); \
   }
 
