@@ -4,12 +4,39 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "host.h"
 #include "main_window.h"
 
+namespace {
+
+// Qt takes "-plugin <name>" (and "--plugin") for a platform plug-in of its own, so the host's
+// --plugin options are kept from it: Qt sees every other argument, the host's parser all of them.
+std::vector<char*> ArgumentsForQt(int argc, char** argv) {
+  std::vector<char*> kept;
+  for (int i = 0; i < argc; ++i) {
+    const bool named = std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0;
+    if (named && i + 1 < argc) {
+      ++i;
+      continue;
+    }
+    if (std::strncmp(argv[i], "--plugin=", 9) == 0) continue;
+    kept.push_back(argv[i]);
+  }
+  kept.push_back(nullptr);
+  return kept;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  std::vector<char*> qtArguments = ArgumentsForQt(argc, argv);
+  int qtArgc = static_cast<int>(qtArguments.size()) - 1;
+  QApplication application(qtArgc, qtArguments.data());
   QApplication::setApplicationName(QStringLiteral("daq-host"));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Data-acquisition host for plug-in modules."));
@@ -23,7 +50,7 @@ int main(int argc, char** argv) {
   parser.addOptions({plugin, refuse, fail, screenshot});
   parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("Host document to open."),
                                QStringLiteral("[document]"));
-  parser.process(application);
+  parser.process(arguments);
 
   daqhost::Host host;
   for (const QString& name : parser.values(refuse)) host.refuseName(name.toStdString());
