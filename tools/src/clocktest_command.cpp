@@ -17,15 +17,19 @@ int RunClockTest(Arguments& arguments) {
   const bool mapped = platform_native_path(kTestFile, native, sizeof native) != 0;
   const std::string where = mapped ? native : "(no native path)";
   const int index = -BELLMOR_TestClockFrequency();
-  if (json) {
-    QJsonObject result{{"file", QString::fromStdString(where)}};
-    AddResultJson(result, index);
-    PrintJson(result);
-  }
-  if (index != 0)
+  if (index != 0) {
+    if (json) {
+      QJsonObject result{{"file", QString::fromStdString(where)}};
+      AddResultJson(result, index);
+      PrintJson(result);
+    }
     return Fail(kFailure, ResultMessage(index) + ": could not create " + where +
                               " (its folder must exist; BELLMOR_DRIVE_ROOT moves the drive root)");
-  if (!json) std::cout << "Clock test table written to " << where << "\n";
+  }
+  if (json)
+    PrintJson({{"result", 0}, {"file", QString::fromStdString(where)}});
+  else
+    std::cout << "Clock test table written to " << where << "\n";
   return kSuccess;
 }
 

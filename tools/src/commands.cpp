@@ -7,18 +7,37 @@ namespace bellmor::tool {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"new", "new FILE", "Create a settings file from the profile (the last applied setting).",
-       "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n",
+      {"new", "new FILE | new --json FILE [JSON]",
+       "Create a settings file from the profile (the last applied setting) or from JSON.",
+       "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n"
+       "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
+       "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
+       "A profile that cannot be read is reported as a warning.\n",
        RunNew},
+      {"set", "set FILE NAME=VALUE...", "Edit fields of a settings file.",
+       "Names are those of 'print --json': boardNumber, clockFrequencies.K (K 0..3),\n"
+       "channels.N.bypass, channels.N.acCouple, channels.N.gain, channels.N.filterType,\n"
+       "channels.N.clockSource, channels.N.fc (N 0..7), pacer.source, pacer.divider and\n"
+       "bandPassMode; a \"*\" for N or K sets every channel or clock (channels.*.gain=10).\n"
+       "Lists take an entry's text (any letter case) or its index; a text wins, so gain=5 is\n"
+       "the gain 5. Flags take 1/0, yes/no, on/off, true/false; acCouple also AC/DC.\n"
+       "Frequencies are in Hz. Then the configuration form's rules apply: the odd channel of\n"
+       "a pair takes the filter type and clock source of the even one, a channel on the clock\n"
+       "of an earlier channel takes that channel's cut-off scaled by the filter types' clock\n"
+       "ratios, and the internal clock frequencies follow from the cut-offs (the lowest channel\n"
+       "on a clock decides). Every changed field is listed; a value the rules overrule and a\n"
+       "cut-off outside its filter type's range are warned about.\n",
+       RunSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
        RunPrint},
-      {"apply", "apply FILE [--json]", "Program the board with a settings file.",
+      {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
        "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
        "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
-       "is remembered in the profile and sent to the board named in the file. Prints\n"
+       "is remembered in the profile and sent to the board named in the file, or to board N\n"
+       "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same.\n",
        RunApply},
@@ -30,8 +49,8 @@ const std::vector<Command>& Commands() {
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
        "else they show as '?' and '-'.\n",
        RunShow},
-      {"eeprom", "eeprom read [--json] | eeprom write V0 ... V15",
-       "Read or write the sixteen clock calibration bytes of the first board.",
+      {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
+       "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
        RunEeprom},

@@ -1,10 +1,11 @@
-// eeprom read / eeprom write: the sixteen calibration bytes of the first board, with the same
+// eeprom read / eeprom write: the sixteen calibration bytes of a board, with the same
 // open, transfer and close steps as the clock calibration dialog.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <iostream>
 
 #include "bellmor.h"
+#include "board_numbers.h"
 #include "library_diagnostics.h"
 #include "output.h"
 #include "subcommands.h"
@@ -23,9 +24,9 @@ int EffectiveValue(int address, unsigned char stored) {
   return address % 2 == 0 ? 128 : 0;
 }
 
-int OpenFirstBoard() {
-  const int opened = BELLMOR_OpenBoard_I2C(0);
-  if (opened != 0) return Fail(kFailure, ResultMessage(-opened));
+int OpenBoard(int boardNumber) {
+  const int opened = BELLMOR_OpenBoard_I2C(boardNumber - 1);
+  if (opened != 0) return Fail(kFailure, BoardResultMessage(-opened, boardNumber));
   return kSuccess;
 }
 
@@ -43,9 +44,9 @@ void PrintCalibration(const unsigned char (&bytes)[kCalibrationBytes]) {
 }
 
 // Open, sixteen reads, close; the first failure is reported and ends the transfer.
-int ReadBytes(unsigned char (&bytes)[kCalibrationBytes]) {
+int ReadBytes(int boardNumber, unsigned char (&bytes)[kCalibrationBytes]) {
   const DiagnosticsToStandardError diagnostics;
-  if (const int status = OpenFirstBoard()) return status;
+  if (const int status = OpenBoard(boardNumber)) return status;
   for (int a = 0; a < kCalibrationBytes; ++a) {
     const int read = BELLMOR_EEPROMRead(static_cast<unsigned char>(a), &bytes[a]);
     if (read != 0) {
@@ -58,9 +59,9 @@ int ReadBytes(unsigned char (&bytes)[kCalibrationBytes]) {
 }
 
 // Open, sixteen writes in address order, close; the addresses before a failing one stay written.
-int WriteBytes(const unsigned char (&bytes)[kCalibrationBytes]) {
+int WriteBytes(int boardNumber, const unsigned char (&bytes)[kCalibrationBytes]) {
   const DiagnosticsToStandardError diagnostics;
-  if (const int status = OpenFirstBoard()) return status;
+  if (const int status = OpenBoard(boardNumber)) return status;
   for (int a = 0; a < kCalibrationBytes; ++a) {
     const int written = BELLMOR_EEPROMWrite(static_cast<unsigned char>(a), bytes[a]);
     if (written != 0) {
@@ -74,10 +75,13 @@ int WriteBytes(const unsigned char (&bytes)[kCalibrationBytes]) {
 }
 
 int ReadCalibration(Arguments& arguments) {
+  const Command& command = CommandNamed("eeprom");
   const bool json = arguments.TakeFlag("--json");
-  if (const int status = CheckRest(CommandNamed("eeprom"), arguments, 1, 1)) return status;
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
+  if (const int status = CheckRest(command, arguments, 1, 1)) return status;
   unsigned char bytes[kCalibrationBytes] = {};
-  if (const int status = ReadBytes(bytes)) return status;
+  if (const int status = ReadBytes(board.value_or(1), bytes)) return status;
   if (json) {
     QJsonArray stored, effective;
     for (int a = 0; a < kCalibrationBytes; ++a) {
@@ -93,6 +97,8 @@ int ReadCalibration(Arguments& arguments) {
 
 int WriteCalibration(Arguments& arguments) {
   const Command& command = CommandNamed("eeprom");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status =
           CheckRest(command, arguments, 1 + kCalibrationBytes, 1 + kCalibrationBytes))
     return status;
@@ -105,7 +111,7 @@ int WriteCalibration(Arguments& arguments) {
                         "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
     bytes[a] = static_cast<unsigned char>(*value);
   }
-  if (const int status = WriteBytes(bytes)) return status;
+  if (const int status = WriteBytes(board.value_or(1), bytes)) return status;
   std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
   return kSuccess;
 }

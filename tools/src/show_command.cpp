@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "bellmor_common.h"
+#include "board_numbers.h"
 #include "output.h"
 #include "profile.h"
 #include "sim/bellmor/clock_model.h"
@@ -166,14 +167,10 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
 int RunShow(Arguments& arguments) {
   const Command& command = CommandNamed("show");
   const bool json = arguments.TakeFlag("--json");
-  const auto boardText = arguments.TakeOption("--board");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status = CheckRest(command, arguments, 0, 0)) return status;
-  long boardNumber = 1;
-  if (boardText) {
-    const auto parsed = ParseInteger(*boardText);
-    if (!parsed || *parsed < 1) return UsageError(command, "--board wants a board number from 1");
-    boardNumber = *parsed;
-  }
+  const long boardNumber = board.value_or(1);
   const SimulatedBoards boards = FindSimulatedBoards();
   if (!boards.machine->usable()) return Fail(kFailure, UnusableMachineMessage());
   if (boards.cards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");

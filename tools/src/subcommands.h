@@ -6,6 +6,7 @@
 namespace bellmor::tool {
 
 int RunNew(Arguments& arguments);
+int RunSet(Arguments& arguments);
 int RunPrint(Arguments& arguments);
 int RunApply(Arguments& arguments);
 int RunShow(Arguments& arguments);
