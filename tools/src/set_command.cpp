@@ -13,7 +13,7 @@ namespace bellmor::tool {
 namespace {
 
 struct Assignment {
-  const SettingField* field;
+  const config::SettingField* field;
   std::string value;
 };
 
@@ -33,9 +33,9 @@ int ParseAssignments(const Command& command, const std::vector<std::string>& wor
     const size_t equals = word.find('=');
     if (equals == std::string::npos) return UsageError(command, "'" + word + "' is not NAME=VALUE");
     const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
-    const std::vector<const SettingField*> fields = FieldsNamed(name);
+    const std::vector<const config::SettingField*> fields = config::FieldsNamed(name);
     if (fields.empty()) return UsageError(command, "no field named '" + name + "'");
-    for (const SettingField* field : fields) assignments.push_back({field, value});
+    for (const config::SettingField* field : fields) assignments.push_back({field, value});
   }
   return kSuccess;
 }
@@ -53,9 +53,9 @@ int RunSet(Arguments& arguments) {
   config::BoardSetting setting;
   if (!LoadSettingOrReport(path, setting)) return kFailure;
   const config::BoardSetting before = setting;
-  std::set<const SettingField*> assigned;
+  std::set<const config::SettingField*> assigned;
   for (const Assignment& a : assignments) {
-    if (const auto problem = SetField(*a.field, setting, a.value))
+    if (const auto problem = config::SetField(*a.field, setting, a.value))
       return UsageError(command, a.field->name + "='" + a.value + "' " + *problem);
     assigned.insert(a.field);
   }
@@ -64,9 +64,10 @@ int RunSet(Arguments& arguments) {
   if (!SaveSettingOrReport(path, setting)) return kFailure;
 
   int changes = 0;
-  for (const SettingField& field : SettingFields()) {
-    const std::string was = FieldText(field, before), now = FieldText(field, setting);
-    const bool overruled = assigned.count(&field) && FieldText(field, asAssigned) != now;
+  for (const config::SettingField& field : config::SettingFields()) {
+    const std::string was = config::FieldText(field, before),
+                      now = config::FieldText(field, setting);
+    const bool overruled = assigned.count(&field) && config::FieldText(field, asAssigned) != now;
     if (overruled)
       std::cerr << "bellmor: warning: " << field.name << " " << FollowsWhat(field.name)
                 << ": it stays " << now << "\n";

@@ -42,14 +42,14 @@ std::optional<int32_t> WholeNumber(const QJsonValue& value) {
 
 std::optional<std::string> SettingFromJson(const QJsonObject& json, config::BoardSetting& setting) {
   config::BoardSetting read;
-  for (const SettingField& field : SettingFields()) {
+  for (const config::SettingField& field : config::SettingFields()) {
     const auto found = ValueAt(json, field.name);
     if (!found) return field.name + ": missing";
     // A list entry is written as {"index": ..., "text": ...}; the index is the value.
-    const QJsonValue value = field.kind == FieldKind::List && found->isObject()
+    const QJsonValue value = field.kind == config::FieldKind::List && found->isObject()
                                  ? (*found)[QStringLiteral("index")]
                                  : *found;
-    if (field.kind == FieldKind::Frequency) {
+    if (field.kind == config::FieldKind::Frequency) {
       const auto hertz = FloatFromJson(value);
       if (!hertz) return field.name + ": not a frequency";
       *field.frequency(read, field.element) = *hertz;

@@ -7,15 +7,10 @@
 #include <cstdlib>
 
 #include "bellmor_common.h"
-#include "command.h"
 #include "number_text.h"
 
-namespace bellmor::tool {
+namespace bellmor::config {
 namespace {
-
-using config::BoardSetting;
-using config::kChannelCount;
-using config::kClockCount;
 
 const char* PacerSourceText(int index) {
   return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
@@ -111,7 +106,7 @@ std::optional<int> FlagValue(const std::string& value, bool coupling) {
 std::optional<int> ListValue(const SettingField& field, const std::string& value) {
   for (int i = 0; i < field.listCount; ++i)
     if (Is(value, field.listText(i))) return i;
-  const auto index = ParseInteger(value);
+  const auto index = WholeNumber(value);
   if (index && *index >= 0 && *index < field.listCount) return static_cast<int>(*index);
   return std::nullopt;
 }
@@ -168,7 +163,7 @@ std::optional<std::string> SetField(const SettingField& field, BoardSetting& set
                                     const std::string& value) {
   switch (field.kind) {
     case FieldKind::Integer: {
-      const auto number = ParseInteger(value);
+      const auto number = WholeNumber(value);
       if (!number || *number < field.least || *number > field.most)
         return "wants a whole number " + std::to_string(field.least) + ".." +
                std::to_string(field.most);
@@ -193,7 +188,7 @@ std::optional<std::string> SetField(const SettingField& field, BoardSetting& set
     }
     case FieldKind::Frequency: {
       const auto number = ParseNumber(value);
-      const float hertz = number ? config::NarrowToFloat(*number) : 0.0f;
+      const float hertz = number ? NarrowToFloat(*number) : 0.0f;
       if (!number || !std::isfinite(hertz) || hertz < 0)
         return "wants a frequency in Hz, a number from 0";
       *field.frequency(setting, field.element) = hertz == 0 ? 0.0f : hertz;  // no minus zero
@@ -215,4 +210,4 @@ std::string FieldText(const SettingField& field, BoardSetting setting) {
   return std::to_string(value);
 }
 
-}  // namespace bellmor::tool
+}  // namespace bellmor::config

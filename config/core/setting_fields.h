@@ -1,7 +1,7 @@
-// The fields of a board setting by the names that "print --json" gives them: "boardNumber",
-// "clockFrequencies.K", "channels.N.bypass" (acCouple, gain, filterType, clockSource, fc),
-// "pacer.source", "pacer.divider" and "bandPassMode". `set` edits them by these names and
-// "new --json" reads them back, so a setting round-trips through JSON unchanged.
+// The fields of a board setting by name, as the tool's JSON and the Python module name them:
+// "boardNumber", "clockFrequencies.K", "channels.N.bypass" (acCouple, gain, filterType,
+// clockSource, fc), "pacer.source", "pacer.divider" and "bandPassMode". Editors set a field from
+// text by its name; JSON readers walk the same names, so a setting round-trips unchanged.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 
 #include "board_setting.h"
 
-namespace bellmor::tool {
+namespace bellmor::config {
 
 enum class FieldKind {
   Integer,    // a whole number within [least, most]
@@ -27,9 +27,9 @@ struct SettingField {
   long most = 0;
   const char* (*listText)(int) = nullptr;  // List: the entry texts (null outside the list)
   int listCount = 0;
-  int32_t* (*integer)(config::BoardSetting&, int) = nullptr;  // every kind but Frequency
-  float* (*frequency)(config::BoardSetting&, int) = nullptr;  // Frequency
-  int element = 0;                                            // the array element reached
+  int32_t* (*integer)(BoardSetting&, int) = nullptr;  // every kind but Frequency
+  float* (*frequency)(BoardSetting&, int) = nullptr;  // Frequency
+  int element = 0;                                    // the array element reached
 };
 
 // Every field, in the order of the settings file.
@@ -42,10 +42,10 @@ std::vector<const SettingField*> FieldsNamed(const std::string& name);
 // Parses a command-line value for a field and stores it; on a bad value returns why (naming
 // what the field accepts) and leaves the setting unchanged. A list field takes an entry's text
 // (any letter case) or its index; a text wins over an index ("5" is the gain 5, not index 5).
-std::optional<std::string> SetField(const SettingField& field, config::BoardSetting& setting,
+std::optional<std::string> SetField(const SettingField& field, BoardSetting& setting,
                                     const std::string& value);
 
 // The field's value as text, as `set` reports a change: list entries by their text.
-std::string FieldText(const SettingField& field, config::BoardSetting setting);
+std::string FieldText(const SettingField& field, BoardSetting setting);
 
-}  // namespace bellmor::tool
+}  // namespace bellmor::config
