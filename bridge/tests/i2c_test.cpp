@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/kpci.h"
 #include "platform/perfcounter.h"
@@ -19,7 +20,11 @@ class I2c : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    auto card = std::make_unique<BellmorCard>(kFirstSlot);
+    // The EEPROM's write cycle runs on a clock that advances a millisecond each time the EEPROM
+    // looks at it, so the cycle spans the same few polls however loaded the machine is.
+    sim::bellmor::BoardOptions options;
+    options.eepromClock = [this] { return eeprom_time_ += std::chrono::milliseconds(1); };
+    auto card = std::make_unique<BellmorCard>(kFirstSlot, std::move(options));
     card_ = card.get();
     open_only_card(std::move(card));
     ASSERT_NE(session_, nullptr);
@@ -39,6 +44,7 @@ class I2c : public SimTest {
   }
 
   BellmorCard* card_ = nullptr;
+  std::chrono::nanoseconds eeprom_time_{0};
 };
 
 TEST_F(I2c, AbsentDeviceGetsFortyNineAddressBytes) {

@@ -6,16 +6,14 @@
 #include <iostream>
 
 #include "output.h"
-#include "sim/bellmor_pci.h"
 #include "sim/card_kinds.h"
+#include "sim/frontend_view.h"
 #include "sim/state_folder.h"
-#include "simulated_board.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
 namespace {
 
-constexpr size_t kCalibrationBytes = 16;
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
 
@@ -29,34 +27,26 @@ std::string Hex4(uint32_t id) {
   return text;
 }
 
-// The calibration bytes of the Bellmor card at a location; empty for other cards.
-std::vector<uint8_t> Calibration(const SimulatedBoards& boards, const sim::PciLocation& at) {
-  for (sim::bellmor::BellmorCard* card : boards.cards)
-    if (card->location() == at) {
-      const auto& contents = card->i2c().eeprom().contents();
-      return {contents.begin(), contents.begin() + kCalibrationBytes};
-    }
-  return {};
+// The calibration bytes of a Bellmor board; empty for other cards.
+std::vector<uint8_t> Calibration(const sim::frontend::MachineView& machine,
+                                 const sim::frontend::CardView& card) {
+  if (card.boardNumber == 0) return {};
+  const auto& bytes = machine.boards[static_cast<size_t>(card.boardNumber - 1)].calibration;
+  return {bytes.begin(), bytes.end()};
 }
 
 int ListCards(Arguments& arguments) {
   const bool json = arguments.TakeFlag("--json");
   if (const int status = CheckRest(CommandNamed("cards"), arguments, 1, 1)) return status;
-  std::vector<sim::CardEntry> entries = sim::listDefaultCards();
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return LocationBefore(a.location, b.location);
-  });
-  const SimulatedBoards boards = FindSimulatedBoards();
-  if (!boards.machine->usable()) return Fail(kFailure, UnusableMachineMessage());
+  const sim::frontend::MachineView machine = sim::frontend::readMachine();
+  if (!machine.usable) return Fail(kFailure, machine.problem);
   QJsonArray list;
   TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
                   {true, false, false, false, false, false});
-  int boardNumber = 0;
-  for (const sim::CardEntry& entry : entries) {
-    const bool isBoard =
-        entry.vendorId == sim::kBellmorVendorId && entry.deviceId == sim::kBellmorDeviceId;
-    if (isBoard) ++boardNumber;
-    const std::vector<uint8_t> calibration = Calibration(boards, entry.location);
+  for (const sim::frontend::CardView& entry : machine.cards) {
+    const bool isBoard = entry.boardNumber != 0;
+    const int boardNumber = entry.boardNumber;
+    const std::vector<uint8_t> calibration = Calibration(machine, entry);
     std::string bytes;
     QJsonArray bytesJson;
     for (uint8_t b : calibration) {
@@ -77,12 +67,12 @@ int ListCards(Arguments& arguments) {
                      calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
   }
   if (json) {
-    PrintJson({{"stateFolder", QString::fromStdString(sim::defaultStateFolder().string())},
+    PrintJson({{"stateFolder", QString::fromStdString(machine.stateFolder.string())},
                {"cards", list}});
     return kSuccess;
   }
-  std::cout << "Simulated machine in " << sim::defaultStateFolder().string() << "\n";
-  if (entries.empty())
+  std::cout << "Simulated machine in " << machine.stateFolder.string() << "\n";
+  if (machine.cards.empty())
     std::cout << "No cards.\n";
   else
     table.Print(std::cout);

@@ -4,23 +4,23 @@
 // setting was for the board shown and its type agrees with the board's bit.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <array>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <optional>
 
 #include "bellmor_common.h"
 #include "board_numbers.h"
 #include "output.h"
 #include "profile.h"
-#include "sim/bellmor/clock_model.h"
-#include "simulated_board.h"
+#include "sim/frontend_view.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
 namespace {
 
 namespace sb = sim::bellmor;
+namespace sf = sim::frontend;
 
 struct ChannelReport {
   sb::ChannelView view;
@@ -30,17 +30,12 @@ struct ChannelReport {
   double fc = -1;       // -1 when no cut-off follows (external clock, unknown type)
 };
 
-struct ClockReport {
-  const char* testPoint = "";
-  double hertz = 0;
-  sb::ClockPots pots;
-};
-
 struct BoardReport {
+  sim::PciLocation location;
   sb::ControlWords words;
   sb::AnalogView analog;
   ChannelReport channels[sb::kChannels];
-  ClockReport clocks[sb::kClocks];
+  std::array<sf::ClockReading, sb::kClocks> clocks;
   double pacerHertz = 0;
 };
 
@@ -51,13 +46,14 @@ std::optional<config::BoardSetting> LastAppliedTo(long boardNumber) {
   return lastApplied;
 }
 
-BoardReport Measure(sb::BellmorCard& card, const std::optional<config::BoardSetting>& lastApplied) {
+BoardReport Measure(const sf::BoardView& board,
+                    const std::optional<config::BoardSetting>& lastApplied) {
   BoardReport report;
-  report.words = card.controlWords();
-  report.analog = card.analogView();
-  for (unsigned k = 0; k < sb::kClocks; ++k)
-    report.clocks[k] = {sb::clockTestPoint(k), card.clockFrequency(k), card.clockPots(k)};
-  report.pacerHertz = card.pacerFrequency();
+  report.location = board.location;
+  report.words = board.words;
+  report.analog = board.analog;
+  report.clocks = board.clocks;
+  report.pacerHertz = board.pacerHertz;
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     ChannelReport& c = report.channels[ch];
     const sb::PairView& pair = report.analog.pairs[ch / 2];
@@ -90,8 +86,8 @@ unsigned Divider(const sb::ClockPots& pots) {
   return pots.divide100 ? 100 : pots.divide10 ? 10 : 1;
 }
 
-void PrintReport(int boardNumber, const sb::BellmorCard& card, const BoardReport& r) {
-  const sim::PciLocation& at = card.location();
+void PrintReport(int boardNumber, const BoardReport& r) {
+  const sim::PciLocation& at = r.location;
   std::cout << "Board " << boardNumber << " (simulated, PCI " << at.bus << ":" << at.slot << "."
             << at.function << ")\n"
             << "Control words: gain " << Hex(r.words.gain) << "  switch " << Hex(r.words.switches)
@@ -113,7 +109,7 @@ void PrintReport(int boardNumber, const sb::BellmorCard& card, const BoardReport
       {"Internal clock", "Test point", "Measured (Hz)", "R1", "R2", "R3", "Divider", "x200"},
       {false, false, true, true, true, true, true, false});
   for (unsigned k = 0; k < sb::kClocks; ++k) {
-    const ClockReport& c = r.clocks[k];
+    const sf::ClockReading& c = r.clocks[k];
     clocks.AddRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, Fixed(c.hertz, 1),
                    std::to_string(c.pots.r1), std::to_string(c.pots.r2), std::to_string(c.pots.r3),
                    std::to_string(Divider(c.pots)), c.pots.x200 ? "on" : "off"});
@@ -141,7 +137,7 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
         {"fc", c.fc >= 0 ? QJsonValue(c.fc) : QJsonValue(QJsonValue::Null)}});
   }
   QJsonArray clocks;
-  for (const ClockReport& c : r.clocks)
+  for (const sf::ClockReading& c : r.clocks)
     clocks.append(QJsonObject{{"testPoint", c.testPoint},
                               {"frequency", c.hertz},
                               {"r1", c.pots.r1},
@@ -171,22 +167,18 @@ int RunShow(Arguments& arguments) {
   if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status = CheckRest(command, arguments, 0, 0)) return status;
   const long boardNumber = board.value_or(1);
-  const SimulatedBoards boards = FindSimulatedBoards();
-  if (!boards.machine->usable()) return Fail(kFailure, UnusableMachineMessage());
-  if (boards.cards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
-  if (static_cast<size_t>(boardNumber) > boards.cards.size())
+  const sf::MachineView machine = sf::readMachine();
+  if (!machine.usable) return Fail(kFailure, machine.problem);
+  if (machine.boards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
+  if (static_cast<size_t>(boardNumber) > machine.boards.size())
     return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
-                              " (the machine has " + std::to_string(boards.cards.size()) + ")");
-  sb::BellmorCard& card = *boards.cards[static_cast<size_t>(boardNumber - 1)];
-  BoardReport report;
-  {
-    std::lock_guard lock(boards.machine->mutex());
-    report = Measure(card, LastAppliedTo(boardNumber));
-  }
+                              " (the machine has " + std::to_string(machine.boards.size()) + ")");
+  const BoardReport report =
+      Measure(machine.boards[static_cast<size_t>(boardNumber - 1)], LastAppliedTo(boardNumber));
   if (json)
     PrintJson(ReportJson(static_cast<int>(boardNumber), report));
   else
-    PrintReport(static_cast<int>(boardNumber), card, report);
+    PrintReport(static_cast<int>(boardNumber), report);
   return kSuccess;
 }
 

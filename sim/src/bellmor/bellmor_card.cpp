@@ -45,18 +45,21 @@ void restorePot(DigitalPot& pot, const PotState& state) {
 // Window 3 sits on the local bus: while its reset is held the words read 0 and writes are lost.
 class LocalBusRegion : public Region {
  public:
-  LocalBusRegion(uint8_t* memory, uint32_t length, const ControlByte& control)
-      : words_(memory, length), control_(control) {}
+  LocalBusRegion(uint8_t* memory, uint32_t length, const ControlByte& control, bool& written)
+      : words_(memory, length), control_(control), written_(written) {}
   uint32_t read(uint32_t offset, unsigned width) override {
     return control_.resetAsserted() ? 0 : words_.read(offset, width);
   }
   void write(uint32_t offset, unsigned width, uint32_t value) override {
-    if (!control_.resetAsserted()) words_.write(offset, width, value);
+    if (control_.resetAsserted()) return;
+    words_.write(offset, width, value);
+    written_ = true;
   }
 
  private:
   MemoryRegion words_;
   const ControlByte& control_;
+  bool& written_;
 };
 
 [[maybe_unused]] const bool registered = [] {
@@ -78,8 +81,11 @@ BellmorCard::BellmorCard(const PciLocation& location, BoardOptions options)
   setRegion(kBellmorRegisterResource, registers_);
   setRegion(kBellmorControlResource,
             std::make_shared<LocalBusRegion>(memory(kBellmorControlResource), kBellmorControlLength,
-                                             i2c_.control()));
-  i2c_.control().onReset([this](bool) { storeControlWords({}); });
+                                             i2c_.control(), programmed_));
+  i2c_.control().onReset([this](bool) {
+    storeControlWords({});
+    programmed_ = false;
+  });
   // A written calibration byte must survive the process.
   i2c_.eeprom().onCommitted([this] { persist(); });
 }
@@ -113,6 +119,7 @@ std::string BellmorCard::saveState() const {
   }
   state.switchControl = i2c_.busSwitch().control();
   state.words = storedControlWords();
+  state.programmed = programmed_;
   return formatCardState(state);
 }
 
@@ -127,6 +134,7 @@ bool BellmorCard::loadState(const std::string& text) {
   }
   i2c_.busSwitch().setControl(state->switchControl);
   storeControlWords(state->words);
+  programmed_ = state->programmed;
   return true;
 }
 

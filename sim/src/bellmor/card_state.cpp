@@ -80,6 +80,7 @@ std::string formatCardState(const CardState& state) {
   out << "switch " << unsigned(state.switchControl) << '\n';
   out << "words " << state.words.gain << ' ' << state.words.switches << ' '
       << state.words.filterPacer << '\n';
+  out << "programmed " << (state.programmed ? 1 : 0) << '\n';
   return out.str();
 }
 
@@ -93,6 +94,7 @@ std::optional<CardState> parseCardState(const std::string& text) {
   // Every record must be present, the per-clock ones once for each clock.
   unsigned tolerances = 0, ad5242 = 0, ad5241 = 0;
   bool eeprom = false, busSwitch = false, words = false;
+  std::optional<bool> programmed;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::istringstream fields(line);
@@ -122,6 +124,10 @@ std::optional<CardState> parseCardState(const std::string& text) {
       ok = static_cast<bool>(fields >> state.words.gain >> state.words.switches >>
                              state.words.filterPacer);
       words = true;
+    } else if (name == "programmed") {
+      bool flag = false;
+      ok = readFlag(fields, flag);
+      programmed = flag;
     }
     std::string rest;
     if (!ok || (fields >> rest)) return std::nullopt;
@@ -131,6 +137,8 @@ std::optional<CardState> parseCardState(const std::string& text) {
       !busSwitch || !words) {
     return std::nullopt;
   }
+  state.programmed = programmed.value_or(state.words.gain != 0 || state.words.switches != 0 ||
+                                         state.words.filterPacer != 0);
   return state;
 }
 

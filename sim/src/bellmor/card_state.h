@@ -26,6 +26,9 @@ struct CardState {
   std::array<PotState, kClocks> ad5241;
   uint8_t switchControl = 0;
   ControlWords words;
+  // A control word was written since the card was made or its local bus was last reset. States
+  // written before the flag was kept count as programmed when any word is non-zero.
+  bool programmed = false;
 };
 
 std::string formatCardState(const CardState& state);

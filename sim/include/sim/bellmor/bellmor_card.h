@@ -57,6 +57,8 @@ class BellmorCard : public Card {
   // What a frequency meter reads at clock's test point (clockTestPoint), in Hz.
   double clockFrequency(unsigned clock) const;
   double pacerFrequency() const;
+  // True once a control word was written since the card was made or its local bus last reset.
+  bool programmed() const { return programmed_; }
 
   // The card's interrupt: sets `statusBits` in register 0xD4 and signals the driver.
   void raiseLocalInterrupt(uint32_t statusBits);
@@ -72,6 +74,7 @@ class BellmorCard : public Card {
   // Mutable: reading the pots through a const card must not need a non-const bus.
   mutable BoardI2c i2c_;
   std::shared_ptr<BridgeRegisters> registers_;
+  bool programmed_ = false;
 };
 
 }  // namespace sim::bellmor
