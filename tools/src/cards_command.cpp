@@ -9,6 +9,7 @@
 #include "sim/card_kinds.h"
 #include "sim/frontend_view.h"
 #include "sim/state_folder.h"
+#include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -16,10 +17,6 @@ namespace {
 
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
-
-std::string Location(const sim::PciLocation& at) {
-  return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
-}
 
 std::string Hex4(uint32_t id) {
   char text[16];
@@ -54,7 +51,8 @@ int ListCards(Arguments& arguments) {
       bytesJson.append(b);
     }
     table.AddRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, Hex4(entry.vendorId),
-                  Hex4(entry.deviceId), Location(entry.location), bytes.empty() ? "-" : bytes});
+                  Hex4(entry.deviceId), PciLocationText(entry.location),
+                  bytes.empty() ? "-" : bytes});
     list.append(
         QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
                     {"kind", QString::fromStdString(entry.kind)},
@@ -67,8 +65,8 @@ int ListCards(Arguments& arguments) {
                      calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
   }
   if (json) {
-    PrintJson({{"stateFolder", QString::fromStdString(machine.stateFolder.string())},
-               {"cards", list}});
+    PrintJson(
+        {{"stateFolder", QString::fromStdString(machine.stateFolder.string())}, {"cards", list}});
     return kSuccess;
   }
   std::cout << "Simulated machine in " << machine.stateFolder.string() << "\n";
@@ -133,7 +131,7 @@ int AddCard(Arguments& arguments) {
     return Fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
   std::string error;
   if (!sim::addDefaultCard(kind, at, &error)) return Fail(kFailure, error);
-  std::cout << "Added a " << kind << " card at PCI " << Location(at) << ".\n";
+  std::cout << "Added a " << kind << " card at PCI " << PciLocationText(at) << ".\n";
   return kSuccess;
 }
 
@@ -142,7 +140,7 @@ int ResetCards(Arguments& arguments) {
   std::string error;
   if (!sim::resetDefaultMachine(&error)) return Fail(kFailure, error);
   std::cout << "The simulated machine now holds one fresh Bellmor card at PCI "
-            << Location(sim::kDefaultCardLocation) << ".\n";
+            << PciLocationText(sim::kDefaultCardLocation) << ".\n";
   return kSuccess;
 }
 

@@ -325,13 +325,28 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("no simulated board 2")));
 
-  // The setting applied to board 1 says nothing about the filter types of board 2.
+  // A board that holds no setting says so instead of showing a reset board's words as one.
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
-  const ToolResult other = sandbox_.run(showBoard2);
+  const ToolResult fresh = sandbox_.run(showBoard2);
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
+  EXPECT_FALSE(Json(fresh)[QStringLiteral("programmed")].toBool(true));
+  EXPECT_FALSE(Json(fresh).contains(QStringLiteral("channels")));
+  const ToolResult freshText =
+      sandbox_.run({QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_TRUE(freshText.out.contains(QStringLiteral("holds no setting")))
+      << freshText.out.toStdString();
+
+  // The setting last applied to board 2 says nothing about the filter types of board 1.
+  ASSERT_EQ(
+      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("2")})
+          .exitCode,
+      0);
+  const ToolResult other = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
   ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-  const QJsonObject otherChannel0 = Json(other)[QStringLiteral("channels")].toArray()[0].toObject();
-  EXPECT_TRUE(otherChannel0[QStringLiteral("filterType")].isNull());
-  EXPECT_TRUE(otherChannel0[QStringLiteral("fc")].isNull());
+  const QJsonArray otherChannels = Json(other)[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(otherChannels.size(), 8);
+  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("filterType")].isNull());
+  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("fc")].isNull());
 }
 
 TEST_F(ToolTest, CardsAddListAndReset) {
