@@ -42,4 +42,12 @@ int WriteCalibrationBytes(int boardNumber, const CalibrationBytes& bytes, int* f
                      [&](unsigned char a) { return BELLMOR_EEPROMWrite(a, bytes[a]); });
 }
 
+int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine) {
+  const int opened = BELLMOR_OpenBoard(boardNumber - 1);
+  if (opened != 0) return opened;
+  const int sent = BELLMOR_CalibrateClockRx(clock, r1, r2, fine);
+  const int closed = BELLMOR_CloseBoard(boardNumber - 1);
+  return sent != 0 ? sent : closed;
+}
+
 }  // namespace bellmor::config

@@ -54,6 +54,16 @@ const std::vector<Command>& Commands() {
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
        RunEeprom},
+      {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
+       "Calibrate the internal clocks of a simulated board against its frequency meter.",
+       "For each range (R1, R2) of each internal clock (or of clock K, 1..4), with the other\n"
+       "wiper at 0 and no divider, the coarse value is moved until the clock is closest above\n"
+       "400 kHz, then the fine value until it is closest to 400 kHz, as a technician does in\n"
+       "the calibration dialog. Shows each range at the stored values (before) and at the new\n"
+       "ones (after) with the error at 400 kHz. The sixteen calibration bytes are written to\n"
+       "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
+       "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
+       RunCalibrate},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"

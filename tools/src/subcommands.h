@@ -11,6 +11,7 @@ int RunPrint(Arguments& arguments);
 int RunApply(Arguments& arguments);
 int RunShow(Arguments& arguments);
 int RunEeprom(Arguments& arguments);
+int RunCalibrate(Arguments& arguments);
 int RunClockTest(Arguments& arguments);
 int RunCards(Arguments& arguments);
 

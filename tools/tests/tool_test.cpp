@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "settings_file.h"
 #include "tool_runner.h"
@@ -578,6 +581,82 @@ TEST_F(ToolTest, NewWarnsWhenTheProfileCannotBeRead) {
       << made.err.toStdString();
   EXPECT_TRUE(sandbox_.run({QStringLiteral("clocktest"), QStringLiteral("--json")})
                   .out.contains(QStringLiteral("\"file\"")));
+}
+
+}  // namespace
+
+namespace {
+
+// The measured frequencies of the four internal clocks after applying `file`.
+std::vector<double> MeasuredClocks(const ToolSandbox& sandbox, const QString& file) {
+  EXPECT_EQ(sandbox.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const ToolResult shown = sandbox.run({QStringLiteral("show"), QStringLiteral("--json")});
+  const QJsonArray clocks =
+      QJsonDocument::fromJson(shown.out.toUtf8()).object()[QStringLiteral("clocks")].toArray();
+  std::vector<double> hertz;
+  for (const auto& clock : clocks)
+    hertz.push_back(clock.toObject()[QStringLiteral("frequency")].toDouble());
+  return hertz;
+}
+
+TEST_F(ToolTest, CalibrateBringsAMiscalibratedBoardWithinOnePercent) {
+  // Each clock on a pair of its own, from 50 kHz (divider 10) to 1 MHz.
+  const float requested[4] = {50000.0f, 200000.0f, 400000.0f, 1000000.0f};
+  const QString file = SettingFile("clocks.bmr", [&](BoardSetting& s) {
+    for (int ch = 0; ch < 8; ++ch) {
+      s.m_clockSource[ch] = ch / 2;
+      s.m_filterType[ch] = 13;  // ratio 25
+      s.m_fc[ch] = requested[ch / 2] / 25.0f;
+    }
+  });
+  // The nominal values in place of the board's own calibration.
+  QStringList nominal = {QStringLiteral("eeprom"), QStringLiteral("write")};
+  for (int a = 0; a < 16; ++a) nominal << QString::number(a % 2 == 0 ? 128 : 0);
+  ASSERT_EQ(sandbox_.run(nominal).exitCode, 0);
+  const std::vector<double> before = MeasuredClocks(sandbox_, file);
+  ASSERT_EQ(before.size(), 4u);
+  double worst = 0;
+  for (int k = 0; k < 4; ++k) worst = std::max(worst, std::fabs(before[k] / requested[k] - 1));
+  EXPECT_GT(worst, 0.01);  // the board's pots differ from nominal by 5 % to 30 %
+
+  const ToolResult dry = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--json")});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+  EXPECT_FALSE(Json(dry)[QStringLiteral("stored")].toBool(true));
+  const QJsonArray ranges = Json(dry)[QStringLiteral("ranges")].toArray();
+  ASSERT_EQ(ranges.size(), 8);
+  for (const auto& range : ranges)
+    EXPECT_LT(std::fabs(range.toObject()[QStringLiteral("after")]
+                            .toObject()[QStringLiteral("errorPercent")]
+                            .toDouble()),
+              0.1);
+  EXPECT_EQ(MeasuredClocks(sandbox_, file), before);  // nothing stored without --store
+
+  const ToolResult stored = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--store")});
+  ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+  EXPECT_TRUE(stored.out.contains(QStringLiteral("Internal Clock 4  R2     TP14")))
+      << stored.out.toStdString();
+  const std::vector<double> after = MeasuredClocks(sandbox_, file);
+  ASSERT_EQ(after.size(), 4u);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[k], requested[k], requested[k] * 0.01) << k;
+
+  // The stored bytes are the ones the factory found for this board's pots.
+  const QJsonArray cards = Json(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
+                                              QStringLiteral("--json")}))[QStringLiteral("cards")]
+                               .toArray();
+  const QJsonArray bytes = Json(dry)[QStringLiteral("bytes")].toArray();
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("calibration")].toArray(), bytes);
+}
+
+TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
+  const ToolResult missing =
+      sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("board 2 has no frequency meter")))
+      << missing.err.toStdString();
+  EXPECT_EQ(
+      sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--clock"), QStringLiteral("5")})
+          .exitCode,
+      2);
 }
 
 }  // namespace
