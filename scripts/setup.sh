@@ -19,6 +19,7 @@ packages=(
   libgl-dev
   # the tool's plots
   qt6-charts-dev
+  libqt6opengl6-dev
   qt6-svg-dev
   # the Python module and its tests
   python3-dev

@@ -64,6 +64,14 @@ const std::vector<Command>& Commands() {
        "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
        "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
        RunCalibrate},
+      {"plot", "plot [--board N] [--prefix P]",
+       "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
+       "P-synthesis.png and .svg: realised against requested clock frequency over the whole\n"
+       "range, from the test sweep (as clocktest; its folder must exist). P-clocks.png and .svg:\n"
+       "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
+       "test point, with the board's calibration; measuring resets the board. P defaults to\n"
+       "\"bellmor\" in the working folder.\n",
+       RunPlot},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"

@@ -12,6 +12,7 @@ int RunApply(Arguments& arguments);
 int RunShow(Arguments& arguments);
 int RunEeprom(Arguments& arguments);
 int RunCalibrate(Arguments& arguments);
+int RunPlot(Arguments& arguments);
 int RunClockTest(Arguments& arguments);
 int RunCards(Arguments& arguments);
 

@@ -660,3 +660,32 @@ TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
+  const QString prefix = QStringLiteral(BELLMOR_PLOT_FOLDER "/bellmor-plot");
+  const QStringList plot = {QStringLiteral("plot"), QStringLiteral("--prefix"), prefix};
+  const ToolResult missing = sandbox_.run(plot);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("ERROR FILE CREATION ERROR FCLOCKTEST")))
+      << missing.err.toStdString();
+
+  ASSERT_TRUE(QDir().mkpath(sandbox_.driveRoot() + QStringLiteral("/c/test")));
+  const ToolResult drawn = sandbox_.run(plot);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  for (const char* chart : {"-synthesis", "-clocks"}) {
+    QFile png(prefix + QLatin1String(chart) + QStringLiteral(".png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << chart;
+    EXPECT_EQ(png.read(8), QByteArray::fromHex("89504E470D0A1A0A")) << chart;
+    EXPECT_GT(png.size(), 10000) << chart;
+    QFile svg(prefix + QLatin1String(chart) + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << chart;
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << chart;
+    EXPECT_TRUE(text.contains("Requested clock frequency")) << chart;
+  }
+  EXPECT_TRUE(drawn.out.contains(QStringLiteral("apply a setting to program it again")));
+}
+
+}  // namespace
