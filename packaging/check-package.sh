@@ -23,13 +23,14 @@ apt-get autoremove -y -qq --purge >/dev/null
 apt-get install -y -qq "$deb" >/dev/null
 echo "check-package: installed $(dpkg-query -W -f='${Package} ${Version}' bellmor)"
 
-id lab >/dev/null 2>&1 || useradd --create-home lab
+id lab >/dev/null 2>&1 || useradd --create-home --shell /bin/bash lab
 install -m 644 packaging/examples/open_board.c /home/lab/open_board.c
 su - lab -c 'set -euo pipefail
   bellmor new lab.BMR
-  bellmor set lab.BMR channels.*.gain=10 channels.0.fc=2000
+  bellmor set lab.BMR 'channels.*.gain=10' channels.0.fc=2000
   bellmor apply lab.BMR
   bellmor show
+  mkdir -p ~/.local/share/bellmor/drives/c/test   # the clock test sweep's folder
   bellmor plot --prefix lab
   ls -l lab-*.png lab-*.svg
   python3 -c "import bellmor; s = bellmor.Setting(); print(s.text(\"channels.0.gain\"), bellmor.show()[\"programmed\"])"
