@@ -17,16 +17,7 @@ const char* PacerSourceText(int index) {
                                                           : nullptr;
 }
 
-SettingField Integer(std::string name, long least, long most,
-                     int32_t* (*member)(BoardSetting&, int), int element = 0) {
-  SettingField field{std::move(name), FieldKind::Integer};
-  field.least = least;
-  field.most = most;
-  field.integer = member;
-  field.element = element;
-  return field;
-}
-
+// A field held as a 32-bit integer: a flag, or the base of the other whole-number kinds.
 SettingField Flag(std::string name, FieldKind kind, int32_t* (*member)(BoardSetting&, int),
                   int element = 0) {
   SettingField field{std::move(name), kind};
@@ -35,13 +26,19 @@ SettingField Flag(std::string name, FieldKind kind, int32_t* (*member)(BoardSett
   return field;
 }
 
+SettingField Integer(std::string name, long least, long most,
+                     int32_t* (*member)(BoardSetting&, int)) {
+  SettingField field = Flag(std::move(name), FieldKind::Integer, member);
+  field.least = least;
+  field.most = most;
+  return field;
+}
+
 SettingField List(std::string name, const char* (*text)(int), int count,
                   int32_t* (*member)(BoardSetting&, int), int element = 0) {
-  SettingField field{std::move(name), FieldKind::List};
+  SettingField field = Flag(std::move(name), FieldKind::List, member, element);
   field.listText = text;
   field.listCount = count;
-  field.integer = member;
-  field.element = element;
   return field;
 }
 
