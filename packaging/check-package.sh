@@ -25,16 +25,20 @@ echo "check-package: installed $(dpkg-query -W -f='${Package} ${Version}' bellmo
 
 id lab >/dev/null 2>&1 || useradd --create-home --shell /bin/bash lab
 install -m 644 packaging/examples/open_board.c /home/lab/open_board.c
-su - lab -c 'set -euo pipefail
-  bellmor new lab.BMR
-  bellmor set lab.BMR 'channels.*.gain=10' channels.0.fc=2000
-  bellmor apply lab.BMR
-  bellmor show
-  mkdir -p ~/.local/share/bellmor/drives/c/test   # the clock test sweep's folder
-  bellmor plot --prefix lab
-  ls -l lab-*.png lab-*.svg
-  python3 -c "import bellmor; s = bellmor.Setting(); print(s.text(\"channels.0.gain\"), bellmor.show()[\"programmed\"])"
-  cc open_board.c $(pkg-config --cflags --libs bellmor) -o open_board
-  ./open_board
-  test -f /usr/share/man/man1/bellmor.1.gz'
+cat > /home/lab/session.sh <<'SESSION'
+set -euo pipefail
+bellmor new lab.BMR
+bellmor set lab.BMR 'channels.*.gain=10' channels.0.fc=2000
+bellmor apply lab.BMR
+bellmor show
+python3 -c 'import bellmor; print(bellmor.Setting().text("channels.0.gain"), bellmor.show()["programmed"])'
+mkdir -p ~/.local/share/bellmor/drives/c/test   # the folder of the clock test sweep
+bellmor plot --prefix lab
+ls -l lab-*.png lab-*.svg
+cc open_board.c $(pkg-config --cflags --libs bellmor) -o open_board
+./open_board
+test -f /usr/share/man/man1/bellmor.1.gz
+echo "session of $(id -un) in $HOME done"
+SESSION
+su - lab -c 'bash session.sh'
 echo "check-package: the package works for an ordinary user"
