@@ -13,7 +13,8 @@ namespace bellmor::config {
 // the setting then holds the defaults of every value that was not read.
 BoardSetting ReadProfile(bool* readable = nullptr);
 
-// Returns false when the profile could not be stored.
+// Returns false when the profile could not be stored. Waits while another program writes the
+// profile; a lock file that a killed writer left behind is removed first, not waited out.
 bool WriteProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.
