@@ -35,8 +35,8 @@ cmake --build "$scratch/cmake-example" >/dev/null
 "$scratch/cmake-example/open_board" | grep -q "board 1 opened" ||
   fail "open_board built with find_package(Bellmor) failed"
 "$prefix/bin/bellmor" cards list | grep -q bellmor || fail "the installed tool cannot list the cards"
-module=$(ls "$prefix"/lib/python3/dist-packages/bellmor.*.so 2>/dev/null || true)
-[ -n "$module" ] || fail "missing the Python module in lib/python3/dist-packages"
+module=$(ls "$prefix"/lib/python3*/dist-packages/bellmor.*.so 2>/dev/null || true)
+[ -n "$module" ] || fail "missing the Python module in lib/python3*/dist-packages"
 # An instrumented module needs the sanitizer runtimes preloaded; the Python tests do that.
 if [ -z "$cflags" ]; then
   PYTHONPATH=$(dirname "$module") /usr/bin/python3 -c 'import bellmor; bellmor.Setting()' ||
