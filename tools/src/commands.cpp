@@ -47,7 +47,8 @@ const std::vector<Command>& Commands() {
        "frequency meter at the test point would read. The board holds one bit of each pair's\n"
        "filter type; the full type, and the cut-off that follows from the clock, come from the\n"
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
-       "else they show as '?' and '-'.\n",
+       "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
+       "or its last reset (every open of the board resets it) says so instead.\n",
        RunShow},
       {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
        "Read or write the sixteen clock calibration bytes of a board (default board 1).",
