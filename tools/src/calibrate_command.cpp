@@ -12,6 +12,7 @@
 #include "library_diagnostics.h"
 #include "output.h"
 #include "sim/frontend_view.h"
+#include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -96,11 +97,7 @@ int RunCalibrate(Arguments& arguments) {
     first = last = static_cast<int>(*clock) - 1;
   }
   const int boardNumber = board.value_or(1);
-  if (!sim::frontend::meterReading(boardNumber, 0))
-    return Fail(kFailure, "board " + std::to_string(boardNumber) +
-                              " has no frequency meter that the tool can read: only the clocks of "
-                              "a simulated board are measured here (bellmor cards list shows "
-                              "them); calibrate a real board with the configuration program");
+  if (const auto reason = NoMeterReason(boardNumber)) return Fail(kFailure, *reason);
 
   CalibrationBytes bytes{};
   int failedAddress = -1;

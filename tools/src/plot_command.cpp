@@ -13,6 +13,7 @@
 #include "clock_test_file.h"
 #include "library_diagnostics.h"
 #include "sim/frontend_view.h"
+#include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -142,9 +143,8 @@ int RunPlot(Arguments& arguments) {
   if (!SweepSeries(synthesis.series[0]) || !Write(synthesis, prefix + "-synthesis"))
     return kFailure;
 
-  if (!sim::frontend::meterReading(boardNumber, 0)) {
-    std::cout << "No measured plot: board " << boardNumber
-              << " has no frequency meter the tool can read (only a simulated board has one).\n";
+  if (const auto reason = NoMeterReason(boardNumber)) {
+    std::cout << "No plot of measured clocks: " << *reason << ".\n";
     return kSuccess;
   }
   ChartDescription measured{

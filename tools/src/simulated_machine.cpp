@@ -1,6 +1,7 @@
 #include "simulated_machine.h"
 
 #include "command.h"
+#include "platform/device.h"
 
 namespace bellmor::tool {
 
@@ -17,6 +18,21 @@ int ReadSimulatedBoard(int boardNumber, sim::frontend::BoardView& board) {
                               " (the machine has " + std::to_string(machine.boards.size()) + ")");
   board = machine.boards[static_cast<size_t>(boardNumber - 1)];
   return kSuccess;
+}
+
+std::optional<std::string> NoMeterReason(int boardNumber) {
+  const std::string board = "board " + std::to_string(boardNumber);
+  const std::string backend = platform_pci_backend();
+  if (backend != "sim")
+    return board + " has no frequency meter that the tool can read: the libraries use the '" +
+           backend +
+           "' driver back end, not the simulated machine; calibrate a real board with "
+           "the configuration program";
+  if (!sim::frontend::meterReading(boardNumber, 0))
+    return board +
+           " has no frequency meter that the tool can read: the simulated machine has "
+           "no such board (bellmor cards list shows its boards)";
+  return std::nullopt;
 }
 
 }  // namespace bellmor::tool

@@ -2,6 +2,7 @@
 // front-end view.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sim/frontend_view.h"
@@ -15,5 +16,10 @@ std::string PciLocationText(const sim::PciLocation& at);
 // after reporting an unreadable machine, one without Bellmor cards or without that board, else
 // kSuccess with `board` filled.
 int ReadSimulatedBoard(int boardNumber, sim::frontend::BoardView& board);
+
+// Why the tool cannot read a frequency meter at the clocks of board `boardNumber`: the
+// libraries drive a real card (another driver back end than the simulator), or the simulated
+// machine has no such board. None when it can.
+std::optional<std::string> NoMeterReason(int boardNumber);
 
 }  // namespace bellmor::tool

@@ -657,6 +657,12 @@ TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
       sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--clock"), QStringLiteral("5")})
           .exitCode,
       2);
+  // With a real card's back end the simulated meter says nothing about the board's clocks.
+  const ToolResult real =
+      sandbox_.run({QStringLiteral("calibrate")}, {QStringLiteral("BELLMOR_PCI_BACKEND=linux")});
+  EXPECT_EQ(real.exitCode, 1);
+  EXPECT_TRUE(real.err.contains(QStringLiteral("not the simulated machine")))
+      << real.err.toStdString();
 }
 
 }  // namespace
