@@ -34,8 +34,7 @@ py::dict Result(int code) {
 py::dict Apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
   config::DeriveClockFrequencies(setting);
-  if (config::AnyFcOutOfRange(setting))
-    RaiseSettingError("ERROR: Fc out of range on at least one channel.");
+  if (const auto range = config::OutOfRangeReport(setting)) RaiseSettingError(*range);
   bool profileStored = false;
   const int index = config::ApplyToBoard(setting, config::BellmorBoardCalls(), &profileStored);
   if (index != 0) RaiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));

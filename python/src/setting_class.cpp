@@ -104,13 +104,6 @@ BoardSetting FromBytes(const py::bytes& data) {
   return config::DecodeSettings(image);
 }
 
-std::vector<int> OutOfRange(const BoardSetting& setting) {
-  std::vector<int> channels;
-  for (int ch = 0; ch < config::kChannelCount; ++ch)
-    if (config::IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) channels.push_back(ch);
-  return channels;
-}
-
 std::vector<std::string> FieldNames() {
   std::vector<std::string> names;
   for (const SettingField& field : config::SettingFields()) names.push_back(field.name);
@@ -146,7 +139,7 @@ an int an index), a flag by 0/1 or True/False; "channels.*.gain" sets every chan
            "Makes the setting what the configuration form would make it: the odd channel of a "
            "pair follows the even one, channels on an earlier channel's clock follow its "
            "cut-off, the internal clock frequencies follow from the cut-offs.")
-      .def("out_of_range_channels", &OutOfRange,
+      .def("out_of_range_channels", &config::OutOfRangeChannels,
            "The channels whose cut-off lies outside their filter type's range.")
       .def("__eq__",
            [](const BoardSetting& a, const BoardSetting& b) {

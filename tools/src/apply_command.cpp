@@ -26,12 +26,12 @@ int RunApply(Arguments& arguments) {
   if (board) setting.m_boardNumber = *board;
   config::DeriveClockFrequencies(setting);
 
-  if (const auto range = OutOfRangeReport(setting)) {
+  if (const auto range = config::OutOfRangeReport(setting)) {
     if (json) {
       QJsonArray channels;
-      for (int ch : OutOfRangeChannels(setting)) channels.append(ch);
+      for (int ch : config::OutOfRangeChannels(setting)) channels.append(ch);
       PrintJson({{"result", QJsonValue::Null},
-                 {"message", kFcOutOfRangeMessage},
+                 {"message", config::kFcOutOfRangeMessage},
                  {"outOfRangeChannels", channels}});
     }
     return Fail(kFailure, *range);

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <set>
 
+#include "filter_clocks.h"
 #include "form_rules.h"
 #include "output.h"
 #include "setting_fields.h"
@@ -78,7 +79,7 @@ int RunSet(Arguments& arguments) {
   }
   std::cout << "Changed " << changes << (changes == 1 ? " field" : " fields") << " in " << path
             << ".\n";
-  if (const auto range = OutOfRangeReport(setting))
+  if (const auto range = config::OutOfRangeReport(setting))
     std::cerr << "bellmor: warning: " << *range << "; apply refuses this setting\n";
   return kSuccess;
 }

@@ -112,20 +112,4 @@ QJsonObject SettingJson(const BoardSetting& s) {
                      {"bandPassMode", s.m_bandPassMode}};
 }
 
-std::vector<int> OutOfRangeChannels(const BoardSetting& setting) {
-  std::vector<int> channels;
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    if (config::IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) channels.push_back(ch);
-  return channels;
-}
-
-std::optional<std::string> OutOfRangeReport(const BoardSetting& setting) {
-  const std::vector<int> channels = OutOfRangeChannels(setting);
-  if (channels.empty()) return std::nullopt;
-  std::string list;
-  for (int ch : channels) list += (list.empty() ? "" : ", ") + std::to_string(ch);
-  return std::string(kFcOutOfRangeMessage) + (channels.size() == 1 ? " (channel " : " (channels ") +
-         list + ")";
-}
-
 }  // namespace bellmor::tool

@@ -5,10 +5,7 @@
 #pragma once
 
 #include <QJsonObject>
-#include <optional>
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "board_setting.h"
 
@@ -16,14 +13,5 @@ namespace bellmor::tool {
 
 void PrintSetting(const config::BoardSetting& setting, std::ostream& out);
 QJsonObject SettingJson(const config::BoardSetting& setting);
-
-// The form's message for cut-offs outside their filter types' ranges.
-inline constexpr const char* kFcOutOfRangeMessage =
-    "ERROR: Fc out of range on at least one channel.";
-// The channels whose cut-off is out of range, in order.
-std::vector<int> OutOfRangeChannels(const config::BoardSetting& setting);
-// The message followed by the channels ("... (channels 2, 5)"); none when every cut-off is in
-// range.
-std::optional<std::string> OutOfRangeReport(const config::BoardSetting& setting);
 
 }  // namespace bellmor::tool
