@@ -10,7 +10,6 @@
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
-#include "setting_report.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {

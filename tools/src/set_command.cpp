@@ -4,10 +4,8 @@
 
 #include "filter_clocks.h"
 #include "form_rules.h"
-#include "output.h"
 #include "setting_fields.h"
 #include "setting_files.h"
-#include "setting_report.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
