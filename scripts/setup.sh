@@ -29,6 +29,8 @@ packages=(
   dpkg-dev
   file
   binutils
+  # the window layer and the host: a virtual display to run daq-host on a machine without one
+  xvfb
 )
 missing=()
 for p in "${packages[@]}"; do
