@@ -17,6 +17,8 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
+  # Dunmore: the lock-key indicators of its status bar read the X keyboard
+  libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do
