@@ -42,6 +42,7 @@ calibration dialog then shows what a meter at the test point would read.</p>)";
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("100"));
   setWindowTitle(QStringLiteral("About Dunmore"));
   auto* layout = new QVBoxLayout(this);
   auto* icon = new QLabel(this);

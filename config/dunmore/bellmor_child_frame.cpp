@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QScrollArea>
 
+#include "dialog_units.h"
 #include "program_icon.h"
 
 namespace bellmor::dunmore {
@@ -16,7 +17,8 @@ CBellmorChildFrame::CBellmorChildFrame(CBellmorDoc& document, docview::DocumentM
   m_view = new CBellmorView(document, access);
   scroller->setWidget(m_view);
   setWidget(scroller);
-  resize(kInitialWidth, kInitialHeight);
+  const DialogUnits units(TemplateFont(font()));
+  resize(units.Scaled(QSize(kInitialWidth, kInitialHeight), kDrawnBaseX, kDrawnBaseY));
   document.AddView();
   m_view->OnInitialUpdate();
 }

@@ -1,5 +1,7 @@
-// The window of one board settings form inside the main frame: 700 by 415 pixels at first, with
-// the form's fixed title whatever the document, and scroll bars when the form does not fit.
+// The window of one board settings form inside the main frame: 700 by 415 pixels at first for a
+// font of the base units 6 by 13 (8-point text at 96 dots per inch), as much more as the user's
+// font is larger so that the whole form shows, with the form's fixed title whatever the
+// document, and scroll bars when the window is made smaller than the form.
 // Closing the last window of a document asks about saving it.
 #pragma once
 
@@ -17,6 +19,8 @@ class CBellmorChildFrame : public QMdiSubWindow {
  public:
   static constexpr int kInitialWidth = 700;
   static constexpr int kInitialHeight = 415;
+  static constexpr int kDrawnBaseX = 6;
+  static constexpr int kDrawnBaseY = 13;
 
   CBellmorChildFrame(CBellmorDoc& document, docview::DocumentManager& documents,
                      const BoardAccess& access, QWidget* parent = nullptr);

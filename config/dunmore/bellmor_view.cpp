@@ -61,7 +61,15 @@ CBellmorView::CBellmorView(CBellmorDoc& document, const BoardAccess& access, QWi
   ConnectNotifications();
 }
 
+// The controls outlive this part of the object while the widget deletes them, and a list closes
+// up as it goes: their notifications must not reach the form any more.
+CBellmorView::~CBellmorView() {
+  for (QWidget* control : findChildren<QWidget*>()) control->disconnect(this);
+}
+
 void CBellmorView::CreateControls() {
+  setObjectName(QStringLiteral("120"));
+  setFont(TemplateFont(font()));
   const DialogUnits du(font());
   setFixedSize(du.Size(kFormWidth, kFormHeight));
 

@@ -27,6 +27,7 @@ class CBellmorView : public QWidget {
   static constexpr const char* kFcOutOfRange = "ERROR: Fc out of range on at least one channel.";
 
   CBellmorView(CBellmorDoc& document, const BoardAccess& access, QWidget* parent = nullptr);
+  ~CBellmorView() override;
 
   CBellmorDoc& GetDocument() const { return m_document; }
 

@@ -74,7 +74,9 @@ CClockCalibrationDlg::CClockCalibrationDlg(const CalibrationCalls& calls, MeterR
 }
 
 void CClockCalibrationDlg::CreateControls() {
+  setObjectName(QStringLiteral("140"));
   setWindowTitle(QStringLiteral("Filter Clock Calibration"));
+  setFont(TemplateFont(font()));
   const DialogUnits du(font());
   setFixedSize(du.Size(403, 233));
 

@@ -4,6 +4,12 @@
 
 namespace bellmor::dunmore {
 
+QFont TemplateFont(const QFont& userFont) {
+  QFont font = userFont;
+  font.setPointSize(8);
+  return font;
+}
+
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);
   // The average width over the 52 letters, rounded.

@@ -8,6 +8,9 @@
 
 namespace bellmor::dunmore {
 
+// The form and the dialog are drawn for an 8-point font: the user's font family at that size.
+QFont TemplateFont(const QFont& userFont);
+
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
@@ -18,6 +21,10 @@ class DialogUnits {
     return QRect(X(x), Y(y), X(width), Y(height));
   }
   QSize Size(int width, int height) const { return QSize(X(width), Y(height)); }
+  // Scales a size in pixels drawn for other base units to these.
+  QSize Scaled(QSize pixels, int baseX, int baseY) const {
+    return QSize(pixels.width() * m_baseX / baseX, pixels.height() * m_baseY / baseY);
+  }
 
  private:
   int m_baseX;

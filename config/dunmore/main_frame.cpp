@@ -98,7 +98,7 @@ CMainFrame::CMainFrame(docview::DocumentManager& documents, const BoardAccess& a
   CreateStatusBar();
   ConnectDocuments();
   setAcceptDrops(true);
-  resize(900, 640);
+  resize(1024, 720);
   OnActiveWindowChanged();
 }
 

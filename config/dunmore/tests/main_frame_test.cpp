@@ -2,6 +2,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,7 +43,14 @@ TEST_F(AppTest, StartsEmptyAndSwitchesMenusAndKeysWithTheBoardWindow) {
             (QStringList{"&File", "&Edit", "&View", "&Same", "&Window", "&Help"}));
   EXPECT_EQ(Frame().windowTitle(), "Dunmore - Bellmor1");
   EXPECT_EQ(Active()->windowTitle(), CBellmorView::kFrameTitle);
-  EXPECT_EQ(Active()->size(), QSize(700, 415));
+  // The first window shows the whole form.
+  Settle();
+  const auto* scroller = qobject_cast<QScrollArea*>(Active()->widget());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_GE(Active()->width(), 700);
+  EXPECT_GE(Active()->height(), 415);
   EXPECT_EQ(Frame().Action(kSameCoupling)->shortcut(), QKeySequence(Qt::Key_F6));
   EXPECT_TRUE(Frame().Action(kNextPane)->shortcut().isEmpty());
   EXPECT_EQ(Frame().Action(kClockCalibration)->shortcut(),
