@@ -26,18 +26,14 @@ bool Document::OnNewDocument() {
 }
 
 bool Document::OnOpenDocument(const QString& path, QString* message) {
-  const QString failure = Load(path);
-  if (!failure.isEmpty()) {
-    if (message) *message = failure;
-    return false;
-  }
-  SetPathName(path);
-  m_modified = false;
-  return true;
+  return TakeFile(path, Load(path), message);
 }
 
 bool Document::OnSaveDocument(const QString& path, QString* message) {
-  const QString failure = Store(path);
+  return TakeFile(path, Store(path), message);
+}
+
+bool Document::TakeFile(const QString& path, const QString& failure, QString* message) {
   if (!failure.isEmpty()) {
     if (message) *message = failure;
     return false;

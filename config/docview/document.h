@@ -44,6 +44,9 @@ class Document : public QObject {
   virtual QString Store(const QString& path) const = 0;
 
  private:
+  // After a load or save: on success the file becomes the document's and it is unmodified.
+  bool TakeFile(const QString& path, const QString& failure, QString* message);
+
   QString m_title;
   QString m_pathName;
   bool m_modified = false;

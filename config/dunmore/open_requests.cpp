@@ -106,10 +106,12 @@ OpenRequestServer::OpenRequestServer(QObject* parent)
 }
 
 bool OpenRequestServer::Listen(const QString& serverName) {
-  if (m_server->listen(serverName)) return true;
-  if (m_server->serverError() != QAbstractSocket::AddressInUseError) return false;
-  // Nobody answered on it before the program started, so the socket is a leftover.
-  QLocalServer::removeServer(serverName);
+  // A listen with access options replaces whatever socket the name has: a running program keeps
+  // its socket, so ask first whether anybody answers on it.
+  QLocalSocket probe;
+  probe.connectToServer(serverName);
+  if (probe.waitForConnected(kTimeoutMs)) return false;
+  QLocalServer::removeServer(serverName);  // a leftover of a program that ended
   return m_server->listen(serverName);
 }
 

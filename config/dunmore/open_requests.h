@@ -36,7 +36,8 @@ class OpenRequestServer : public QObject {
  public:
   explicit OpenRequestServer(QObject* parent = nullptr);
 
-  // Starts listening; a socket left behind by a program that ended is replaced.
+  // Starts listening; a socket left behind by a program that ended is replaced, one that a
+  // running program answers on is left to it (false).
   bool Listen(const QString& serverName);
 
  signals:

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "document_manager.h"
 #include "scripted_prompts.h"
@@ -158,18 +155,3 @@ TEST_F(DocviewTest, WindowCountDecidesWhenClosingAsksAndEndsTheDocument) {
 
 }  // namespace
 }  // namespace bellmor::docview
-
-int main(int argc, char** argv) {
-  char pattern[] = "/tmp/docview-tests-XXXXXX";
-  const char* folder = mkdtemp(pattern);
-  if (folder == nullptr) return 1;
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("Hartwell"));
-  QApplication::setApplicationName(QStringLiteral("Dunmore"));
-  testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  std::filesystem::remove_all(folder);
-  return result;
-}

@@ -5,12 +5,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QPrinter>
 #include <QUrl>
+#include <thread>
 
 #include "app_fixture.h"
 #include "control_ids.h"
 #include "clock_calibration_dlg.h"
 #include "open_requests.h"
+#include "setting_page.h"
 
 namespace bellmor::dunmore::testing {
 namespace {
@@ -242,6 +245,33 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   Click(dialog, 1130);
   EXPECT_EQ(dialog.findChild<QLabel*>("meter")->text(), "Simulated meter at TP12: 401.235 kHz");
   EXPECT_TRUE(dialog.grab().save(PicturePath("dunmore-calibration.png")));
+}
+
+TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
+  OpenRequestServer second;
+  EXPECT_FALSE(second.Listen(DefaultServerName()));
+  WriteFile(FilePath("kept.BMR"), QByteArray(224, '\0'));
+  bool sent = false;
+  std::thread client([&] {
+    sent = SendOpenRequest(DefaultServerName(), {OpenRequest::Verb::Open, FilePath("kept.BMR"), {}});
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowCount() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(sent);
+}
+
+TEST_F(AppTest, PrintingDrawsTheSettingOnThePage) {
+  Trigger(kFileNew);
+  const config::BoardSetting setting = Active()->View().FormSetting();
+  const QStringList lines = SettingPageLines(QStringLiteral("Bellmor1"), setting);
+  EXPECT_EQ(lines.first(), "Bellmor Multi-channel Low-pass Filter: Bellmor1");
+  EXPECT_TRUE(lines.contains("3\tno\tno\t1\t3F Elliptic 100kHz\tInternal Clock 1\t1000.00"));
+  EXPECT_TRUE(lines.contains("Internal Clock 1 (Hz)\t50000.0"));
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(FilePath("page.pdf"));
+  PrintSetting(printer, QStringLiteral("Bellmor1"), setting);
+  EXPECT_GT(QFileInfo(FilePath("page.pdf")).size(), 1000);
 }
 
 }  // namespace
