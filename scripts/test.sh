@@ -8,6 +8,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export BELLMOR_SIM_STATE_DIR="$scratch/state" BELLMOR_DRIVE_ROOT="$scratch/drives"
 export XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen
+# Never a real card, also on a machine that has one; the Linux back end's tests choose it themselves.
+export BELLMOR_PCI_BACKEND=sim
 
 run_suite() {
   local build=$1

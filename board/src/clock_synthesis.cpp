@@ -36,28 +36,48 @@ int32_t usableCoarse(int32_t coarse) {
   return coarse == 0 ? kNominalCoarse : coarse;
 }
 
-// Chooses the range and divider and the resistance to aim at.
-void chooseRange(float frequency, ClockSettings& s) {
-  s.x200 = 0;
-  s.tFclk = frequency;
-  if (frequency < kRangeThreshold) {
-    s.x200 = kRangeOn;
-    s.tFclk = toFloat(frequency * kRangeFactor);
-  }
+// The oscillator frequency and the resistance for each divider in one range.
+void setRange(float frequency, bool x200, ClockSettings& s) {
+  s.x200 = x200 ? kRangeOn : 0;
+  s.tFclk = x200 ? toFloat(frequency * kRangeFactor) : frequency;
   const double t = kOscillatorConstant / s.tFclk;
   s.tR1 = toFloat(t);
   s.tR2 = toFloat(t * kDecade);
   s.tR3 = toFloat(s.tR2 * kDecade);
-  if (t < kHighestSetResistance) {
-    s.tR = s.tR1;
-    s.div = 0;
-  } else if (s.tR2 < kHighestSetResistance) {
-    s.tR = s.tR2;
-    s.div = kDivider10;
-  } else {
-    s.tR = s.tR3;
-    s.div = kDivider100;
+}
+
+// Divider 1, 10 or 100 (0, 1, 2) by the nominal limit of the set resistance.
+int nominalDivider(const ClockSettings& s) {
+  if (kOscillatorConstant / s.tFclk < kHighestSetResistance) return 0;
+  return s.tR2 < kHighestSetResistance ? 1 : 2;
+}
+
+void selectDivider(int divider, ClockSettings& s) {
+  const int32_t codes[] = {0, kDivider10, kDivider100};
+  const float resistances[] = {s.tR1, s.tR2, s.tR3};
+  s.div = codes[divider];
+  s.tR = resistances[divider];
+}
+
+// Chooses the range and divider and the resistance to aim at. The nominal limit assumes nominal
+// pots; on a board whose pots run low the calibrated chain is shorter, and a resistance it cannot
+// reach would leave every pot at full code and the clock running fast. Such a request takes the
+// next larger divider, then the x200 range with its divider chosen again; only when no range
+// reaches, the nominal choice stands.
+void chooseRange(float frequency, double reachable, ClockSettings& s) {
+  const bool x200 = frequency < kRangeThreshold;
+  setRange(frequency, x200, s);
+  selectDivider(nominalDivider(s), s);
+  if (s.tR <= reachable) return;
+  const ClockSettings nominal = s;
+  for (const bool range : {x200, true}) {
+    setRange(frequency, range, s);
+    for (int divider = nominalDivider(s); divider <= 2; ++divider) {
+      selectDivider(divider, s);
+      if (s.tR <= reachable) return;
+    }
   }
+  s = nominal;
 }
 
 }  // namespace
@@ -69,7 +89,7 @@ ClockSettings ComputeClockSettings(float frequency, const ClockCalibration& cali
   const double m1 = static_cast<double>(q1) * kPotMaximum;
   const float m2 = toFloat(static_cast<double>(q2) * kPotMaximum);
 
-  chooseRange(frequency, s);
+  chooseRange(frequency, m1 + m2 + kR3FullScale, s);
 
   if (m1 <= s.tR) {
     s.sR1 = kPotMaximum;

@@ -1,5 +1,7 @@
 // The clock synthesis table as a text file at the fixed test path, for checking the synthesis
-// without a board. The file's folder must exist; it is not created.
+// without a board. The file's folder must exist; it is not created. The file is created or
+// truncated in place; a symbolic link there is followed only as the protected-symlink rule would
+// (platform_fopen), as the folder may be one that every user writes to.
 #include "bellmor.h"
 #include "clock_sweep.h"
 #include "platform/winpath.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -30,6 +31,21 @@ TEST(ClockSweep, FirstLineLineCountAndLastCutOff) {
   double lastCutOff = 0;
   ASSERT_EQ(std::sscanf(lines.back().c_str(), "tFc: %lf", &lastCutOff), 1);
   EXPECT_NEAR(lastCutOff, 136832.0, 1.0);
+}
+
+// The table is fixed by the nominal calibration: a change of the synthesis that moves any code,
+// range or printed resistance of it changes this FNV-1a digest of its 95178 bytes.
+TEST(ClockSweep, WholeTableIsUnchanged) {
+  uint64_t digest = 0xcbf29ce484222325u;
+  size_t bytes = 0;
+  for (const std::string& line : sweepLines()) {
+    for (const char c : line) {
+      digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+      ++bytes;
+    }
+  }
+  EXPECT_EQ(bytes, 95178u);
+  EXPECT_EQ(digest, 0xd732a84558a079d1u);
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ TEST(ClockSynthesis, CalibrationStepsFollowTheCoarseValues) {
   EXPECT_FLOAT_EQ(s.aR1, 195312.5f);
 }
 
+// With coarse 160 a pot step is 3125 ohm, so the chain reaches 255 x 3125 x 2 + 10000 ohm, about
+// 1.6 Mohm: a request whose nominal range aims higher moves to the next range that reaches.
+TEST(ClockSynthesis, RangeMovesOnWhenTheCalibratedChainFallsShort) {
+  const ClockCalibration low{160, 0, 160, 0};
+  struct Case {
+    float frequency;
+    int x200, div;
+    const char* tR;
+  };
+  const Case cases[] = {
+      {400000.0f, 0, 0, "500000.0"},   // within reach: the nominal choice
+      {100000.0f, 0, 16, "200000.0"},  // divider 1 would aim at 2 Mohm
+      {12000.0f, 0, 8, "166666.7"},    // divider 10 would aim at 1.67 Mohm
+      {1010.0f, 16, 0, "990099.0"},    // divider 100 would aim at 1.98 Mohm: x200, divider 1
+      {1000.0f, 16, 0, "1000000.0"},
+      {5.0f, 16, 8, "2000000.0"},  // no range reaches: the nominal choice stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    const ClockSettings s = ComputeClockSettings(c.frequency, low);
+    EXPECT_EQ(s.x200, c.x200);
+    EXPECT_EQ(s.div, c.div);
+    EXPECT_EQ(oneDecimal(s.tR), c.tR);
+  }
+}
+
 TEST(ClockSynthesis, CoarseZeroIsReadAsTheNominalCode) {
   for (const ClockCalibration& corrupt :
        {ClockCalibration{0, 0, 128, 0}, ClockCalibration{128, 0, 0, 0},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,30 @@ TEST(ClockTestFile, MissingFolderIsReportedAndNotCreated) {
   platform_set_drive_root(drives.path().c_str());
   EXPECT_EQ(BELLMOR_TestClockFrequency(), ERROR_FILE_CREATION_ERROR_FCLOCKTEST);
   EXPECT_TRUE(fs::is_empty(drives.path()));
+  platform_set_drive_root(nullptr);
+}
+
+// The test folder shared by everyone (sticky): the user's own link is followed and its file
+// truncated; another user's link is not, so it cannot make this user overwrite a file of theirs.
+TEST(ClockTestFile, LinkAtTheTestPathFollowsTheProtectedSymlinkRule) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+  TempFolder drives;
+  platform_set_drive_root(drives.path().c_str());
+  const fs::path folder = fs::path(drives.path()) / "c" / "test";
+  fs::create_directories(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  const fs::path target = fs::path(drives.path()) / "private.txt";
+  for (const uid_t owner : {geteuid(), uid_t{61001}}) {
+    SCOPED_TRACE(owner);
+    std::ofstream(target, std::ios::trunc) << "private\n";
+    fs::remove(folder / "fclocktest.txt");
+    fs::create_symlink(target, folder / "fclocktest.txt");
+    ASSERT_EQ(lchown((folder / "fclocktest.txt").c_str(), owner, owner), 0);
+    const bool own = owner == geteuid();
+    EXPECT_EQ(BELLMOR_TestClockFrequency(),
+              own ? SUCCESSFUL : ERROR_FILE_CREATION_ERROR_FCLOCKTEST);
+    EXPECT_EQ(readLines(target).size(), own ? 479u : 1u);
+  }
   platform_set_drive_root(nullptr);
 }
 

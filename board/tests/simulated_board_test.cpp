@@ -117,6 +117,34 @@ TEST_F(SimulatedBoardTest, FactoryCalibrationHoldsEveryClockWithinOnePercent) {
   }
 }
 
+// A board whose AD5242 pots all run low: the calibrated chain of R1, R2 and R3 falls short of the
+// 2 Mohm that the nominal divider choice may aim at, so requests near the top of a range need the
+// next divider (100 kHz, 10 kHz) or the x200 range (1010 Hz) to be reached.
+sim::bellmor::BoardTolerances lowRunningBoard() {
+  const double lows[4][2] = {{0.75, 0.75}, {0.70, 0.95}, {0.90, 0.80}, {0.95, 0.70}};
+  sim::bellmor::BoardTolerances tolerances;
+  for (unsigned clock = 0; clock < 4; ++clock) {
+    tolerances[clock].r1 = {sim::bellmor::kAd5242NominalOhms * lows[clock][0], 40.0};
+    tolerances[clock].r2 = {sim::bellmor::kAd5242NominalOhms * lows[clock][1], 40.0};
+    tolerances[clock].r3 = {sim::bellmor::kAd5241NominalOhms * 0.8, 40.0};
+  }
+  return tolerances;
+}
+
+TEST_F(SimulatedBoardTest, LowRunningPotsStillReachTheTopOfEachRange) {
+  BoardOptions options;
+  options.tolerances = lowRunningBoard();
+  BellmorCard& card = installBoard(options);
+  ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
+  for (unsigned clock = 0; clock < 4; ++clock) {
+    for (float request : {100000.0f, 10000.0f, 1010.0f}) {
+      SCOPED_TRACE(testing::Message() << "clock " << clock << " at " << request << " Hz");
+      ASSERT_EQ(BELLMOR_ClockFrequency(static_cast<int>(clock), request), SUCCESSFUL);
+      EXPECT_LT(relativeError(card.clockFrequency(clock), request), 0.01);
+    }
+  }
+}
+
 TEST_F(SimulatedBoardTest, ErasedCalibrationLeavesThePotToleranceInTheClock) {
   BellmorCard& card = installBoard(board(5, true));
   ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);

@@ -1,5 +1,6 @@
-// Opens card 0 of the default simulated machine, says "held" and keeps it until standard input
-// closes; then closes the session. Exit status 0 when the card was held.
+// Opens card 0 of the process's driver back end (the default simulated machine, or a fake sysfs
+// tree when the environment chooses the Linux back end), says "held" and keeps it until standard
+// input closes; then closes the session. Exit status 0 when the card was held.
 #include <cstdio>
 
 #include "lattix.h"

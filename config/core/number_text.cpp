@@ -30,15 +30,24 @@ double LeadingNumber(std::string_view text) {
 }
 
 float NarrowToFloat(double value) {
-  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+  // Round to nearest as the hardware does: beyond the largest float, values within half a step
+  // of it still round to it (the step there is 2^104), and only the rest overflow.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  constexpr double kOverflow = kLargest + 0x1p103;
+  if (std::isfinite(value) && std::fabs(value) > kLargest) {
     const float infinity = std::numeric_limits<float>::infinity();
-    return value > 0 ? infinity : -infinity;
+    const float magnitude =
+        std::fabs(value) < kOverflow ? std::numeric_limits<float>::max() : infinity;
+    return value > 0 ? magnitude : -magnitude;
   }
   return static_cast<float>(value);
 }
 
 float LeadingNumberAsFloat(std::string_view text) {
-  return NarrowToFloat(LeadingNumber(text));
+  // Converted straight to float: one rounding, so every text the writer gives reads back as the
+  // float it was written from.
+  const std::string terminated(text);
+  return strtof_l(terminated.c_str(), nullptr, ClassicLocale());
 }
 
 }  // namespace bellmor::config

@@ -12,10 +12,11 @@ std::string FrequencyText(float value);
 
 double LeadingNumber(std::string_view text);
 
-// A double rounded to float; finite values beyond the float range become infinities.
+// A double rounded to the nearest float; only values at least half a step beyond the largest
+// float become infinities.
 float NarrowToFloat(double value);
 
-// LeadingNumber rounded to float.
+// The leading decimal number of a text as the nearest float.
 float LeadingNumberAsFloat(std::string_view text);
 
 }  // namespace bellmor::config

@@ -11,7 +11,8 @@ namespace bellmor::config {
 
 BoardSetting ReadProfile();
 
-// Returns false when the profile could not be stored.
+// Returns false when the profile could not be stored. Waits while another program writes the
+// profile; a lock file that a killed writer left behind is removed first, not waited out.
 bool WriteProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.

@@ -29,10 +29,12 @@ const char* FileStatusMessage(FileStatus status);
 FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting,
                             std::string* reason = nullptr);
 
-// Writes the image to a new file beside `path`, flushes it to disk and renames it over `path`, so
-// a failed save leaves the old file as it was and no temporary file behind. A symbolic link keeps
-// pointing at its file, which is the one replaced; a path naming anything but a regular file is
-// refused. A failure gives the reason in `*reason` when `reason` is not null.
+// Writes the image atomically and durably (platform/files.h), so a failed or killed save leaves
+// the old file as it was and no temporary file behind. A symbolic link keeps pointing at its
+// file, which is the one replaced, unless the link is another user's in a sticky folder that
+// everyone can write to; a path naming anything but a regular file is refused. The file keeps the
+// permission bits of the one it replaces (never set-id bits). A failure gives the reason in
+// `*reason` when `reason` is not null.
 FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting,
                             std::string* reason = nullptr);
 

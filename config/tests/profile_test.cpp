@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLockFile>
 #include <QSettings>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 #include "number_text.h"
 #include "profile.h"
@@ -63,6 +70,73 @@ TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
   EXPECT_EQ(profile.value(QStringLiteral("Clock Source 0")).toInt(), 7);
   EXPECT_EQ(profile.value(QStringLiteral("FilterType 0")).toInt(), 13);
   EXPECT_EQ(profile.value(QStringLiteral("Pacer Clock Divider")).toInt(), 129);
+}
+
+TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {
+  using Limits = std::numeric_limits<float>;
+  BoardSetting s = ReadProfile();
+  const float ends[] = {Limits::max(), -Limits::max(), std::nextafter(Limits::max(), 0.0f),
+                        Limits::denorm_min()};
+  for (int k = 0; k < kClockCount; ++k) s.m_clockFrequency[k] = ends[k];
+  ASSERT_TRUE(WriteProfile(s));
+  const BoardSetting back = ReadProfile();
+  for (int k = 0; k < kClockCount; ++k) EXPECT_EQ(back.m_clockFrequency[k], ends[k]) << k;
+}
+
+// A writer killed between creating the profile's lock file and writing its process id into it
+// leaves an empty lock file; a writer killed later leaves one naming a process that is gone.
+TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
+  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
+  const QString lockFile = QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock");
+  for (const QByteArray& contents : {QByteArray(), QByteArray("999999999\nbellmor\n\n")}) {
+    SCOPED_TRACE(contents.toStdString());
+    QFile left(lockFile);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(contents);
+    left.close();
+    BoardSetting s = ReadProfile();
+    s.m_boardNumber = 5 + contents.size();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WriteProfile(s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadProfile().m_boardNumber, s.m_boardNumber);
+    EXPECT_FALSE(QFile::exists(lockFile));
+  }
+}
+
+TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
+  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
+  QLockFile held(QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock"));
+  ASSERT_TRUE(held.tryLock());
+  BoardSetting s = ReadProfile();
+  s.m_boardNumber = 9;
+  std::atomic<bool> written{false};
+  std::thread writer([&] { written = WriteProfile(s); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_FALSE(written);
+  held.unlock();
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadProfile().m_boardNumber, 9);
+}
+
+TEST(NumberTextTest, NarrowingRoundsToNearestAtTheTopOfTheRange) {
+  using Limits = std::numeric_limits<float>;
+  const double largest = Limits::max();
+  const struct {
+    double value;
+    float expected;
+  } cases[] = {
+      {largest + 0x1p102, Limits::max()},  // a quarter step above: rounds down to the largest
+      {-(largest + 0x1p102), -Limits::max()},
+      {largest + 0x1p103, Limits::infinity()},  // half a step: rounds to even, beyond the range
+      {1e39, Limits::infinity()},
+      {-1e39, -Limits::infinity()},
+      {3.4028235e+38, Limits::max()},  // the writer's text for the largest float
+  };
+  for (const auto& c : cases) EXPECT_EQ(NarrowToFloat(c.value), c.expected) << c.value;
+  EXPECT_EQ(LeadingNumberAsFloat(FrequencyText(Limits::max())), Limits::max());
+  EXPECT_EQ(LeadingNumberAsFloat("3.40282357e38"), Limits::infinity());
 }
 
 TEST_F(ProfileTest, FrequencyTextIsReadUpToTheFirstForeignCharacter) {

@@ -166,5 +166,30 @@ TEST_F(SettingsFileTest, SaveReplacesTheFileBehindALinkAndNothingButRegularFiles
                          QStringLiteral("real.bmr")}));
 }
 
+// Root saving over another user's set-id file, and another user's link in a sticky shared folder.
+TEST_F(SettingsFileTest, SaveGivesNoSetIdBitsAndRefusesAnotherUsersLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files and links other owners";
+  const QByteArray file = QFile::encodeName(Path("setid.bmr"));
+  ASSERT_EQ(SaveSettingsFile(Path("setid.bmr"), BoardSetting{}), FileStatus::Ok);
+  ASSERT_EQ(chown(file.constData(), 61001, 61001), 0);
+  ASSERT_EQ(chmod(file.constData(), 06777), 0);
+  ASSERT_EQ(SaveSettingsFile(Path("setid.bmr"), DistinctSetting()), FileStatus::Ok);
+  struct stat status {};
+  ASSERT_EQ(stat(file.constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0777u);
+
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("shared")));
+  ASSERT_EQ(chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
+  const QByteArray link = QFile::encodeName(Path("shared/lab.bmr"));
+  ASSERT_EQ(symlink(file.constData(), link.constData()), 0);
+  ASSERT_EQ(lchown(link.constData(), 61001, 61001), 0);
+  const QByteArray before = ReadBytes(Path("setid.bmr"));
+  std::string reason;
+  EXPECT_EQ(SaveSettingsFile(Path("shared/lab.bmr"), BoardSetting{}, &reason),
+            FileStatus::SaveFailed);
+  EXPECT_NE(reason.find("not followed"), std::string::npos) << reason;
+  EXPECT_EQ(ReadBytes(Path("setid.bmr")), before);
+}
+
 }  // namespace
 }  // namespace bellmor::config

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "default_driver.h"
+#include "backend_choice.h"
 
 struct PlatformDevice {
   PlatformDriver driver;
@@ -51,7 +51,7 @@ PLATFORM_HANDLE platform_open_device(const char* name, uint32_t access, uint32_t
   const std::string key = foldCase(name);
   PlatformDriver driver;
   if (!findDriver(key, &driver)) {
-    platform_load_default_drivers();
+    platform_choose_backend();
     if (!findDriver(key, &driver)) return PLATFORM_INVALID_HANDLE;
   }
   void* connection = nullptr;
@@ -84,8 +84,7 @@ int platform_register_driver(const char* name, const PlatformDriver* driver) {
   if (name == nullptr || driver == nullptr) return 0;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.drivers[foldCase(name)] = *driver;
-  return 1;
+  return r.drivers.emplace(foldCase(name), *driver).second ? 1 : 0;
 }
 
 void platform_unregister_driver(const char* name) {

@@ -1,12 +1,18 @@
 // Windows paths mapped under a drive root: "x:\a\b" -> "<root>/x/a/b".
 #include "platform/winpath.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/files.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -18,16 +24,32 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-std::string driveRoot() {
+// Nothing when no root is set and the user has no data folder.
+std::optional<std::string> driveRoot() {
   {
     std::lock_guard lock(rootMutex);
     if (rootOverride) return *rootOverride;
   }
   if (std::string root = environment("BELLMOR_DRIVE_ROOT"); !root.empty()) return root;
-  if (std::string data = environment("XDG_DATA_HOME"); !data.empty()) {
-    return data + "/bellmor/drives";
+  const std::optional<std::string> data = platform::UserFolderPath(platform::UserFolder::Data);
+  if (!data) return std::nullopt;
+  return *data + "/bellmor/drives";
+}
+
+// fopen, except that a write or append mode opens through the link-safe files layer, which
+// opens for writing only.
+FILE* openNative(const std::string& path, const char* mode) {
+  if (mode[0] != 'w' && mode[0] != 'a') return std::fopen(path.c_str(), mode);
+  if (std::strchr(mode, '+') != nullptr) {
+    errno = EINVAL;
+    return nullptr;
   }
-  return environment("HOME") + "/.local/share/bellmor/drives";
+  std::string reason;
+  const int fd = platform::OpenFileForWriting(path, mode[0] == 'a', &reason);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, mode);
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 bool isSeparator(char c) {
@@ -65,8 +87,9 @@ int platform_native_path(const char* windows_path, char* out, size_t out_size) {
   const unsigned char drive = static_cast<unsigned char>(windows_path[0]);
   if (!std::isalpha(drive) || windows_path[1] != ':' || !isSeparator(windows_path[2])) return 0;
   const std::optional<std::string> below = relativePart(windows_path + 3);
-  if (!below) return 0;
-  const std::string native = driveRoot() + "/" + static_cast<char>(std::tolower(drive)) + *below;
+  const std::optional<std::string> root = driveRoot();
+  if (!below || !root) return 0;
+  const std::string native = *root + "/" + static_cast<char>(std::tolower(drive)) + *below;
   if (native.size() + 1 > out_size) return 0;
   std::memcpy(out, native.c_str(), native.size() + 1);
   return 1;
@@ -77,7 +100,7 @@ FILE* platform_fopen(const char* windows_path, const char* mode) {
   if (mode == nullptr || !platform_native_path(windows_path, native.data(), native.size())) {
     return nullptr;
   }
-  return std::fopen(native.c_str(), mode);
+  return openNative(native.c_str(), mode);
 }
 
 void platform_set_drive_root(const char* root) {

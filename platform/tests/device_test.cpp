@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "fake_sysfs.h"
 
 #include "platform/device.h"
+#include "platform/kpci.h"
 
 namespace {
 
@@ -91,6 +97,93 @@ TEST_F(DeviceTest, UnregisteredNameRefusesNewOpensButOpenConnectionsStayValid) {
   EXPECT_EQ(out, 7u);
   platform_close_device(device);
   EXPECT_EQ(driver.closes, 1);
+}
+
+TEST_F(DeviceTest, ASecondDriverOfTheSameNameIsRefusedAndTheFirstStays) {
+  EchoDriver other;
+  PlatformDriver d{&other, echoOpen, echoIoControl, echoClose};
+  EXPECT_EQ(platform_register_driver("\\\\.\\ECHODEV", &d), 0);
+  PLATFORM_HANDLE device = openEcho("\\\\.\\EchoDev");
+  ASSERT_NE(device, PLATFORM_INVALID_HANDLE);
+  platform_close_device(device);
+  EXPECT_EQ(driver.opens, 1);
+  EXPECT_EQ(other.opens, 0);
+}
+
+// The back end is chosen once per process, so each case runs in a fresh process of its own.
+struct BackEndCase {
+  const char* forced;  // BELLMOR_PCI_BACKEND, null for unset
+  bool boardInTree;    // a Bellmor card in the kernel's PCI tree
+  const char* chosen;
+};
+
+class BackEndChoiceTest : public ::testing::TestWithParam<BackEndCase> {};
+
+TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const BackEndCase c = GetParam();
+  EXPECT_EXIT(
+      {
+        platform_test::FakeSysfs tree;
+        if (c.boardInTree) tree.addBellmorCard();
+        tree.addDevice("0000:00:01.0", 0x8086, 0x1237, {}, 0);
+        if (c.forced != nullptr)
+          setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
+        else
+          unsetenv(PLATFORM_BACKEND_ENV);
+        std::fprintf(stderr, "back end %s\n", platform_pci_backend());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), std::string("back end ") + c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackEndChoiceTest,
+    ::testing::Values(BackEndCase{nullptr, true, "linux"}, BackEndCase{nullptr, false, "sim"},
+                      BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
+                      BackEndCase{"linux", false, "linux"}),
+    [](const ::testing::TestParamInfo<BackEndCase>& info) {
+      return std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
+             (info.param.boardInTree ? "WithBoard" : "WithoutBoard");
+    });
+
+// Registers a driver of the program's own for the kernel PCI driver's name, then lets the
+// simulated back end be chosen; exits 0 when the program's driver still answers.
+[[noreturn]] void chooseAfterRegisteringMine() {
+  EchoDriver mine;
+  const PlatformDriver driver{&mine, echoOpen, echoIoControl, echoClose};
+  platform_register_driver(KPCI_DEVICE_NAME, &driver);
+  setenv(PLATFORM_BACKEND_ENV, "sim", 1);
+  std::fprintf(stderr, "back end %s\n", platform_pci_backend());
+  PLATFORM_HANDLE device = platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
+                                                PLATFORM_SHARE_READ, PLATFORM_OPEN_EXISTING, 0);
+  const bool mineAnswered = device != PLATFORM_INVALID_HANDLE && mine.opens == 1;
+  platform_close_device(device);
+  std::exit(mineAnswered ? 0 : 1);
+}
+
+TEST(BackEndChoice, TheChosenBackEndDoesNotReplaceTheProgramsDriver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(chooseAfterRegisteringMine(), ::testing::ExitedWithCode(0),
+              "the simulated drivers were not all registered: another driver of this program "
+              "answers to one of their names\nback end sim");
+}
+
+TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv(PLATFORM_BACKEND_ENV, "linux-pci", 1);
+        std::fprintf(stderr, "back end %s\n", platform_pci_backend());
+        const bool opened =
+            platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
+                                 PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE, PLATFORM_OPEN_EXISTING,
+                                 PLATFORM_FLAG_OVERLAPPED) != nullptr;
+        std::exit(opened ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0),
+      "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use linux, sim or auto\\).*\n"
+      "back end none");
 }
 
 }  // namespace

@@ -58,8 +58,15 @@ TEST(WinPathRoot, EnvironmentChoosesTheRootAndFopenNeverCreatesFolders) {
   std::filesystem::create_directories(root / "c" / "test");
   FILE* file = platform_fopen("c:\\test\\fclocktest.txt", "w");
   ASSERT_NE(file, nullptr);
+  fputs("table\n", file);
   fclose(file);
   EXPECT_TRUE(std::filesystem::exists(root / "c" / "test" / "fclocktest.txt"));
+  file = platform_fopen("c:\\test\\fclocktest.txt", "a");
+  ASSERT_NE(file, nullptr);
+  fputs("more\n", file);
+  fclose(file);
+  EXPECT_EQ(std::filesystem::file_size(root / "c" / "test" / "fclocktest.txt"), 11u);
+  EXPECT_EQ(platform_fopen("c:\\test\\fclocktest.txt", "w+"), nullptr);
   unsetenv("BELLMOR_DRIVE_ROOT");
   std::filesystem::remove_all(root);
 }

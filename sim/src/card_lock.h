@@ -4,6 +4,7 @@
 // a set of held locations within the process.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -32,12 +33,14 @@ class InProcessLocks {
   std::set<Key> held_;
 };
 
-// Null when another holder has the lock file, or when it cannot be opened: then *error says why
-// (and is left alone when the lock is merely held elsewhere).
+// Null when another holder has the lock file, or when it cannot be used: then *error says why
+// (and is left alone when the lock is merely held elsewhere). The lock file is created 0600 and
+// must be the user's own regular file.
 std::unique_ptr<CardLock> acquireFileLock(const std::filesystem::path& lockFile,
                                           std::string* error);
-// The same lock, waiting while another holder has it (for holds that last one short change).
+// The same lock, waiting at most `longest` while another holder has it (for holds that last one
+// short change); after that null with a message in *error.
 std::unique_ptr<CardLock> waitForFileLock(const std::filesystem::path& lockFile,
-                                          std::string* error);
+                                          std::chrono::milliseconds longest, std::string* error);
 
 }  // namespace sim

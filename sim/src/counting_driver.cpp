@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "connection.h"
+#include "drivers.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
 
@@ -64,15 +65,16 @@ void closeCounting(void* /*context*/, void* handle) {
   closeConnection(static_cast<Connection*>(handle));
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+bool registerCountingDrivers() {
+  bool all = true;
   for (const char* name : {kCountingDriverVxdName, kCountingDriverPlainName}) {
     const PlatformDriver driver{const_cast<char*>(name), openCounting, ioControlCounting,
                                 closeCounting};
-    platform_register_driver(name, &driver);
+    all = platform_register_driver(name, &driver) == 1 && all;
   }
-  return true;
-}();
-
-}  // namespace
+  return all;
+}
 
 }  // namespace sim

@@ -1,13 +1,15 @@
 // The simulated kernel PCI driver as the device layer sees it: "\\.\WINDRVR6", its open
 // arguments, the request convention (record in place, 4-byte status word out) and the trace.
-// It registers itself when this library loads.
+// The device layer has it registered when it chooses the simulated machine.
 #include <cstring>
 #include <mutex>
 
 #include "connection.h"
+#include "drivers.h"
 #include "kpci_kernel.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
+#include "platform/kpci_requests.h"
 
 namespace sim {
 
@@ -36,66 +38,50 @@ void closeKpci(void* /*context*/, void* handle) {
   closeConnection(connection);
 }
 
-// Runs a handler on a copy of the caller's record (which need not be aligned for its type) and
-// copies the result back. A record of the wrong size is refused untouched.
-template <typename Record, typename Handler>
-uint32_t onRecord(void* in, uint32_t inSize, Handler handler) {
-  if (in == nullptr || inSize != sizeof(Record)) return KPCI_STATUS_INVALID_RECORD;
-  Record record;
-  std::memcpy(&record, in, sizeof record);
-  const uint32_t status = handler(record);
-  std::memcpy(in, &record, sizeof record);
-  return status;
-}
+// The requests for the machine's kernel, one overload per record type. Each runs under the
+// machine's lock except the interrupt wait, which blocks and takes the lock itself.
+struct Answers {
+  Connection& c;
 
-// False for a code this driver does not know.
-bool dispatch(Connection& c, uint32_t code, void* in, uint32_t inSize, uint32_t* status) {
-  KpciKernel& k = c.machine->kernel();
-  if (code == KPCI_REQUEST_INT_WAIT) {  // blocks: takes the machine's lock itself
-    *status = onRecord<KpciInterrupt>(in, inSize, [&](auto& r) { return k.waitInterrupt(r); });
-    return true;
+  KpciKernel& kernel() { return c.machine->kernel(); }
+  auto locked() { return std::lock_guard(c.machine->mutex()); }
+
+  uint32_t operator()(uint32_t, KpciVersion& r) {
+    auto lock = locked();
+    return kernel().version(r);
   }
-  std::lock_guard lock(c.machine->mutex());
-  switch (code) {
-    case KPCI_REQUEST_VERSION:
-      *status = onRecord<KpciVersion>(in, inSize, [&](auto& r) { return k.version(r); });
-      return true;
-    case KPCI_REQUEST_PCI_SCAN:
-      *status = onRecord<KpciScan>(in, inSize, [&](auto& r) { return k.scan(r); });
-      return true;
-    case KPCI_REQUEST_CARD_INFO:
-      *status = onRecord<KpciCardInfo>(in, inSize, [&](auto& r) { return k.cardInfo(r); });
-      return true;
-    case KPCI_REQUEST_REGISTER_CARD:
-      *status =
-          onRecord<KpciRegistration>(in, inSize, [&](auto& r) { return k.registerCard(c.id, r); });
-      return true;
-    case KPCI_REQUEST_UNREGISTER_CARD:
-      *status =
-          onRecord<KpciRegistration>(in, inSize, [&](auto& r) { return k.unregisterCard(r); });
-      return true;
-    case KPCI_REQUEST_CONFIG_ACCESS:
-      *status = onRecord<KpciConfigAccess>(in, inSize, [&](auto& r) { return k.configAccess(r); });
-      return true;
-    case KPCI_REQUEST_TRANSFER:
-      *status = onRecord<KpciTransfer>(in, inSize, [&](auto& r) { return k.transfer(r); });
-      return true;
-    case KPCI_REQUEST_DMA_LOCK:
-      *status = onRecord<KpciDma>(in, inSize, [&](auto& r) { return k.lockDma(c.id, r); });
-      return true;
-    case KPCI_REQUEST_DMA_UNLOCK:
-      *status = onRecord<KpciDma>(in, inSize, [&](auto& r) { return k.unlockDma(r); });
-      return true;
-    case KPCI_REQUEST_INT_ENABLE:
-      *status = onRecord<KpciInterrupt>(in, inSize, [&](auto& r) { return k.enableInterrupt(r); });
-      return true;
-    case KPCI_REQUEST_INT_DISABLE:
-      *status = onRecord<KpciInterrupt>(in, inSize, [&](auto& r) { return k.disableInterrupt(r); });
-      return true;
-    default:
-      return false;
+  uint32_t operator()(uint32_t, KpciScan& r) {
+    auto lock = locked();
+    return kernel().scan(r);
   }
-}
+  uint32_t operator()(uint32_t, KpciCardInfo& r) {
+    auto lock = locked();
+    return kernel().cardInfo(r);
+  }
+  uint32_t operator()(uint32_t code, KpciRegistration& r) {
+    auto lock = locked();
+    return code == KPCI_REQUEST_REGISTER_CARD ? kernel().registerCard(c.id, r)
+                                              : kernel().unregisterCard(r);
+  }
+  uint32_t operator()(uint32_t, KpciConfigAccess& r) {
+    auto lock = locked();
+    return kernel().configAccess(r);
+  }
+  uint32_t operator()(uint32_t, KpciTransfer& r) {
+    auto lock = locked();
+    return kernel().transfer(r);
+  }
+  uint32_t operator()(uint32_t code, KpciDma& r) {
+    auto lock = locked();
+    return code == KPCI_REQUEST_DMA_LOCK ? kernel().lockDma(c.id, r) : kernel().unlockDma(r);
+  }
+  uint32_t operator()(uint32_t code, KpciInterrupt& r) {
+    if (code == KPCI_REQUEST_INT_WAIT) return kernel().waitInterrupt(r);
+    auto lock = locked();
+    return code == KPCI_REQUEST_INT_ENABLE ? kernel().enableInterrupt(r)
+                                           : kernel().disableInterrupt(r);
+  }
+};
 
 int ioControlKpci(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize,
                   void* out, uint32_t outSize, uint32_t* returned) {
@@ -103,17 +89,18 @@ int ioControlKpci(void* /*context*/, void* handle, uint32_t code, void* in, uint
   recordRequest(*connection, code, inSize);
   if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
   uint32_t status = KPCI_STATUS_UNSET;
-  if (!dispatch(*connection, code, in, inSize, &status)) return 0;
+  Answers answers{*connection};
+  if (!platform::kpci::answer(code, in, inSize, &status, answers)) return 0;
   std::memcpy(out, &status, sizeof status);
   *returned = sizeof status;
   return 1;
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+bool registerKpciDriver() {
   const PlatformDriver driver{nullptr, openKpci, ioControlKpci, closeKpci};
   return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
-}();
-
-}  // namespace
+}
 
 }  // namespace sim

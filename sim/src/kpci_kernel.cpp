@@ -152,7 +152,9 @@ void KpciKernel::unregister(std::map<uint32_t, std::unique_ptr<Registration>>::i
   }
   interruptEvent_.notify_all();
   registration.card->onUnregistered();
-  machine_.saveCardState(*registration.card);
+  // What a session leaves beyond the EEPROM (written durably when each write committed) is what
+  // a real board loses with its power: not worth a flush at every close.
+  machine_.saveCardState(*registration.card, platform::Durability::Volatile);
   registrations_.erase(it);  // releases the card's lock
 }
 

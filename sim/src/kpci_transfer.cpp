@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kpci_kernel.h"
+#include "platform/kpci_commands.h"
 #include "sim/machine.h"
 
 namespace sim {
@@ -12,60 +13,6 @@ namespace {
 
 constexpr uint64_t kKernelAddressBase = 0xFFFFC90000000000ull;
 constexpr uint64_t kKernelWindowSpan = 0x100000000ull;
-
-struct Command {
-  bool memory;
-  bool write;
-  bool block;
-  unsigned width;
-};
-
-bool describe(uint32_t code, Command* command) {
-  switch (code) {
-    case KPCI_READ_PORT_BYTE:
-      *command = {false, false, false, 1};
-      return true;
-    case KPCI_READ_PORT_WORD:
-      *command = {false, false, false, 2};
-      return true;
-    case KPCI_READ_PORT_DWORD:
-      *command = {false, false, false, 4};
-      return true;
-    case KPCI_WRITE_PORT_BYTE:
-      *command = {false, true, false, 1};
-      return true;
-    case KPCI_WRITE_PORT_WORD:
-      *command = {false, true, false, 2};
-      return true;
-    case KPCI_WRITE_PORT_DWORD:
-      *command = {false, true, false, 4};
-      return true;
-    case KPCI_READ_PORT_BLOCK_DWORDS:
-      *command = {false, false, true, 4};
-      return true;
-    case KPCI_WRITE_PORT_BLOCK_DWORDS:
-      *command = {false, true, true, 4};
-      return true;
-    case KPCI_READ_MEM_DWORD:
-      *command = {true, false, false, 4};
-      return true;
-    case KPCI_WRITE_MEM_DWORD:
-      *command = {true, true, false, 4};
-      return true;
-    case KPCI_READ_MEM_BLOCK_DWORDS:
-      *command = {true, false, true, 4};
-      return true;
-    case KPCI_WRITE_MEM_BLOCK_DWORDS:
-      *command = {true, true, true, 4};
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint32_t widthMask(unsigned width) {
-  return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-}
 
 }  // namespace
 
@@ -84,8 +31,8 @@ void KpciKernel::cardRemoved(const Card& card) {
 
 bool KpciKernel::resolve(uint32_t code, uint64_t address, uint32_t bytes, Window* window,
                          uint32_t* offset) const {
-  Command command{};
-  if (!describe(code, &command)) return false;
+  KpciCommandShape command{};
+  if (!kpci_command_shape(code, &command)) return false;
   if (command.memory) {
     auto it = kernelWindows_.upper_bound(address);
     if (it == kernelWindows_.begin()) return false;
@@ -114,8 +61,8 @@ bool KpciKernel::resolve(uint32_t code, uint64_t address, uint32_t bytes, Window
 }
 
 uint32_t KpciKernel::runTransfer(KpciTransfer& t) {
-  Command command{};
-  if (!describe(t.command, &command)) return KPCI_STATUS_FAILED;
+  KpciCommandShape command{};
+  if (!kpci_command_shape(t.command, &command)) return KPCI_STATUS_FAILED;
   if (!command.block) {
     Window window{};
     uint32_t offset = 0;
@@ -124,9 +71,10 @@ uint32_t KpciKernel::runTransfer(KpciTransfer& t) {
     }
     Region& region = window.card->region(window.resource);
     if (command.write) {
-      region.write(offset, command.width, static_cast<uint32_t>(t.data) & widthMask(command.width));
+      region.write(offset, command.width,
+                   static_cast<uint32_t>(t.data) & kpci_width_mask(command.width));
     } else {
-      t.data = region.read(offset, command.width) & widthMask(command.width);
+      t.data = region.read(offset, command.width) & kpci_width_mask(command.width);
     }
     return KPCI_STATUS_SUCCESS;
   }

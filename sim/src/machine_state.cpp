@@ -1,11 +1,18 @@
 // A machine's state folder: the machine file listing the cards, one state file per card.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
 #include "card_lock.h"
 #include "kpci_kernel.h"
+#include "platform/user_folders.h"
 #include "sim/card_kinds.h"
 #include "sim/machine.h"
 #include "sim/state_folder.h"
@@ -16,6 +23,32 @@ namespace sim {
 namespace {
 
 constexpr char kMachineFileHeader[] = "# bellmor-sim machine: kind vendor device bus slot function";
+// The folder lock is held for one short change; a longer hold is a program that hangs.
+constexpr auto kFolderLockWait = std::chrono::seconds(10);
+constexpr mode_t kPrivateFolder = 0700;
+
+// Creates the folder if missing and makes sure it is private to the user: anyone who can reach a
+// lock file can flock it and hold the user's card, and anyone who can write the folder can plant
+// files there. A folder of another user is refused; the user's own is made private.
+bool preparePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+  std::string reason;
+  struct stat status {};
+  if (folder.empty()) {
+    *error = "no folder to keep it in: the user has no home folder; set BELLMOR_SIM_STATE_DIR";
+  } else if (!platform::CreateFolders(folder.string(), &reason, kPrivateFolder)) {
+    *error = "cannot create the folder (" + reason + ")";
+  } else if (stat(folder.c_str(), &status) != 0) {
+    *error = std::string("cannot reach the folder (") + std::strerror(errno) + ")";
+  } else if (status.st_uid != geteuid()) {
+    *error = "the folder belongs to another user";
+  } else if ((status.st_mode & 07777) != kPrivateFolder &&
+             chmod(folder.c_str(), kPrivateFolder) != 0) {
+    *error = std::string("cannot make the folder private (") + std::strerror(errno) + ")";
+  } else {
+    return true;
+  }
+  return false;
+}
 
 std::string machineLine(const Card& card) {
   char ids[32];
@@ -56,21 +89,19 @@ std::filesystem::path Machine::cardStatePath(const Card& card) const {
 bool Machine::loadStateFolder(std::string* error) {
   std::error_code ec;
   const std::filesystem::path& folder = *stateFolder_;
+  if (!preparePrivateFolder(folder, error)) return false;
   if (!std::filesystem::exists(folder / kMachineFileName, ec) && !ec) {
     // A new folder: one Bellmor card, when that kind is known.
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-      *error = "cannot create the folder";
-      return false;
-    }
     if (auto card = createCard("bellmor", kDefaultCardLocation)) {
       cards_.push_back(std::move(card));
       attach(*cards_.back());
-      if (!writeFileAtomically(cardStatePath(*cards_.back()), cards_.back()->saveState(), error)) {
+      if (!writeStateFile(cardStatePath(*cards_.back()), cards_.back()->saveState(),
+                          platform::Durability::Durable, error)) {
         return false;
       }
     }
-    return writeFileAtomically(folder / kMachineFileName, machineFileText(), error);
+    return writeStateFile(folder / kMachineFileName, machineFileText(),
+                          platform::Durability::Durable, error);
   }
   const std::optional<std::string> text = readFile(folder / kMachineFileName, error);
   if (!text) {
@@ -108,7 +139,7 @@ std::string Machine::machineFileText() const {
 
 std::unique_ptr<CardLock> Machine::lockFolderForChange() {
   std::string error;
-  auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, &error);
+  auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, kFolderLockWait, &error);
   if (!folderLock) {
     std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
     return nullptr;
@@ -128,17 +159,20 @@ bool Machine::saveMachineFile() {
   std::lock_guard lock(mutex_);
   if (!stateFolder_ || !usable_) return false;
   std::string error;
-  if (writeFileAtomically(*stateFolder_ / kMachineFileName, machineFileText(), &error)) return true;
+  if (writeStateFile(*stateFolder_ / kMachineFileName, machineFileText(),
+                     platform::Durability::Durable, &error)) {
+    return true;
+  }
   std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
   return false;
 }
 
-bool Machine::saveCardState(const Card& card) {
+bool Machine::saveCardState(const Card& card, platform::Durability durability) {
   std::lock_guard lock(mutex_);
   if (!stateFolder_) return true;
   if (!usable_) return false;
   std::string error;
-  if (writeFileAtomically(cardStatePath(card), card.saveState(), &error)) return true;
+  if (writeStateFile(cardStatePath(card), card.saveState(), durability, &error)) return true;
   std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
   return false;
 }
@@ -180,13 +214,11 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
   // folder is rewritten.
   std::vector<std::unique_ptr<CardLock>> held;
   if (stateFolder_) {
-    std::error_code ec;
-    std::filesystem::create_directories(*stateFolder_, ec);
-    if (ec || !std::filesystem::is_directory(*stateFolder_, ec)) {
-      *error = "cannot create the state folder " + stateFolder_->string();
+    if (!preparePrivateFolder(*stateFolder_, error)) {
+      *error = "cannot use the state folder " + stateFolder_->string() + ": " + *error;
       return false;
     }
-    auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, error);
+    auto folderLock = waitForFileLock(*stateFolder_ / kFolderLockFileName, kFolderLockWait, error);
     if (!folderLock) return false;
     held.push_back(std::move(folderLock));
     for (const auto& card : cards_) {
@@ -210,11 +242,13 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
   std::error_code ec;
   for (std::filesystem::directory_iterator it(*stateFolder_, ec), end; !ec && it != end;
        it.increment(ec)) {
-    // Card states go, and so do the temporary files of writes that a crashed program left; no
-    // write can be under way, as every card's lock is held.
+    // Card states go, and so do the temporary files of writes that a killed program left (and
+    // those of older versions, named "*.tmp.*"); no write can be under way, as every card's lock
+    // is held.
     const std::string name = it->path().filename().string();
     std::error_code removeError;
-    if (it->path().extension() == ".state" || name.find(".tmp.") != std::string::npos) {
+    if (it->path().extension() == ".state" || name.starts_with(platform::kTemporaryPrefix) ||
+        name.find(".tmp.") != std::string::npos) {
       std::filesystem::remove(it->path(), removeError);
     }
   }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,47 +19,19 @@ std::filesystem::path cardLockPath(const std::filesystem::path& folder,
   return folder / (cardFileStem(location) + ".lock");
 }
 
-namespace {
-
-std::atomic<unsigned> temporaryCounter{0};
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+bool writeStateFile(const std::filesystem::path& path, const std::string& text,
+                    platform::Durability durability, std::string* error) {
+  constexpr mode_t kPrivateFile = 0600;
+  std::string reason;
+  if (platform::WriteFileAtomically(path.string(), text, {durability, kPrivateFile}, &reason)) {
+    return true;
   }
-  return true;
-}
-
-}  // namespace
-
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                         std::string* error) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp." + std::to_string(getpid()) + "." + std::to_string(temporaryCounter++);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = writeAll(fd, text) && fsync(fd) == 0;
-  int failure = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (written) failure = errno;
-  *error = "cannot write " + path.string() + ": " + std::strerror(failure);
-  unlink(temporary.c_str());
+  *error = "cannot write " + path.string() + ": " + reason;
   return false;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) *error = "cannot read " + path.string() + ": " + std::strerror(errno);
     return std::nullopt;

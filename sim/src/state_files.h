@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "sim/card.h"
 
 namespace sim {
@@ -19,11 +20,13 @@ std::string cardFileStem(const PciLocation& location);
 std::filesystem::path cardLockPath(const std::filesystem::path& folder,
                                    const PciLocation& location);
 
-// Writes through a temporary file in the same folder and a rename, so that a reader sees the old
-// or the new contents, never a part. False with a message in *error on failure.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                         std::string* error);
-// The file's contents; nothing when it does not exist; an error (and nothing) when unreadable.
+// Writes the file atomically (platform/files.h), private to the user (0600), so that a reader
+// sees the old or the new contents, never a part, and a killed program leaves nothing behind.
+// A Volatile write is not flushed to the disk. False with a message in *error on failure.
+bool writeStateFile(const std::filesystem::path& path, const std::string& text,
+                    platform::Durability durability, std::string* error);
+// The file's contents; nothing when it does not exist; an error (and nothing) when unreadable or
+// not a regular file (a pipe is refused without waiting for a writer).
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error);
 
 }  // namespace sim

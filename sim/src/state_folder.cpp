@@ -1,12 +1,11 @@
 // The default machine and its state folder.
 #include "sim/state_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
+#include "platform/user_folders.h"
 #include "sim/card_kinds.h"
 #include "sim/machine.h"
 
@@ -19,17 +18,6 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-// $HOME, else the home folder of the user's account: a folder relative to wherever the program
-// happens to run would give each working directory a machine of its own.
-std::filesystem::path homeFolder() {
-  if (std::string home = environment("HOME"); !home.empty()) return home;
-  if (const passwd* account = getpwuid(getuid());
-      account != nullptr && account->pw_dir != nullptr) {
-    return account->pw_dir;
-  }
-  return "/";
-}
-
 std::mutex defaultMutex;
 std::shared_ptr<Machine> defaultInstance;
 
@@ -37,10 +25,12 @@ std::shared_ptr<Machine> defaultInstance;
 
 std::filesystem::path defaultStateFolder() {
   if (std::string folder = environment("BELLMOR_SIM_STATE_DIR"); !folder.empty()) return folder;
-  if (std::string state = environment("XDG_STATE_HOME"); !state.empty()) {
-    return std::filesystem::path(state) / "bellmor-sim";
-  }
-  return homeFolder() / ".local" / "state" / "bellmor-sim";
+  // Never a folder relative to wherever the program happens to run: that would give each working
+  // directory a machine of its own. Without any home folder the path is empty (an unusable
+  // machine that says why).
+  const std::optional<std::string> state = platform::UserFolderPath(platform::UserFolder::State);
+  if (!state) return {};
+  return std::filesystem::path(*state) / "bellmor-sim";
 }
 
 std::shared_ptr<Machine> defaultMachine() {

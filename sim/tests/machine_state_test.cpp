@@ -175,10 +175,12 @@ TEST_F(StateFolderTest, AddAfterAnotherProgramChangedTheFolderIsRefused) {
   // clears what a program that crashed in the middle of a write left behind.
   EXPECT_NE(reread->addCard(std::make_unique<NoteCard>(sim::PciLocation{4, 0, 0})), nullptr);
   writeText(folder / "card-3-0-0.state.tmp.999.0", "note:half");
+  writeText(folder / (std::string(platform::kTemporaryPrefix) + "Ab3dE6gH9j"), "note:half");
   std::string error;
   ASSERT_TRUE(second->replaceCards({}, &error)) << error;
   EXPECT_TRUE(sim::Machine::openStateFolder(folder)->cards().empty());
   EXPECT_FALSE(fs::exists(folder / "card-3-0-0.state.tmp.999.0"));
+  EXPECT_FALSE(fs::exists(folder / (std::string(platform::kTemporaryPrefix) + "Ab3dE6gH9j")));
 }
 
 TEST_F(StateFolderTest, CorruptFolderGivesAMachineWithoutCardsUntilReset) {
@@ -313,8 +315,10 @@ TEST(DefaultStateFolder, EachVariableInTurnAndNeverTheWorkingDirectory) {
     const char* value = std::getenv(name);
     saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
   }
+  // Without HOME the account's home folder counts; an account without one gets no folder at all.
   const passwd* account = getpwuid(getuid());
-  ASSERT_NE(account, nullptr);
+  const fs::path accountState =
+      account ? fs::path(account->pw_dir) / ".local/state/bellmor-sim" : fs::path();
   const struct {
     const char* state;
     const char* xdg;
@@ -324,7 +328,7 @@ TEST(DefaultStateFolder, EachVariableInTurnAndNeverTheWorkingDirectory) {
       {"/s", "/x", "/h", "/s"},
       {nullptr, "/x", "/h", "/x/bellmor-sim"},
       {nullptr, nullptr, "/h", "/h/.local/state/bellmor-sim"},
-      {nullptr, nullptr, nullptr, fs::path(account->pw_dir) / ".local/state/bellmor-sim"},
+      {nullptr, nullptr, nullptr, accountState},
   };
   for (const auto& c : cases) {
     const char* values[] = {c.state, c.xdg, c.home};

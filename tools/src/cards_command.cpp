@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "output.h"
+#include "platform/device.h"
 #include "sim/card_kinds.h"
 #include "sim/frontend_view.h"
 #include "sim/state_folder.h"
@@ -25,6 +26,15 @@ std::string Hex4(uint32_t id) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", id);
   return text;
+}
+
+// Which driver back end answers the libraries' requests (BELLMOR_PCI_BACKEND chooses).
+std::string BackEndLine(const std::string& backend) {
+  if (backend == "linux") {
+    return "Driver back end: linux (the kernel's PCI devices; the simulated machine is not used)";
+  }
+  if (backend == "sim") return "Driver back end: sim (the simulated machine below)";
+  return "Driver back end: none (no driver answers)";
 }
 
 // The calibration bytes of a Bellmor board; empty for other cards.
@@ -66,11 +76,14 @@ int ListCards(Arguments& arguments) {
                     {"calibration",
                      calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
   }
+  const std::string backend = platform_pci_backend();
   if (json) {
-    PrintJson({{"stateFolder", QString::fromStdString(machine.stateFolder.string())},
+    PrintJson({{"backend", QString::fromStdString(backend)},
+               {"stateFolder", QString::fromStdString(machine.stateFolder.string())},
                {"cards", list}});
     return kSuccess;
   }
+  std::cout << BackEndLine(backend) << "\n";
   std::cout << "Simulated machine in " << machine.stateFolder.string() << "\n";
   if (machine.cards.empty())
     std::cout << "No cards.\n";

@@ -1,15 +1,11 @@
 #include "typelib_registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "hresult.h"
+#include "platform/files.h"
+#include "platform/user_folders.h"
 
 namespace bellmor::com {
 namespace {
@@ -17,16 +13,8 @@ namespace {
 constexpr int kKeyFields = 4;
 constexpr int kFields = 7;
 
-std::optional<std::string> dataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg);
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share";
-  return std::nullopt;
-}
-
 std::optional<std::string> registryFolder() {
-  const auto base = dataHome();
+  const auto base = platform::UserFolderPath(platform::UserFolder::Data);
   if (!base) return std::nullopt;
   return *base + "/bellmor";
 }
@@ -97,39 +85,13 @@ bool isEntryOf(const std::string& line, const std::string& key) {
   return entry && entry->key == key;
 }
 
-// Creates each missing folder of `folder` (an absolute path), private to the user.
-bool makeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string prefix = folder.substr(0, slash);
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes the lines to a temporary file beside `path` and renames it over `path`, so that a reader
-// sees either the old or the new registry, never a part.
+// Replaces the registry atomically, so that a reader sees either the old or the new registry,
+// never a part, and a killed program leaves no temporary file.
 bool replaceFile(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  std::string reason;
+  return platform::WriteFileAtomically(path, text, {}, &reason);
 }
 
 }  // namespace
@@ -163,7 +125,8 @@ BELLMOR_HRESULT RegisterTypeLib(const TypeLibAttributes& attributes, const std::
   }
   const auto folder = registryFolder();
   const auto file = RegistryFilePath();
-  if (!folder || !file || !makeFolders(*folder)) return kRegistryAccess;
+  std::string reason;
+  if (!folder || !file || !platform::CreateFolders(*folder, &reason)) return kRegistryAccess;
 
   std::vector<std::string> lines;
   for (std::string& line : readLines(*file)) {

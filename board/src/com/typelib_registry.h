@@ -1,5 +1,5 @@
-// The per-user registry of registered type libraries: a text file
-// "$XDG_DATA_HOME/bellmor/typelibs" (XDG_DATA_HOME defaulting to "~/.local/share"), one library
+// The per-user registry of registered type libraries: a text file "bellmor/typelibs" in the
+// user's data folder (platform/user_folders.h: $XDG_DATA_HOME, else ~/.local/share), one library
 // per line, fields separated by tabs:
 //   {identifier}  major.minor  locale (hex)  system kind  help string  path  help folder
 // A library is known by its identifier, version, locale and system kind; registering it again
@@ -23,7 +23,7 @@ struct RegistryEntry {
   std::string helpFolder;
 };
 
-// The registry file's path; null when neither XDG_DATA_HOME nor HOME gives a base folder.
+// The registry file's path; null when the user has no data folder.
 std::optional<std::string> RegistryFilePath();
 
 std::string RegistryKey(const TypeLibAttributes& attributes);

@@ -13,10 +13,14 @@ extern "C" {
 #endif
 
 /* Writes the native path of an absolute Windows path ("x:\..." or "x:/...") into `out`. Returns 1
- * on success, 0 for a path that is not absolute, holds a ".." component, or does not fit. */
+ * on success, 0 for a path that is not absolute, holds a ".." component, or does not fit, and when
+ * no drive root is set and the user has no home folder. */
 int platform_native_path(const char* windows_path, char* out, size_t out_size);
 
-/* fopen of a Windows path through platform_native_path; null when the path does not map. */
+/* fopen of a Windows path through platform_native_path; null when the path does not map. A write
+ * or append mode ("w", "a", with or without "b") follows a symbolic link only under the rule of
+ * platform/files.h (another user's link in a sticky folder that everyone can write to is refused);
+ * "w+" and "a+" are not offered (null, errno EINVAL). */
 FILE* platform_fopen(const char* windows_path, const char* mode);
 
 /* Overrides the drive root for this process (null returns to the environment's choice). */

@@ -95,9 +95,9 @@ class Card {
   void setAccessLock(std::recursive_mutex* lock) { accessLock_ = lock; }
   std::unique_lock<std::recursive_mutex> lockAccess() const;
 
-  // Persistence: the card model calls persist() after its saved state changed (an EEPROM write,
-  // new settings); the machine holding the card then writes the card's state file. A card outside
-  // a state-folder machine ignores it.
+  // Persistence: the card model calls persist() after saved state that must survive a power loss
+  // changed (an EEPROM write); the machine holding the card then writes the card's state file and
+  // flushes it to the disk. A card outside a state-folder machine ignores it.
   void setPersistSink(std::function<void()> sink);
   void persist();
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "sim/card.h"
 
 namespace sim {
@@ -99,8 +100,11 @@ class Machine {
   std::recursive_mutex& mutex() const { return mutex_; }
   KpciKernel& kernel() const { return *kernel_; }
   void record(TraceEvent event);
-  // Writes one card's state file (state folder only); true when written or nothing to write.
-  bool saveCardState(const Card& card);
+  // Writes one card's state file (state folder only); true when written or nothing to write. A
+  // Volatile write is not flushed to the disk: for state that a power loss takes from a real
+  // board too (control words, pot wipers).
+  bool saveCardState(const Card& card,
+                     platform::Durability durability = platform::Durability::Durable);
   // Re-reads one card's state file (state folder only), as another process may have changed it.
   void reloadCardState(Card& card);
   // Writes the machine file listing the cards (state folder only).

@@ -1,8 +1,10 @@
 // The state folder that holds the default machine: where it is, and listing, adding and
 // resetting its cards (the command-line tool uses these).
 //
-// Folder: $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else
-// ~/.local/state/bellmor-sim, with ~ being $HOME or else the account's home folder. It holds
+// Folder: $BELLMOR_SIM_STATE_DIR, else "bellmor-sim" in the user's state folder
+// (platform/user_folders.h: $XDG_STATE_HOME, else ~/.local/state, with ~ being $HOME or else the
+// account's home folder). It is private to the user (0700, its files 0600); a folder of another
+// user is refused. It holds
 // "machine.txt" (one line per card: kind, vendor and device id in hexadecimal, bus, slot,
 // function), "card-<bus>-<slot>-<function>.state" (the card's saveState() text),
 // "card-<bus>-<slot>-<function>.lock" (flocked while registered) and "machine.lock" (flocked while

@@ -1,0 +1,26 @@
+// The per-user folders of the XDG base directory rules (C++ only).
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class UserFolder {
+  Data,    // $XDG_DATA_HOME, else ~/.local/share
+  State,   // $XDG_STATE_HOME, else ~/.local/state
+};
+
+// The folder's path. A variable counts only when it holds an absolute path; ~ is $HOME when that
+// is absolute, else the home folder of the user's account. Nothing when neither gives a home, so
+// that no caller falls back to a folder relative to the working directory.
+std::optional<std::string> UserFolderPath(UserFolder folder);
+
+// Creates each missing folder of `path` with `mode` (private to the user by default, as the base
+// directory rules ask); true when `path` is a folder afterwards, else false with the reason in
+// `*reason`. Folders that exist keep their permissions.
+bool CreateFolders(const std::string& path, std::string* reason, mode_t mode = 0700);
+
+}  // namespace platform

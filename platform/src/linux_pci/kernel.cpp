@@ -1,0 +1,419 @@
+#include "kernel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "messages.h"
+#include "platform/kpci_commands.h"
+#include "platform/mmio.h"
+
+namespace platform::linux_pci {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kVersion = 1010;
+constexpr char kDescription[] = "Bellmor Linux PCI back end (sysfs, uio_pci_generic)";
+constexpr uint32_t kConfigSpaceEnd = 0x1000;
+// The kernel shows a program without CAP_SYS_ADMIN only this much of a card's configuration.
+constexpr uint32_t kUnprivilegedConfigBytes = 64;
+constexpr uint32_t kMaxInterruptCommands = 64;
+
+bool locationsEqual(const KpciLocation& a, const KpciLocation& b) {
+  return a.bus == b.bus && a.slot == b.slot && a.function == b.function;
+}
+
+const BaseRegister* registerFor(const KpciItem& item, const std::vector<BaseRegister>& bars) {
+  for (const BaseRegister& bar : bars) {
+    if (bar.kind == item.kind && bar.base == item.base && item.length <= bar.length) return &bar;
+  }
+  return nullptr;
+}
+
+// A registration names only the card's own resources.
+bool itemBelongsToCard(const KpciItem& item, const std::vector<BaseRegister>& bars,
+                       uint32_t interruptLine) {
+  switch (item.kind) {
+    case KPCI_ITEM_NONE:
+      return true;
+    case KPCI_ITEM_INTERRUPT:
+      return interruptLine != 0 && item.base == interruptLine;
+    default:
+      return registerFor(item, bars) != nullptr;
+  }
+}
+
+uint32_t readConfig(const fs::path& file, uint32_t offset, void* buffer) {
+  UniqueFd config(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!config.valid()) {
+    reportOnce(openProblem(file, "reading", errno));
+    return KPCI_STATUS_FAILED;
+  }
+  uint32_t value = 0;
+  const ssize_t got = pread(config.get(), &value, sizeof value, offset);
+  if (got == static_cast<ssize_t>(sizeof value)) {
+    std::memcpy(buffer, &value, sizeof value);
+    return KPCI_STATUS_SUCCESS;
+  }
+  if (got >= 0 && offset >= kUnprivilegedConfigBytes) {
+    reportOnce("the kernel shows only the first 64 bytes of " + file.string() +
+               " to this program: reading the card's configuration needs root or the "
+               "CAP_SYS_ADMIN capability");
+  } else {
+    reportOnce("cannot read " + file.string() + ": " +
+               (got < 0 ? std::strerror(errno) : "the file ends early"));
+  }
+  return KPCI_STATUS_FAILED;
+}
+
+uint32_t writeConfig(const fs::path& file, uint32_t offset, const void* buffer) {
+  UniqueFd config(open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!config.valid()) {
+    reportOnce(openProblem(file, "writing", errno));
+    return KPCI_STATUS_FAILED;
+  }
+  uint32_t value = 0;
+  std::memcpy(&value, buffer, sizeof value);
+  if (pwrite(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
+    reportOnce("cannot write " + file.string() + ": " + std::strerror(errno));
+    return KPCI_STATUS_FAILED;
+  }
+  return KPCI_STATUS_SUCCESS;
+}
+
+KpciTransfer* commandsOf(const KpciInterrupt& record) {
+  return reinterpret_cast<KpciTransfer*>(static_cast<uintptr_t>(record.commands));
+}
+
+}  // namespace
+
+Kernel& Kernel::instance() {
+  static Kernel* kernel = new Kernel;  // registrations may be closed from static destructors
+  return *kernel;
+}
+
+uint32_t Kernel::version(KpciVersion& record) {
+  std::memset(&record, 0, sizeof record);
+  record.version = kVersion;
+  std::memcpy(record.description, kDescription, sizeof kDescription);
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::scan(const Sysfs& sysfs, KpciScan& record) {
+  record.count = 0;
+  std::memset(record.cards, 0, sizeof record.cards);
+  std::string problem;
+  const auto devices = sysfs.scan(record.vendor_id, record.device_id, &problem);
+  if (!devices) {
+    reportOnce(problem);
+    return KPCI_STATUS_FAILED;
+  }
+  const size_t count = std::min<size_t>(devices->size(), KPCI_MAX_CARDS);
+  for (size_t i = 0; i < count; ++i) {
+    const PciDevice& device = (*devices)[i];
+    record.cards[i] = {device.vendorId, device.deviceId, device.location};
+  }
+  record.count = static_cast<uint32_t>(count);
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::cardInfo(const Sysfs& sysfs, KpciCardInfo& record) {
+  std::memset(&record.resources, 0, sizeof record.resources);
+  if (!sysfs.exists(record.location)) return KPCI_STATUS_NOT_FOUND;
+  std::string problem;
+  const auto bars = sysfs.baseRegisters(record.location, &problem);
+  if (!bars) {
+    reportOnce(problem);
+    return KPCI_STATUS_FAILED;
+  }
+  KpciResources& resources = record.resources;
+  if (const uint32_t line = sysfs.interruptLine(record.location); line != 0) {
+    resources.items[resources.count++] = KpciItem{KPCI_ITEM_INTERRUPT, 0, line, 0, 0, 0, 0};
+  }
+  for (const BaseRegister& bar : *bars) {
+    // A window beyond 4 GiB does not fit the record's length field.
+    if (bar.length > UINT32_MAX || resources.count == KPCI_MAX_ITEMS) continue;
+    resources.items[resources.count++] =
+        KpciItem{bar.kind, 1, bar.base, static_cast<uint32_t>(bar.length), 0, 0, 0};
+  }
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::registerCard(const Sysfs& sysfs, uint64_t connection, KpciRegistration& record) {
+  record.handle = 0;
+  if (!sysfs.exists(record.location)) return KPCI_STATUS_NOT_FOUND;
+  if (record.resources.count > KPCI_MAX_ITEMS) return KPCI_STATUS_INVALID_RECORD;
+  std::string problem;
+  const auto bars = sysfs.baseRegisters(record.location, &problem);
+  if (!bars) {
+    reportOnce(problem);
+    return KPCI_STATUS_FAILED;
+  }
+  const uint32_t line = sysfs.interruptLine(record.location);
+  for (uint32_t i = 0; i < record.resources.count; ++i) {
+    if (!itemBelongsToCard(record.resources.items[i], *bars, line)) {
+      return KPCI_STATUS_INVALID_RECORD;
+    }
+  }
+
+  std::lock_guard lock(mutex_);
+  HeldCard::Outcome outcome;
+  std::unique_ptr<HeldCard> card = HeldCard::hold(sysfs.deviceFolder(record.location), &outcome);
+  if (!card) return KPCI_STATUS_REFUSED;
+  if (record.lock_check_only != 0) return KPCI_STATUS_SUCCESS;  // the hold is released again
+  for (uint32_t i = 0; i < record.resources.count; ++i) {
+    KpciItem& item = record.resources.items[i];
+    if (item.kind == KPCI_ITEM_MEMORY) {
+      const auto address = card->mapMemory(*registerFor(item, *bars));
+      if (!address) return KPCI_STATUS_REFUSED;
+      item.user_address = item.kernel_address = *address;
+    } else if (item.kind == KPCI_ITEM_IO && !card->openPorts(*registerFor(item, *bars))) {
+      return KPCI_STATUS_REFUSED;
+    }
+  }
+  Registration registration;
+  registration.connection = connection;
+  registration.location = record.location;
+  registration.card = std::move(card);
+  for (uint32_t i = 0; i < record.resources.count; ++i) {
+    KpciItem& item = record.resources.items[i];
+    if (item.kind != KPCI_ITEM_INTERRUPT) continue;
+    const uint32_t handle = nextHandle_++;
+    interrupts_[handle] = std::make_shared<UioInterrupt>(sysfs, record.location);
+    registration.interruptHandles.push_back(handle);
+    item.interrupt_handle = handle;
+  }
+  record.handle = nextHandle_++;
+  registrations_[record.handle] = std::move(registration);
+  return KPCI_STATUS_SUCCESS;
+}
+
+void Kernel::unregister(Registrations::iterator it) {
+  for (uint32_t handle : it->second.interruptHandles) {
+    auto interrupt = interrupts_.find(handle);
+    if (interrupt == interrupts_.end()) continue;
+    interrupt->second->disable();  // ends a pending wait, which keeps its own reference
+    interrupts_.erase(interrupt);
+  }
+  registrations_.erase(it);  // unmaps the windows and releases the hold
+}
+
+uint32_t Kernel::unregisterCard(KpciRegistration& record) {
+  std::lock_guard lock(mutex_);
+  auto it = registrations_.find(record.handle);
+  if (it == registrations_.end() || !locationsEqual(it->second.location, record.location)) {
+    return KPCI_STATUS_NOT_FOUND;
+  }
+  unregister(it);
+  return KPCI_STATUS_SUCCESS;
+}
+
+void Kernel::connectionClosed(uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  for (auto it = registrations_.begin(); it != registrations_.end();) {
+    auto next = std::next(it);
+    if (it->second.connection == connection) unregister(it);
+    it = next;
+  }
+}
+
+uint32_t Kernel::configAccess(const Sysfs& sysfs, KpciConfigAccess& record) {
+  if (!sysfs.exists(record.location)) return KPCI_STATUS_NOT_FOUND;
+  if (record.bytes != 4 || record.offset % 4 != 0 || record.offset >= kConfigSpaceEnd ||
+      record.buffer == 0) {
+    return KPCI_STATUS_INVALID_RECORD;
+  }
+  const fs::path file = sysfs.deviceFolder(record.location) / "config";
+  void* buffer = reinterpret_cast<void*>(static_cast<uintptr_t>(record.buffer));
+  return record.read != 0 ? readConfig(file, record.offset, buffer)
+                          : writeConfig(file, record.offset, buffer);
+}
+
+bool Kernel::reaches(bool memory, uint64_t address, uint64_t bytes) const {
+  return std::any_of(registrations_.begin(), registrations_.end(), [&](const auto& entry) {
+    const HeldCard& card = *entry.second.card;
+    int fd = -1;
+    uint64_t offset = 0;
+    return memory ? card.mapsMemory(address, bytes) : card.findPorts(address, bytes, &fd, &offset);
+  });
+}
+
+bool Kernel::accessPorts(uint64_t port, unsigned width, bool write, uint32_t* value) {
+  for (const auto& [handle, registration] : registrations_) {
+    int fd = -1;
+    uint64_t offset = 0;
+    if (!registration.card->findPorts(port, width, &fd, &offset)) continue;
+    const auto off = static_cast<off_t>(offset);
+    const ssize_t done = write ? pwrite(fd, value, width, off) : pread(fd, value, width, off);
+    return done == static_cast<ssize_t>(width);
+  }
+  return false;
+}
+
+uint32_t Kernel::runTransfer(KpciTransfer& t) {
+  KpciCommandShape shape{};
+  if (!kpci_command_shape(t.command, &shape)) return KPCI_STATUS_FAILED;
+  const uint32_t count = shape.block != 0 ? t.bytes / 4 : 1;
+  if (shape.block != 0 && (t.bytes == 0 || t.bytes % 4 != 0 || t.data == 0)) {
+    return KPCI_STATUS_INVALID_RECORD;
+  }
+  const bool step = shape.block != 0 && t.auto_increment != 0;
+  const uint64_t span = step ? t.bytes : shape.width;
+  if (!reaches(shape.memory != 0, t.address, span)) return KPCI_STATUS_NOT_FOUND;
+  auto* buffer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(t.data));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = t.address + (step ? 4ull * i : 0);
+    uint32_t value = 0;
+    if (shape.write != 0) {
+      if (shape.block != 0) {
+        std::memcpy(&value, buffer + 4 * i, 4);
+      } else {
+        value = static_cast<uint32_t>(t.data) & kpci_width_mask(shape.width);
+      }
+    }
+    if (shape.memory != 0) {
+      if (shape.write != 0) {
+        platform_mmio_write32(static_cast<uintptr_t>(at), value);
+      } else {
+        value = platform_mmio_read32(static_cast<uintptr_t>(at));
+      }
+    } else if (!accessPorts(at, shape.width, shape.write != 0, &value)) {
+      return KPCI_STATUS_FAILED;
+    }
+    if (shape.write == 0) {
+      if (shape.block != 0) {
+        std::memcpy(buffer + 4 * i, &value, 4);
+      } else {
+        t.data = value & kpci_width_mask(shape.width);
+      }
+    }
+  }
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::transfer(KpciTransfer& record) {
+  std::lock_guard lock(mutex_);
+  return runTransfer(record);
+}
+
+uint32_t Kernel::lockDma(KpciDma& record) {
+  record.handle = 0;
+  reportOnce(
+      "DMA buffers are not available through the Linux PCI back end: sysfs and uio_pci_generic "
+      "offer no safe way to give the card a buffer");
+  return KPCI_STATUS_FAILED;
+}
+
+uint32_t Kernel::unlockDma(KpciDma& /*record*/) {
+  return KPCI_STATUS_NOT_FOUND;  // no buffer was ever locked
+}
+
+uint32_t Kernel::enableInterrupt(KpciInterrupt& record) {
+  std::lock_guard lock(mutex_);
+  auto it = interrupts_.find(record.handle);
+  if (it == interrupts_.end()) return KPCI_STATUS_NOT_FOUND;
+  if ((record.command_count != 0 && record.commands == 0) ||
+      record.command_count > kMaxInterruptCommands) {
+    return KPCI_STATUS_INVALID_RECORD;
+  }
+  record.interrupt_count = record.lost_count = 0;
+  if (!it->second->enable(commandsOf(record), record.command_count)) {
+    record.enabled = 0;
+    return KPCI_STATUS_FAILED;
+  }
+  record.stopped = 0;
+  record.enabled = 1;
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::disableInterrupt(KpciInterrupt& record) {
+  std::lock_guard lock(mutex_);
+  auto it = interrupts_.find(record.handle);
+  if (it == interrupts_.end()) return KPCI_STATUS_NOT_FOUND;
+  const bool wasEnabled = it->second->enabled();
+  it->second->disable();
+  record.enabled = 0;
+  record.stopped = 1;
+  return wasEnabled || it->second->node() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
+}
+
+uint32_t Kernel::finishWait(UioInterrupt& interrupt, KpciInterrupt& record, const uint32_t* total,
+                            bool blocked) {
+  if (total != nullptr && interrupt.enabled()) {
+    interrupt.counted(*total, blocked);
+    for (KpciTransfer& command : interrupt.commands()) runTransfer(command);
+    interrupt.rearm();
+  }
+  record.interrupt_count = interrupt.count();
+  record.lost_count = interrupt.lost();
+  record.stopped = interrupt.enabled() ? 0 : 1;
+  record.enabled = interrupt.enabled() ? 1 : 0;
+  // The commands' data as the interrupt left it, into the caller's command list.
+  if (record.commands != 0) {
+    KpciTransfer* commands = commandsOf(record);
+    const size_t count = std::min<size_t>(record.command_count, interrupt.commands().size());
+    for (size_t i = 0; i < count; ++i) commands[i].data = interrupt.commands()[i].data;
+  }
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t Kernel::waitInterrupt(KpciInterrupt& record) {
+  std::shared_ptr<UioInterrupt> interrupt;
+  std::shared_ptr<UniqueFd> stop;
+  int node = -1;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = interrupts_.find(record.handle);
+    if (it == interrupts_.end()) return KPCI_STATUS_NOT_FOUND;
+    interrupt = it->second;
+    if (!interrupt->enabled()) {
+      finishWait(*interrupt, record, nullptr, false);
+      return interrupt->node() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
+    }
+    stop = interrupt->stopSignal();
+    node = interrupt->node();
+  }
+  // A first look without blocking: what is already counted came while no wait was blocked.
+  bool blocked = false;
+  for (;;) {
+    pollfd fds[2] = {{node, POLLIN, 0}, {stop->get(), POLLIN, 0}};
+    const int ready = poll(fds, 2, blocked ? -1 : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) {
+      report(std::string("the interrupt wait failed: ") + std::strerror(errno));
+      return KPCI_STATUS_FAILED;
+    }
+    if (ready == 0) {
+      blocked = true;
+      continue;
+    }
+    std::lock_guard lock(mutex_);
+    if ((fds[1].revents & POLLIN) != 0 || !interrupt->enabled()) {
+      return finishWait(*interrupt, record, nullptr, blocked);
+    }
+    if ((fds[0].revents & POLLIN) == 0) {  // the device failed or went away
+      report("the card's user-space I/O device cannot be waited on any more");
+      return KPCI_STATUS_FAILED;
+    }
+    uint32_t total = 0;
+    const ssize_t got = read(node, &total, sizeof total);
+    if (got == static_cast<ssize_t>(sizeof total)) {
+      return finishWait(*interrupt, record, &total, blocked);
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+      blocked = true;  // another wait took this interrupt
+      continue;
+    }
+    report("the card's user-space I/O device failed: " +
+           std::string(got < 0 ? std::strerror(errno) : "it closed"));
+    return KPCI_STATUS_FAILED;
+  }
+}
+
+}  // namespace platform::linux_pci

@@ -1,0 +1,156 @@
+#include "sysfs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <tuple>
+
+namespace platform::linux_pci {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Flags of the kernel's resource list.
+constexpr uint64_t kResourceIo = 0x100;
+constexpr uint64_t kResourceMemory = 0x200;
+// Lines 0 to 5 of the list are the base address registers with resourceN files; line 6 is the
+// expansion ROM (a "rom" file that cannot be mapped) and later lines are bridge windows.
+constexpr unsigned kBaseRegisters = 6;
+
+fs::path rootFromEnvironment() {
+  const char* root = std::getenv(kRootEnv);
+  return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/");
+}
+
+std::optional<PciDevice> parseName(const std::string& name) {
+  unsigned domain = 0, bus = 0, slot = 0, function = 0;
+  char tail = 0;
+  if (std::sscanf(name.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &slot, &function, &tail) != 4 ||
+      domain > 0xFFFF || bus > 0xFF || slot > 0x1F || function > 7) {
+    return std::nullopt;
+  }
+  PciDevice device;
+  device.name = name;
+  device.location = {domain << 8 | bus, slot, function};
+  return device;
+}
+
+std::optional<uint64_t> readNumber(const fs::path& file) {
+  std::ifstream in(file);
+  std::string text;
+  if (!(in >> text)) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  if (errno != 0 || end == text.c_str() || *end != '\0') return std::nullopt;
+  return value;
+}
+
+bool locationBefore(const PciDevice& a, const PciDevice& b) {
+  return std::tie(a.location.bus, a.location.slot, a.location.function) <
+         std::tie(b.location.bus, b.location.slot, b.location.function);
+}
+
+}  // namespace
+
+std::string deviceName(const KpciLocation& location) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%04x:%02x:%02x.%x", location.bus >> 8, location.bus & 0xFF,
+                location.slot, location.function);
+  return name;
+}
+
+Sysfs::Sysfs() : root_(rootFromEnvironment()) {}
+
+Sysfs::Sysfs(fs::path root) : root_(std::move(root)) {}
+
+fs::path Sysfs::devicesFolder() const {
+  return root_ / "sys/bus/pci/devices";
+}
+
+fs::path Sysfs::deviceFolder(const KpciLocation& location) const {
+  return devicesFolder() / deviceName(location);
+}
+
+fs::path Sysfs::deviceNode(const std::string& name) const {
+  return root_ / "dev" / name;
+}
+
+std::optional<std::vector<PciDevice>> Sysfs::scan(uint32_t vendorId, uint32_t deviceId,
+                                                  std::string* problem) const {
+  std::error_code error;
+  fs::directory_iterator entries(devicesFolder(), error);
+  if (error) {
+    *problem = "cannot read " + devicesFolder().string() + ": " + error.message();
+    return std::nullopt;
+  }
+  std::vector<PciDevice> found;
+  for (; entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::path folder = entries->path();
+    std::optional<PciDevice> device = parseName(folder.filename().string());
+    if (!device) continue;
+    const auto vendor = readNumber(folder / "vendor");
+    const auto id = readNumber(folder / "device");
+    if (vendor != vendorId || id != deviceId) continue;
+    device->vendorId = vendorId;
+    device->deviceId = deviceId;
+    // A name written differently from the kernel's would alias another card's location.
+    if (deviceName(device->location) == device->name) found.push_back(*device);
+  }
+  std::sort(found.begin(), found.end(), locationBefore);
+  return found;
+}
+
+bool Sysfs::exists(const KpciLocation& location) const {
+  std::error_code error;
+  return location.bus <= 0xFFFFFF && location.slot <= 0x1F && location.function <= 7 &&
+         fs::is_directory(deviceFolder(location), error);
+}
+
+std::optional<std::vector<BaseRegister>> Sysfs::baseRegisters(const KpciLocation& location,
+                                                              std::string* problem) const {
+  const fs::path file = deviceFolder(location) / "resource";
+  std::ifstream in(file);
+  if (!in) {
+    *problem = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<BaseRegister> registers;
+  std::string line;
+  for (unsigned index = 0; index < kBaseRegisters && std::getline(in, line); ++index) {
+    uint64_t start = 0, end = 0, flags = 0;
+    if (std::sscanf(line.c_str(), "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) {
+      *problem = file.string() + " line " + std::to_string(index + 1) + " is not a resource";
+      return std::nullopt;
+    }
+    const uint32_t kind = (flags & kResourceIo) != 0       ? KPCI_ITEM_IO
+                          : (flags & kResourceMemory) != 0 ? KPCI_ITEM_MEMORY
+                                                           : KPCI_ITEM_NONE;
+    if (kind == KPCI_ITEM_NONE || end < start || (start == 0 && end == 0)) continue;
+    registers.push_back({index, kind, start, end - start + 1});
+  }
+  return registers;
+}
+
+uint32_t Sysfs::interruptLine(const KpciLocation& location) const {
+  const auto line = readNumber(deviceFolder(location) / "irq");
+  return line && *line <= UINT32_MAX ? static_cast<uint32_t>(*line) : 0;
+}
+
+std::optional<std::string> Sysfs::uioDevice(const KpciLocation& location) const {
+  std::error_code error;
+  for (fs::directory_iterator entries(deviceFolder(location) / "uio", error);
+       !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.rfind("uio", 0) == 0) return name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::linux_pci

@@ -1,0 +1,67 @@
+// The kernel's PCI files as the Linux back end reads them: the device folders under
+// <root>/sys/bus/pci/devices, their ids, resource list, interrupt line and generic user-space I/O
+// binding, and the device nodes under <root>/dev. The root is "/" unless BELLMOR_PCI_ROOT names
+// another folder (tests lay out a fake tree there).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kpci.h"
+
+namespace platform::linux_pci {
+
+inline constexpr char kRootEnv[] = "BELLMOR_PCI_ROOT";
+
+// One PCI device. Its location's bus word carries the PCI domain above the bus number
+// (domain << 8 | bus), so that locations stay unique on machines with several domains.
+struct PciDevice {
+  std::string name;  // "0000:01:00.0"
+  KpciLocation location{};
+  uint32_t vendorId = 0;
+  uint32_t deviceId = 0;
+};
+
+// A base address register: its resourceN file number, kind (KPCI_ITEM_MEMORY or KPCI_ITEM_IO),
+// base and length as the kernel's resource list gives them.
+struct BaseRegister {
+  unsigned index = 0;
+  uint32_t kind = KPCI_ITEM_NONE;
+  uint64_t base = 0;
+  uint64_t length = 0;
+};
+
+class Sysfs {
+ public:
+  Sysfs();  // the root from the environment
+  explicit Sysfs(std::filesystem::path root);
+
+  std::filesystem::path devicesFolder() const;
+  std::filesystem::path deviceFolder(const KpciLocation& location) const;
+  std::filesystem::path deviceNode(const std::string& name) const;  // <root>/dev/<name>
+
+  // The devices with the ids, in bus, slot and function order; nullopt with *problem set when
+  // the devices folder cannot be read.
+  std::optional<std::vector<PciDevice>> scan(uint32_t vendorId, uint32_t deviceId,
+                                             std::string* problem) const;
+  bool exists(const KpciLocation& location) const;
+  // The base address registers in use (empty entries and the ROM left out); nullopt with
+  // *problem set when the resource list cannot be read.
+  std::optional<std::vector<BaseRegister>> baseRegisters(const KpciLocation& location,
+                                                         std::string* problem) const;
+  // The interrupt line, 0 when the card has none or it cannot be read.
+  uint32_t interruptLine(const KpciLocation& location) const;
+  // The name of the generic user-space I/O device ("uio0") bound to the card, if any.
+  std::optional<std::string> uioDevice(const KpciLocation& location) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// "0000:01:00.0" for a location.
+std::string deviceName(const KpciLocation& location);
+
+}  // namespace platform::linux_pci

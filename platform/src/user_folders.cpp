@@ -1,0 +1,68 @@
+// The per-user folders: the environment first, then the account.
+#include "platform/user_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+std::optional<std::string> absoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> homeFolder() {
+  if (auto home = absoluteVariable("HOME")) return home;
+  const passwd* account = getpwuid(geteuid());
+  if (account == nullptr || account->pw_dir == nullptr || account->pw_dir[0] != '/') {
+    return std::nullopt;
+  }
+  return std::string(account->pw_dir);
+}
+
+}  // namespace
+
+std::optional<std::string> UserFolderPath(UserFolder folder) {
+  struct Rule {
+    const char* variable;
+    const char* belowHome;
+  };
+  static constexpr Rule kRules[] = {
+      {"XDG_DATA_HOME", "/.local/share"},
+      {"XDG_STATE_HOME", "/.local/state"},
+  };
+  const Rule& rule = kRules[static_cast<int>(folder)];
+  if (auto set = absoluteVariable(rule.variable)) return set;
+  if (auto home = homeFolder()) return *home + rule.belowHome;
+  return std::nullopt;
+}
+
+bool CreateFolders(const std::string& path, std::string* reason, mode_t mode) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (!prefix.empty() && mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    *reason = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

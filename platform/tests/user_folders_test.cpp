@@ -1,0 +1,95 @@
+#include "platform/user_folders.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+using platform::UserFolder;
+using platform::UserFolderPath;
+
+// Sets environment variables for the test's life and restores them afterwards.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(UserFolders, VariableThenHomeThenAccountAndNeverARelativePath) {
+  // An account without an entry in the user database has no home of its own: nothing then.
+  const passwd* account = getpwuid(geteuid());
+  const std::optional<std::string> accountData =
+      account ? std::optional<std::string>(std::string(account->pw_dir) + "/.local/share")
+              : std::nullopt;
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::optional<std::string> data;
+  } cases[] = {
+      {"/x", "/h", "/x"},
+      {nullptr, "/h", "/h/.local/share"},
+      {"relative/x", "/h", "/h/.local/share"},  // a relative variable does not count
+      {"", "/h", "/h/.local/share"},
+      {nullptr, nullptr, accountData},
+      {nullptr, "relative", accountData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-"));
+    Environment environment;
+    environment.set("XDG_DATA_HOME", c.xdg);
+    environment.set("HOME", c.home);
+    EXPECT_EQ(UserFolderPath(UserFolder::Data), c.data);
+  }
+  Environment environment;
+  environment.set("HOME", "/h");
+  environment.set("XDG_STATE_HOME", "/s");
+  EXPECT_EQ(UserFolderPath(UserFolder::State), "/s");
+  environment.set("XDG_STATE_HOME", nullptr);
+  EXPECT_EQ(UserFolderPath(UserFolder::State), "/h/.local/state");
+}
+
+TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "user-folders-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path base = pattern;
+  ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+  std::string reason;
+  ASSERT_TRUE(platform::CreateFolders((base / "a/b/c").string(), &reason)) << reason;
+  for (const char* folder : {"a", "a/b", "a/b/c"}) {
+    struct stat status {};
+    ASSERT_EQ(stat((base / folder).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u) << folder;
+  }
+  struct stat status {};
+  ASSERT_EQ(stat(base.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  EXPECT_TRUE(platform::CreateFolders((base / "a/b").string(), &reason)) << reason;
+  std::filesystem::create_symlink("/dev/null", base / "file");
+  EXPECT_FALSE(platform::CreateFolders((base / "file").string(), &reason));
+  EXPECT_EQ(reason, std::strerror(ENOTDIR));
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace
