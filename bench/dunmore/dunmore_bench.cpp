@@ -1,17 +1,22 @@
 // The configuration program's responsiveness on a simulated board: how long the program takes
-// from its start to a shown, empty main frame, and how long an Apply click takes until the form's
+// from its start to a shown, empty main frame (in this process, and as a program of its own), and
+// how long an Apply click takes until the form's
 // status line shows the result, as a ratio to the waits that the apply must make anyway (the
 // 30 ms local-bus reset of the board's open and every 2.5 us I2C bus delay). Prints figures only.
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "bellmor_child_frame.h"
@@ -23,6 +28,7 @@
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/machine.h"
 #include "sim/state_folder.h"
+#include "support/line_timing.h"
 
 namespace {
 
@@ -30,27 +36,52 @@ namespace sb = sim::bellmor;
 using Clock = std::chrono::steady_clock;
 using bellmor::dunmore::CDunmoreApp;
 
-constexpr double kResetSeconds = 0.030;
-constexpr double kBusDelaySeconds = 2.5e-6;
-constexpr int kApplies = 7;
-// Pot writes add ten explicit bus delays per clock between their transfers.
-constexpr unsigned kPotWriteDelays = 10 * 4;
-
-// Bus delays of one traced I2C event, from the bit-level sequences the bridge library drives.
-unsigned BusDelays(const sb::I2cEvent& event) {
-  using Kind = sb::I2cEvent::Kind;
-  if (event.kind == Kind::Start || event.kind == Kind::RepeatedStart)
-    return (event.byte & 1) ? 61 : 62;
-  return event.kind == Kind::Stop ? 5 : 55;
-}
+constexpr int kApplies = 9;
 
 double Seconds(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+// One Apply click, timed until the status line shows the result, against the waits that the
+// apply's open, bus transfers and reset prescribe.
+bench::RunFigures OneApply(QPushButton& apply, QLabel& status, sb::BellmorCard& card,
+                           bool firstI2cUse) {
+  status.clear();
+  card.i2c().bus().clearTrace();
+  card.i2c().control().clearWrites();
+  const Clock::time_point clicked = Clock::now();
+  QTest::mouseClick(&apply, Qt::LeftButton);
+  const bool shown = QTest::qWaitFor([&] { return !status.text().isEmpty(); }, 5000);
+  const double seconds = Seconds(Clock::now() - clicked);
+  if (!shown) std::printf("no status text after %.1f s\n", seconds);
+  bench::LineSchedule schedule(card.i2c().bus().trace());
+  if (firstI2cUse) schedule.init();
+  schedule.openBoard();
+  for (int clock = 0; clock < 4; ++clock) schedule.clockPots();
+  return bench::compareWithSchedule(card.i2c().control().writes(), schedule, seconds);
+}
+
+// Starts the program itself and waits until it takes open requests, which it does as its main
+// frame is created, just before showing it; none when it does not within five seconds.
+std::optional<double> ProgramStartup(const std::string& folder) {
+  const QString runtime = QString::fromStdString(folder) + QStringLiteral("/program");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  const Clock::time_point started = Clock::now();
+  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Dunmore"), {});
+  std::optional<double> seconds;
+  while (!seconds && Seconds(Clock::now() - started) < 5.0) {
+    QLocalSocket socket;
+    socket.connectToServer(runtime + QStringLiteral("/dunmore-open.socket"));
+    if (socket.waitForConnected(1)) seconds = Seconds(Clock::now() - started);
+  }
+  program.kill();
+  program.waitForFinished();
+  return seconds;
 }
 
 }  // namespace
@@ -77,40 +108,28 @@ int main(int argc, char** argv) {
   CDunmoreApp app(bellmor::dunmore::BellmorBoardAccess());
   if (!app.InitInstance() || !QTest::qWaitForWindowExposed(&app.MainFrame())) return 1;
   const double startup = Seconds(Clock::now() - start);
+  std::printf("start-up to a shown main frame, in this process: %.1f ms\n", startup * 1e3);
+  if (const std::optional<double> program = ProgramStartup(folder))
+    std::printf("start-up of the program to its main frame taking requests: %.1f ms\n",
+                *program * 1e3);
 
   app.MainFrame().Action(bellmor::dunmore::kFileNew)->trigger();
   const QWidget& form = app.MainFrame().ActiveChild()->View();
   auto* apply = form.findChild<QPushButton*>(QString::number(bellmor::dunmore::kApplyButton));
   auto* status = form.findChild<QLabel*>(QString::number(bellmor::dunmore::kStatusLine));
 
-  std::vector<double> ratios, clicks;
-  double prescribed = 0;
-  for (int i = 0; i < kApplies; ++i) {
-    status->clear();
-    card->i2c().bus().clearTrace();
-    const Clock::time_point clicked = Clock::now();
-    QTest::mouseClick(apply, Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 5000)) return 1;
-    const double seconds = Seconds(Clock::now() - clicked);
-    unsigned delays = kPotWriteDelays;
-    for (const sb::I2cEvent& event : card->i2c().bus().trace()) delays += BusDelays(event);
-    prescribed = kResetSeconds + delays * kBusDelaySeconds;
-    clicks.push_back(seconds);
-    ratios.push_back(seconds / prescribed);
-  }
-
-  std::printf("start-up to a shown main frame: %.1f ms\n", startup * 1e3);
-  std::printf("apply result: %s\n", qPrintable(status->text()));
-  std::printf("apply prescribed waits: %.3f ms\n", prescribed * 1e3);
-  std::printf("Apply click to status text, median of %d: %.3f ms\n", kApplies,
-              Median(clicks) * 1e3);
-  std::printf("ratio click-to-status / prescribed: %.3f (best %.3f)\n", Median(ratios),
-              *std::min_element(ratios.begin(), ratios.end()));
+  const bench::RunFigures first = OneApply(*apply, *status, *card, true);
+  std::printf("first Apply of the process: ratio %.3f, \"%s\"\n",
+              first.seconds / first.prescribedSeconds, qPrintable(status->text()));
+  std::vector<bench::RunFigures> runs;
+  for (int i = 0; i < kApplies; ++i) runs.push_back(OneApply(*apply, *status, *card, false));
+  const bool sound = bench::report("Apply click to status text", runs);
+  std::printf("  prescribed: %.3f ms\n", runs.back().prescribedSeconds * 1e3);
 
   // The applied document counts as modified: it is dropped without the save question.
   for (bellmor::docview::Document* document : app.Documents().Documents())
     document->SetModifiedFlag(false);
   app.MainFrame().close();
   std::filesystem::remove_all(folder);
-  return 0;
+  return sound ? 0 : 1;
 }
