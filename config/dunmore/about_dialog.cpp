@@ -30,7 +30,7 @@ clock, or is typed when no channel uses it. The divider is kept within 0..255.</
 cut-off beyond what its filter type allows is refused with "ERROR: Fc out of range on at least
 one channel."</p>
 <h3>Keys</h3>
-<table>
+<table cellspacing="6">
 <tr><td>F3 .. F7</td><td>Set all gains, filter types, clock sources, couplings or bypass
 switches the same as channel 0</td></tr>
 <tr><td>Ctrl+Shift+D</td><td>Filter clock calibration (service)</td></tr>

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <thread>
 
+#include "about_dialog.h"
 #include "app_fixture.h"
 #include "control_ids.h"
 #include "clock_calibration_dlg.h"
@@ -245,6 +246,10 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   Click(dialog, 1130);
   EXPECT_EQ(dialog.findChild<QLabel*>("meter")->text(), "Simulated meter at TP12: 401.235 kHz");
   EXPECT_TRUE(dialog.grab().save(PicturePath("dunmore-calibration.png")));
+  AboutDialog about;
+  EXPECT_TRUE(about.grab().save(PicturePath("dunmore-about.png")));
+  HelpDialog help;
+  EXPECT_TRUE(help.grab().save(PicturePath("dunmore-help.png")));
 }
 
 TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
