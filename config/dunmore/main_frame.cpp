@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QSettings>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
@@ -225,11 +228,33 @@ void CMainFrame::CreateMenus() {
       view,
       menu(QStringLiteral("&Same"),
            {kSameGain, kSameFilterType, kSameClockSource, kSameCoupling, kSameBypass}),
-      menu(QStringLiteral("&Window"), {kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}),
+      WindowMenu(menu(QStringLiteral("&Window"),
+                      {kWindowNew, kWindowCascade, kWindowTile, kWindowArrange})),
       help};
   ShowRecentFiles();
   connect(&m_documents.RecentFiles(), &docview::RecentFileList::Changed, this,
           &CMainFrame::ShowRecentFiles);
+}
+
+// The Window menu ends with the open windows, the active one checked; choosing one activates it.
+QMenu* CMainFrame::WindowMenu(QMenu* menu) {
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    for (QAction* a : m_windowActions) menu->removeAction(a);
+    qDeleteAll(m_windowActions);
+    m_windowActions.clear();
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    if (!windows.isEmpty()) m_windowActions << menu->addSeparator();
+    for (int i = 0; i < windows.size(); ++i) {
+      QMdiSubWindow* window = windows[i];
+      QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+      action->setCheckable(true);
+      action->setChecked(window == m_mdiArea->activeSubWindow());
+      connect(action, &QAction::triggered, this,
+              [this, window] { m_mdiArea->setActiveSubWindow(window); });
+      m_windowActions << action;
+    }
+  });
+  return menu;
 }
 
 void CMainFrame::ShowRecentFiles() {
@@ -411,7 +436,16 @@ void CMainFrame::OnPrintPreview() {
   const config::BoardSetting setting = child->View().FormSetting();
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [&](QPrinter* printer) { PrintSetting(*printer, title, setting); });
+  // The profile remembers whether the preview shows one page or two side by side.
+  QSettings profile;
+  const QString pagesKey = QStringLiteral("Settings/PreviewPages");
+  auto* pages = preview.findChild<QPrintPreviewWidget*>();
+  if (pages && profile.value(pagesKey, 1).toInt() == 2)
+    pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   preview.exec();
+  if (pages)
+    profile.setValue(pagesKey,
+                     pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
 }
 
 void CMainFrame::OnPrintSetup() {

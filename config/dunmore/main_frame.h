@@ -57,6 +57,7 @@ class CMainFrame : public QMainWindow {
   void UpdateTitle();
   void UseMenu(int resource);
   void UseAcceleratorTable(int resource);
+  QMenu* WindowMenu(QMenu* menu);
   void ShowRecentFiles();
   void ArrangeIcons();
   void ShowLockKeys();
@@ -72,6 +73,7 @@ class CMainFrame : public QMainWindow {
   QMdiArea* m_mdiArea;
   QHash<int, QAction*> m_actions;
   QList<QAction*> m_recentActions;
+  QList<QAction*> m_windowActions;
   QList<QMenu*> m_menus130;
   QList<QMenu*> m_menus141;
   QList<QMenu*> m_fileMenus;

@@ -1,9 +1,11 @@
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTimer>
 #include <QPrinter>
 #include <QUrl>
@@ -64,6 +66,14 @@ TEST_F(AppTest, StartsEmptyAndSwitchesMenusAndKeysWithTheBoardWindow) {
 
   Trigger(kFileNew);
   EXPECT_EQ(Frame().windowTitle(), "Dunmore - Bellmor2");
+  EXPECT_EQ(Frame().Action(kSameGain)->statusTip(), "Set all gains the same as channel 0");
+  EXPECT_EQ(Frame().Action(kFileNew)->statusTip(), "Create a new document");
+  EXPECT_EQ(Frame().Action(kFileNew)->toolTip(), "New");
+  QStringList buttons;
+  for (QAction* a : Frame().findChild<QToolBar*>(QString::number(kViewToolbar))->actions())
+    buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+  EXPECT_EQ(buttons.join(' '),
+            "57600 57601 57603 | 57635 57634 57637 | 57607 | 57664 57669");
   Trigger(kFileClose);
   Trigger(kFileClose);
   Settle();
@@ -109,6 +119,16 @@ TEST_F(AppTest, NewWindowShowsTheSameDocumentAndOnlyTheLastWindowAsksToSave) {
   EXPECT_EQ(List(Active()->View(), kGainList0 + 2)->currentIndex(), 7);
   for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList())
     EXPECT_EQ(w->windowTitle(), CBellmorView::kFrameTitle);
+  // The Window menu lists both; choosing the first brings it to the front.
+  QMenu* windowMenu = Frame().menuBar()->actions()[4]->menu();
+  emit windowMenu->aboutToShow();
+  QStringList listed;
+  for (QAction* a : windowMenu->actions())
+    if (a->text().startsWith('&') && a->text()[1].isDigit()) listed << a->text();
+  EXPECT_EQ(listed, (QStringList{"&1 Bellmor Multi-channel Low-pass Filter",
+                                 "&2 Bellmor Multi-channel Low-pass Filter"}));
+  windowMenu->actions()[windowMenu->actions().size() - 2]->trigger();
+  EXPECT_EQ(Active(), Frame().MdiArea()->subWindowList().first());
 
   doc.SetModifiedFlag();
   prompts.answer = Answer::Cancel;
