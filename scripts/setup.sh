@@ -17,6 +17,8 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
+  # the window layer and the host: a virtual display to run daq-host on a machine without one
+  xvfb
   # Dunmore: the lock-key indicators of its status bar read the X keyboard
   libx11-dev
 )
