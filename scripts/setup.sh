@@ -31,6 +31,8 @@ packages=(
   binutils
   # the window layer and the host: a virtual display to run daq-host on a machine without one
   xvfb
+  # Dunmore: the lock-key indicators of its status bar read the X keyboard
+  libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do
