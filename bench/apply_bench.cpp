@@ -1,6 +1,9 @@
-// One complete apply of a typical setting on a simulated board, from open to close: how many
-// requests reach the kernel driver, and how the wall time compares with the waits the algorithms
-// prescribe (the 30 ms local-bus reset and every 2.5 us I2C bus delay). Prints figures only.
+// Complete applies of a typical setting on a simulated board, through the settings core and the
+// board library, timed from open to close: how many requests reach the kernel driver, the wall
+// time as a ratio to the waits the algorithms prescribe (the 30 ms local-bus reset and every
+// 2.5 us I2C bus delay), the smallest margin by which consecutive line changes kept their
+// prescribed spacing, and the delays seen against those prescribed. Prints figures only; exits 1
+// when the spacing or the sequence was broken.
 #include <stdlib.h>
 
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "apply.h"
 #include "bellmor.h"
@@ -16,16 +20,14 @@
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/machine.h"
 #include "sim/state_folder.h"
+#include "support/line_timing.h"
 
 namespace {
 
 namespace sb = sim::bellmor;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kResetSeconds = 0.030;
-constexpr double kBusDelaySeconds = 2.5e-6;
-// Explicit bus delays that the pot writes of one clock add between their transfers.
-constexpr unsigned kPotWriteDelaysPerClock = 10;
+constexpr int kRuns = 21;
 
 Clock::time_point openedAt, closedAt;
 
@@ -60,29 +62,6 @@ bellmor::config::BoardSetting TypicalSetting() {
   return s;
 }
 
-// Bus delays of the traced I2C traffic, from the bit-level sequences: a start with the write bit
-// (a polling attempt) 62, a start for reading 61, a byte written 55, a byte read with its
-// acknowledge 55, a stop 5.
-unsigned TracedBusDelays(const std::deque<sim::i2c::I2cEvent>& trace) {
-  unsigned delays = 0;
-  for (const sim::i2c::I2cEvent& event : trace) {
-    switch (event.kind) {
-      case sim::i2c::I2cEvent::Kind::Start:
-      case sim::i2c::I2cEvent::Kind::RepeatedStart:
-        delays += (event.byte & 1) ? 61 : 62;
-        break;
-      case sim::i2c::I2cEvent::Kind::Write:
-      case sim::i2c::I2cEvent::Kind::Read:
-        delays += 55;
-        break;
-      case sim::i2c::I2cEvent::Kind::Stop:
-        delays += 5;
-        break;
-    }
-  }
-  return delays;
-}
-
 const char* RequestName(uint32_t code) {
   static const std::map<uint32_t, const char*> names = {
       {KPCI_REQUEST_VERSION, "version"},
@@ -101,6 +80,36 @@ const char* RequestName(uint32_t code) {
   return it == names.end() ? "other" : it->second;
 }
 
+void PrintRequests(const sim::Machine& machine) {
+  std::printf("driver requests per apply: %zu (connections opened %zu, closed %zu)\n",
+              machine.requestCount(), machine.openCount(), machine.closeCount());
+  std::map<uint32_t, size_t> byCode;
+  for (const sim::TraceEvent& event : machine.trace())
+    if (event.kind == sim::TraceEvent::Kind::Request) ++byCode[event.code];
+  for (const auto& [code, count] : byCode)
+    std::printf("  %-18s 0x%08X  %zu\n", RequestName(code), code, count);
+}
+
+// One apply; `firstI2cUse` when it is the process's first, whose first EEPROM read also sets up
+// the bus.
+bench::RunFigures OneApply(sim::Machine& machine, sb::BellmorCard& card, bool firstI2cUse) {
+  machine.clearTrace();
+  card.i2c().bus().clearTrace();
+  card.i2c().control().clearWrites();
+  bellmor::config::BoardCalls calls = bellmor::config::BellmorBoardCalls();
+  calls.OpenBoard = TimedOpen;
+  calls.CloseBoard = TimedClose;
+  if (const int index = bellmor::config::ApplyToBoard(TypicalSetting(), calls); index != 0)
+    std::printf("apply failed: result index %d\n", index);
+  const double seconds = std::chrono::duration<double>(closedAt - openedAt).count();
+
+  bench::LineSchedule schedule(card.i2c().bus().trace());
+  if (firstI2cUse) schedule.init();
+  schedule.openBoard();
+  for (int clock = 0; clock < bellmor::config::kClockCount; ++clock) schedule.clockPots();
+  return bench::compareWithSchedule(card.i2c().control().writes(), schedule, seconds);
+}
+
 }  // namespace
 
 int main() {
@@ -115,32 +124,18 @@ int main() {
   auto* card = static_cast<sb::BellmorCard*>(
       machine->addCard(std::make_unique<sb::BellmorCard>(sim::kDefaultCardLocation, options)));
   sim::installMachine(machine);
-  machine->clearTrace();
-  card->i2c().bus().clearTrace();
 
-  bellmor::config::BoardCalls calls = bellmor::config::BellmorBoardCalls();
-  calls.OpenBoard = TimedOpen;
-  calls.CloseBoard = TimedClose;
-  const int index = bellmor::config::ApplyToBoard(TypicalSetting(), calls);
-
-  const double seconds = std::chrono::duration<double>(closedAt - openedAt).count();
-  const unsigned delays = TracedBusDelays(card->i2c().bus().trace()) +
-                          kPotWriteDelaysPerClock * bellmor::config::kClockCount;
-  const double prescribed = kResetSeconds + delays * kBusDelaySeconds;
-
-  std::printf("apply result index: %d\n", index);
-  std::printf("driver requests: %zu (connections opened %zu, closed %zu)\n",
-              machine->requestCount(), machine->openCount(), machine->closeCount());
-  std::map<uint32_t, size_t> byCode;
-  for (const sim::TraceEvent& event : machine->trace())
-    if (event.kind == sim::TraceEvent::Kind::Request) ++byCode[event.code];
-  for (const auto& [code, count] : byCode)
-    std::printf("  %-18s 0x%08X  %zu\n", RequestName(code), code, count);
-  std::printf("I2C bus delays: %u (%.3f ms) + reset 30 ms = %.3f ms prescribed\n", delays,
-              delays * kBusDelaySeconds * 1e3, prescribed * 1e3);
-  std::printf("wall time open to close: %.3f ms\n", seconds * 1e3);
-  std::printf("ratio wall / prescribed: %.3f\n", seconds / prescribed);
+  const bench::RunFigures first = OneApply(*machine, *card, true);
+  PrintRequests(*machine);
+  std::printf("first apply of the process: ratio %.3f\n", first.seconds / first.prescribedSeconds);
+  std::vector<bench::RunFigures> runs;
+  for (int run = 0; run < kRuns; ++run) runs.push_back(OneApply(*machine, *card, false));
+  const bool sound = bench::report("apply, library open to close", runs);
+  std::printf("  prescribed: %u bus delays (%.3f ms) + reset 30 ms = %.3f ms\n",
+              runs.back().delaysPrescribed,
+              runs.back().delaysPrescribed * bench::kBusDelaySeconds * 1e3,
+              runs.back().prescribedSeconds * 1e3);
 
   std::filesystem::remove_all(folder);
-  return 0;
+  return sound ? 0 : 1;
 }

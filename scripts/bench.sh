@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds into the folder given as $1 (default: build) and runs the benchmarks on a temporary
-# simulated machine; each prints its figures.
+# simulated machine; each prints its figures. Exits 1 when a benchmark reported a fault (line
+# changes closer than prescribed, a sequence that differs from the prescribed one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,9 @@ export XDG_CONFIG_HOME="$scratch/config"
 
 build=${1:-build}
 scripts/setup.sh "$build"
+status=0
 for bench in "$build"/bin/*_bench; do
   echo "== $(basename "$bench")"
-  "$bench"
+  "$bench" || status=1
 done
+exit $status

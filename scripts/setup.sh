@@ -17,6 +17,22 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
+  # the tool's plots
+  qt6-charts-dev
+  libqt6opengl6-dev
+  qt6-svg-dev
+  # the Python module and its tests
+  python3-dev
+  pybind11-dev
+  python3-pytest
+  # the Debian package (dpkg-shlibdeps) and the install test (objdump)
+  dpkg-dev
+  file
+  binutils
+  # the window layer and the host: a virtual display to run daq-host on a machine without one
+  xvfb
+  # Dunmore: the lock-key indicators of its status bar read the X keyboard
+  libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,16 +13,19 @@ uint8_t eeprom_address(uint8_t device) {
   return static_cast<uint8_t>(device | kEepromAddressBase);
 }
 
-void begin_transfer(LATTIX_Session* session, int route) {
+// Makes `route` the configuration route and opens a series of changes on its control byte.
+ControlByte begin_transfer(LATTIX_Session* session, int route) {
   set_configuration_route(route);
-  I2C_Init(session);
-  I2C_UnLock(session);
+  const ControlByte control = configured_control_byte(session);
+  init_once(control);
+  unlock(control);
+  return control;
 }
 
 // Start with the write bit and the byte address; true when both were acknowledged.
-bool address_eeprom(LATTIX_Session* session, uint8_t device, uint8_t address) {
-  return I2C_PollAckStart(session, eeprom_address(device), 0) == 0 &&
-         I2C_Write8(session, address) == 0;
+bool address_eeprom(const ControlByte& control, uint8_t device, uint8_t address) {
+  return poll_ack_start(control, eeprom_address(device), 0) == 0 &&
+         write_byte(control, address) == 0;
 }
 
 }  // namespace
@@ -32,23 +35,24 @@ extern "C" {
 
 int LATTIX_EEPROMWrite(LATTIX_Session* session, uint8_t device, uint8_t address, uint8_t value,
                        int route) {
-  lattix::begin_transfer(session, route);
-  const bool written =
-      lattix::address_eeprom(session, device, address) && I2C_Write8(session, value) == 0;
-  I2C_Stop(session);
-  I2C_Lock(session);
+  using namespace lattix;
+  const ControlByte control = begin_transfer(session, route);
+  const bool written = address_eeprom(control, device, address) && write_byte(control, value) == 0;
+  stop(control);
+  lock(control);
   return written ? 1 : 0;
 }
 
 int LATTIX_EEPROMRead(LATTIX_Session* session, uint8_t device, uint8_t address, uint8_t* value,
                       int route) {
-  lattix::begin_transfer(session, route);
-  const bool addressed = lattix::address_eeprom(session, device, address) &&
-                         lattix::start_for_reading(session, lattix::eeprom_address(device)) == 0;
-  if (addressed) *value = lattix::receive_byte(session);
-  lattix::send_not_acknowledge(session);
-  I2C_Stop(session);
-  I2C_Lock(session);
+  using namespace lattix;
+  const ControlByte control = begin_transfer(session, route);
+  const bool addressed = address_eeprom(control, device, address) &&
+                         start_for_reading(control, eeprom_address(device)) == 0;
+  if (addressed) *value = receive_byte(control);
+  send_not_acknowledge(control);
+  stop(control);
+  lock(control);
   return addressed ? 1 : 0;
 }
 

@@ -1,9 +1,11 @@
 #include "i2c_lines.h"
 
+#include "waits.h"
+
 namespace lattix {
 namespace {
 
-constexpr uint32_t kControlByte = 0x78;
+constexpr uint32_t kControlByteOffset = 0x78;
 constexpr uint8_t kDataRead = 0x02;
 constexpr uint8_t kDataDrive = 0x04;
 constexpr uint8_t kClock = 0x08;
@@ -16,41 +18,40 @@ uint8_t with_bit(uint8_t value, uint8_t bit, bool set) {
 
 }  // namespace
 
-uint8_t read_control_byte(LATTIX_Session* session, int route) {
-  return route == 0 ? LATTIX_ReadRegByte(session, kControlByte)
-                    : LATTIX_ReadConfigByte(session, kControlByte);
+uint8_t read_control_byte(const ControlByte& control) {
+  return control.route == 0 ? LATTIX_ReadRegByte(control.session, kControlByteOffset)
+                            : LATTIX_ReadConfigByte(control.session, kControlByteOffset);
 }
 
-void write_control_byte(LATTIX_Session* session, int route, uint8_t value) {
-  if (route == 0) {
-    LATTIX_WriteRegByte(session, kControlByte, value);
+void write_control_byte(const ControlByte& control, uint8_t value) {
+  if (control.route == 0) {
+    LATTIX_WriteRegByte(control.session, kControlByteOffset, value);
   } else {
-    LATTIX_WriteConfigByte(session, kControlByte, value);
+    LATTIX_WriteConfigByte(control.session, kControlByteOffset, value);
   }
+  control_byte_written();
 }
 
 void set_configuration_route(int route) {
   g_configuration_route = route;
 }
 
-int configuration_route() {
-  return g_configuration_route;
+ControlByte configured_control_byte(LATTIX_Session* session) {
+  return {session, g_configuration_route};
 }
 
-void set_data(LATTIX_Session* session, bool high) {
-  const int route = g_configuration_route;
-  write_control_byte(session, route, with_bit(read_control_byte(session, route), kDataDrive, high));
+void set_data(const ControlByte& control, bool high) {
+  write_control_byte(control, with_bit(read_control_byte(control), kDataDrive, high));
 }
 
-void set_clock(LATTIX_Session* session, bool high) {
-  const int route = g_configuration_route;
-  const uint8_t value = read_control_byte(session, route);
-  I2C_Delay(session);
-  write_control_byte(session, route, with_bit(value, kClock, high));
+void set_clock(const ControlByte& control, bool high) {
+  const uint8_t value = read_control_byte(control);
+  bus_delay(control.session);
+  write_control_byte(control, with_bit(value, kClock, high));
 }
 
-bool sample_data(LATTIX_Session* session) {
-  return (read_control_byte(session, g_configuration_route) & kDataRead) != 0;
+bool sample_data(const ControlByte& control) {
+  return (read_control_byte(control) & kDataRead) != 0;
 }
 
 }  // namespace lattix

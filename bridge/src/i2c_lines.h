@@ -1,5 +1,5 @@
 // The I2C lines on the bridge's control byte (register 0x78), kept apart from the protocol: the
-// protocol only sets data, sets clock and samples data.
+// protocol only sets data, sets clock and samples data, on a control byte that it is handed.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,26 @@ namespace lattix {
 
 inline constexpr uint8_t kUnlockValue = 0xA5;
 
-// The control byte through window 2 (route 0) or through configuration space (any other route).
-uint8_t read_control_byte(LATTIX_Session* session, int route);
-void write_control_byte(LATTIX_Session* session, int route, uint8_t value);
+// The control byte as one session reaches it: through window 2 (route 0) or through
+// configuration space (any other route).
+struct ControlByte {
+  LATTIX_Session* session;
+  int route;
+};
+
+uint8_t read_control_byte(const ControlByte& control);
+// Every write also tells the bus timing that the lines may have changed (waits.h).
+void write_control_byte(const ControlByte& control, uint8_t value);
 
 // The route that the I2C and EEPROM functions use: set by every EEPROM call, kept until the next.
 void set_configuration_route(int route);
-int configuration_route();
+// The session's control byte on that route, as the exported I2C functions reach it.
+ControlByte configured_control_byte(LATTIX_Session* session);
 
-// Line operations on the configuration route. Setting the clock waits one bus delay between
-// reading the control byte and writing it back.
-void set_data(LATTIX_Session* session, bool high);
-void set_clock(LATTIX_Session* session, bool high);
-bool sample_data(LATTIX_Session* session);
+// Line operations. Setting the clock waits one bus delay between reading the control byte and
+// writing it back; setting data and sampling do not wait.
+void set_data(const ControlByte& control, bool high);
+void set_clock(const ControlByte& control, bool high);
+bool sample_data(const ControlByte& control);
 
 }  // namespace lattix

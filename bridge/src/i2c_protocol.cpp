@@ -1,25 +1,21 @@
 // Bit-banged I2C protocol on the line operations: starts, bytes, acknowledges and stop, each line
-// change followed by the bus delays the devices need.
+// change followed by the bus delays the devices need. Comments in brackets give the lines after
+// the step before them.
 #include "i2c_protocol.h"
 
-#include "i2c_lines.h"
-#include "timer_base.h"
+#include "waits.h"
 
 namespace lattix {
 namespace {
 
 constexpr int kStartAttempts = 49;
-// Without a calibrated timer the bus time of this many register reads makes one delay.
-constexpr int kUncalibratedDelayReads = 18;
+constexpr uint8_t kUnlockFlag = 0x01;
+constexpr uint8_t kLockBit = 0x40;
 
 bool g_i2c_initialised = false;
 
-void delay(LATTIX_Session* session) {
-  I2C_Delay(session);
-}
-
-void delays(LATTIX_Session* session, int count) {
-  for (int i = 0; i < count; ++i) delay(session);
+void delays(const ControlByte& control, int count) {
+  for (int i = 0; i < count; ++i) bus_delay(control.session);
 }
 
 uint8_t address_byte(uint8_t address, int read) {
@@ -28,121 +24,134 @@ uint8_t address_byte(uint8_t address, int read) {
 
 }  // namespace
 
-int start_for_reading(LATTIX_Session* session, uint8_t address) {
-  set_clock(session, true);
-  delays(session, 2);
-  set_data(session, false);
-  delay(session);
-  set_clock(session, false);
-  delay(session);
-  return I2C_Write8(session, address_byte(address, 1));
+void unlock(const ControlByte& control) {
+  write_control_byte(control, kUnlockValue);
+  write_control_byte(control, read_control_byte(control) | kUnlockFlag);
 }
 
-uint8_t receive_byte(LATTIX_Session* session) {
-  set_data(session, true);
-  delay(session);
-  uint8_t value = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    set_clock(session, true);
-    delay(session);
-    value = static_cast<uint8_t>((value << 1) | (sample_data(session) ? 1 : 0));
-    delay(session);
-    set_clock(session, false);
-    delays(session, 2);
-  }
-  return value;
+void lock(const ControlByte& control) {
+  const uint8_t value = read_control_byte(control);
+  write_control_byte(control, value & static_cast<uint8_t>(~kUnlockFlag));
+  write_control_byte(control, value | kLockBit);  // formed from the value read, as the first
 }
 
-void send_not_acknowledge(LATTIX_Session* session) {
-  set_data(session, true);
-  delay(session);
-  set_clock(session, true);
-  delays(session, 2);
-  set_clock(session, false);
-  delay(session);
+void init_once(const ControlByte& control) {
+  if (g_i2c_initialised) return;
+  unlock(control);
+  stop(control);
+  lock(control);
+  g_i2c_initialised = true;
 }
 
-}  // namespace lattix
-
-using lattix::delay;
-using lattix::delays;
-using lattix::set_clock;
-using lattix::set_data;
-
-extern "C" {
-
-void I2C_Delay(LATTIX_Session* session) {
-  if (lattix::g_timer.calibrated) {
-    lattix::spin_for_ticks(lattix::g_timer.ticks_per_delay);
-    return;
-  }
-  for (int i = 0; i < lattix::kUncalibratedDelayReads; ++i) LATTIX_ReadRegDWord(session, 0);
-}
-
-void I2C_UnLock(LATTIX_Session* session) {
-  const int route = lattix::configuration_route();
-  lattix::write_control_byte(session, route, lattix::kUnlockValue);
-  const uint8_t control = lattix::read_control_byte(session, route);
-  lattix::write_control_byte(session, route, control | 0x01);
-}
-
-void I2C_Lock(LATTIX_Session* session) {
-  const int route = lattix::configuration_route();
-  const uint8_t control = lattix::read_control_byte(session, route);
-  lattix::write_control_byte(session, route, control & 0xFE);
-  lattix::write_control_byte(session, route, control | 0x40);
-}
-
-void I2C_Init(LATTIX_Session* session) {
-  if (lattix::g_i2c_initialised) return;
-  I2C_UnLock(session);
-  I2C_Stop(session);
-  I2C_Lock(session);
-  lattix::g_i2c_initialised = true;
-}
-
-int I2C_Write8(LATTIX_Session* session, uint8_t byte) {
-  for (int bit = 7; bit >= 0; --bit) {
-    set_data(session, ((byte >> bit) & 1) != 0);
-    delay(session);
-    set_clock(session, true);
-    delays(session, 2);
-    set_clock(session, false);
-    delay(session);
-  }
-  set_data(session, true);
-  delay(session);
-  set_clock(session, true);
-  delay(session);
-  const int not_acknowledged = lattix::sample_data(session) ? 1 : 0;
-  delay(session);
-  set_clock(session, false);
-  delays(session, 2);
-  return not_acknowledged;
-}
-
-// Each retry is a repeated start with no stop between, so the polling also waits out an
+// No stop between attempts: each retry is a repeated start, so the polling also waits out an
 // EEPROM's write cycle.
-int I2C_PollAckStart(LATTIX_Session* session, uint8_t address, int read) {
-  for (int attempt = 0; attempt < lattix::kStartAttempts; ++attempt) {
-    set_clock(session, true);
-    delays(session, 2);
-    set_data(session, false);
-    delays(session, 2);
-    set_clock(session, false);
-    delay(session);
-    if (I2C_Write8(session, lattix::address_byte(address, read)) == 0) return 0;
+int poll_ack_start(const ControlByte& control, uint8_t address, int read) {
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    set_clock(control, true);
+    delays(control, 2);  // [clock high, data released]
+    set_data(control, false);
+    delays(control, 2);  // [start: data fell while the clock was high]
+    set_clock(control, false);
+    bus_delay(control.session);  // [clock low, data low]
+    if (write_byte(control, address_byte(address, read)) == 0) return 0;
   }
   return 2;
 }
 
+int write_byte(const ControlByte& control, uint8_t byte) {
+  for (int bit = 7; bit >= 0; --bit) {
+    set_data(control, ((byte >> bit) & 1) != 0);
+    bus_delay(control.session);  // [clock low, data = the bit]
+    set_clock(control, true);
+    delays(control, 2);  // [clock high: the device samples the bit]
+    set_clock(control, false);
+    bus_delay(control.session);  // [clock low]
+  }
+  set_data(control, true);
+  bus_delay(control.session);  // [clock low, data released for the acknowledge]
+  set_clock(control, true);
+  bus_delay(control.session);  // [clock high, the device's acknowledge on data]
+  const int not_acknowledged = sample_data(control) ? 1 : 0;
+  bus_delay(control.session);
+  set_clock(control, false);
+  delays(control, 2);  // [clock low, data released]
+  return not_acknowledged;
+}
+
+void stop(const ControlByte& control) {
+  set_data(control, false);
+  bus_delay(control.session);  // [clock low, data low]
+  set_clock(control, true);
+  delays(control, 2);  // [clock high, data low]
+  set_data(control, true);
+  bus_delay(control.session);  // [stop: data rose while the clock was high; bus idle]
+}
+
+int start_for_reading(const ControlByte& control, uint8_t address) {
+  set_clock(control, true);
+  delays(control, 2);  // [clock high, data released]
+  set_data(control, false);
+  bus_delay(control.session);  // [repeated start]
+  set_clock(control, false);
+  bus_delay(control.session);  // [clock low, data low]
+  return write_byte(control, address_byte(address, 1));
+}
+
+uint8_t receive_byte(const ControlByte& control) {
+  set_data(control, true);
+  bus_delay(control.session);  // [clock low, data released to the device]
+  uint8_t value = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    set_clock(control, true);
+    bus_delay(control.session);  // [clock high, the device's bit on data]
+    value = static_cast<uint8_t>((value << 1) | (sample_data(control) ? 1 : 0));
+    bus_delay(control.session);
+    set_clock(control, false);
+    delays(control, 2);  // [clock low: the device may change data]
+  }
+  return value;
+}
+
+void send_not_acknowledge(const ControlByte& control) {
+  set_data(control, true);
+  bus_delay(control.session);  // [clock low, data high: no acknowledge]
+  set_clock(control, true);
+  delays(control, 2);  // [clock high]
+  set_clock(control, false);
+  bus_delay(control.session);  // [clock low, data high]
+}
+
+}  // namespace lattix
+
+// The exported functions work on the control byte of the configuration route.
+extern "C" {
+
+void I2C_Delay(LATTIX_Session* session) {
+  lattix::bus_delay(session);
+}
+
+void I2C_UnLock(LATTIX_Session* session) {
+  lattix::unlock(lattix::configured_control_byte(session));
+}
+
+void I2C_Lock(LATTIX_Session* session) {
+  lattix::lock(lattix::configured_control_byte(session));
+}
+
+void I2C_Init(LATTIX_Session* session) {
+  lattix::init_once(lattix::configured_control_byte(session));
+}
+
+int I2C_Write8(LATTIX_Session* session, uint8_t byte) {
+  return lattix::write_byte(lattix::configured_control_byte(session), byte);
+}
+
+int I2C_PollAckStart(LATTIX_Session* session, uint8_t address, int read) {
+  return lattix::poll_ack_start(lattix::configured_control_byte(session), address, read);
+}
+
 void I2C_Stop(LATTIX_Session* session) {
-  set_data(session, false);
-  delay(session);
-  set_clock(session, true);
-  delays(session, 2);
-  set_data(session, true);
-  delay(session);
+  lattix::stop(lattix::configured_control_byte(session));
 }
 
 }  // extern "C"

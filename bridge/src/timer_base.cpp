@@ -1,7 +1,5 @@
 #include "timer_base.h"
 
-#include "platform/perfcounter.h"
-
 namespace lattix {
 
 TimerBase g_timer;
@@ -17,14 +15,7 @@ void calibrate_timer_base() {
   g_timer.calibrated = true;
 }
 
-int64_t performance_counter() {
-  int64_t count = 0;
-  platform_query_performance_counter(&count);
-  return count;
-}
-
-void spin_for_ticks(uint64_t ticks) {
-  const int64_t target = performance_counter() + static_cast<int64_t>(ticks);
+void spin_until(int64_t target) {
   while (performance_counter() <= target) {
   }
 }

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/perfcounter.h"
+
 namespace lattix {
 
 struct TimerBase {
   bool calibrated = false;
   uint64_t picoseconds_per_tick = 0;
-  uint64_t ticks_per_delay = 0;  // ticks in 2.5 us
+  uint64_t ticks_per_delay = 0;  // ticks in 2.5 us, worked out once
 };
 
 extern TimerBase g_timer;
@@ -17,10 +19,13 @@ extern TimerBase g_timer;
 // Calibrates once per process; a failing or zero frequency leaves it for the next open to retry.
 void calibrate_timer_base();
 
-// The performance counter now (0 if it cannot be read).
-int64_t performance_counter();
+// The performance counter now (0 if it cannot be read), read in place: the waits read it in a
+// tight loop.
+inline int64_t performance_counter() {
+  return platform_performance_counter_now();
+}
 
-// Reads the counter, adds `ticks` and reads it again until it exceeds that target.
-void spin_for_ticks(uint64_t ticks);
+// Reads the counter until it exceeds `target`.
+void spin_until(int64_t target);
 
 }  // namespace lattix

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "platform/kpci.h"
 #include "platform/perfcounter.h"
@@ -134,6 +136,35 @@ TEST_F(I2c, SecondInitChangesNothing) {
   I2C_Init(opened.session);
   EXPECT_TRUE(other->i2c().bus().trace().empty());
   LATTIX_Close(opened.session);
+}
+
+// Consecutive line changes never come closer than the bus delays between them: neither when the
+// lines sat unchanged for a while (a delay chained to a deadline long past) nor in a run of steps
+// (a delay chained to the previous one across a line change).
+TEST_F(I2c, LineChangesKeepTheBusDelaysBetweenThem) {
+  I2C_Init(session_);
+  I2C_UnLock(session_);
+  I2C_Delay(session_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  card_->i2c().control().clearWrites();
+  I2C_Stop(session_);
+  I2C_Write8(session_, 0x5A);
+  I2C_Lock(session_);
+
+  // Delays between each write and the next: the stop (data 0, clock 1, data 1), each bit of the
+  // byte (data, clock 1, clock 0), its acknowledge, then the lock's two writes.
+  std::vector<int64_t> delays = {2, 2, 1};
+  for (int bit = 0; bit < 8; ++bit) delays.insert(delays.end(), {2, 3, 1});
+  delays.insert(delays.end(), {2, 3, 2, 0});
+  const auto writes = card_->i2c().control().writes();
+  ASSERT_EQ(writes.size(), delays.size() + 1);
+  int64_t frequency = 0;
+  ASSERT_TRUE(platform_query_performance_frequency(&frequency));
+  const int64_t ticks_per_delay = frequency * 25 / 10'000'000;  // 2.5 us
+  for (size_t i = 0; i < delays.size(); ++i) {
+    EXPECT_GE(writes[i + 1].counter - writes[i].counter, delays[i] * ticks_per_delay)
+        << "between write " << i << " and the next";
+  }
 }
 
 struct ResetCase {

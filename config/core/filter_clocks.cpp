@@ -28,9 +28,14 @@ bool IsFcOutOfRange(int filterType, double fc) {
 }
 
 bool AnyFcOutOfRange(const BoardSetting& setting) {
+  return !OutOfRangeChannels(setting).empty();
+}
+
+std::vector<int> OutOfRangeChannels(const BoardSetting& setting) {
+  std::vector<int> channels;
   for (int ch = 0; ch < kChannelCount; ++ch)
-    if (IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) return true;
-  return false;
+    if (IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) channels.push_back(ch);
+  return channels;
 }
 
 void DeriveClockFrequencies(BoardSetting& setting) {
@@ -42,6 +47,15 @@ void DeriveClockFrequencies(BoardSetting& setting) {
       break;
     }
   }
+}
+
+std::optional<std::string> OutOfRangeReport(const BoardSetting& setting) {
+  const std::vector<int> channels = OutOfRangeChannels(setting);
+  if (channels.empty()) return std::nullopt;
+  std::string list;
+  for (int ch : channels) list += (list.empty() ? "" : ", ") + std::to_string(ch);
+  return std::string(kFcOutOfRangeMessage) + (channels.size() == 1 ? " (channel " : " (channels ") +
+         list + ")";
 }
 
 }  // namespace bellmor::config

@@ -3,6 +3,10 @@
 // such a channel always counts as out of range and never sets a clock.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "board_setting.h"
 
 namespace bellmor::config {
@@ -19,6 +23,15 @@ bool IsFcOutOfRange(int filterType, double fc);
 // True when any of the eight channels is out of range; every channel is tested, bypassed ones and
 // those on an external clock included.
 bool AnyFcOutOfRange(const BoardSetting& setting);
+// The channels that are out of range, in order.
+std::vector<int> OutOfRangeChannels(const BoardSetting& setting);
+
+// The form's message for a setting that the range check refuses.
+inline constexpr const char* kFcOutOfRangeMessage =
+    "ERROR: Fc out of range on at least one channel.";
+// The message followed by the channels ("... (channels 2, 5)"); none when every cut-off is in
+// range.
+std::optional<std::string> OutOfRangeReport(const BoardSetting& setting);
 
 // For each internal clock k, the lowest-numbered channel on clock source k sets
 // m_clockFrequency[k] = m_fc[ch] x the clock ratio of its filter type. A clock that no channel

@@ -3,8 +3,11 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace bellmor::config {
@@ -48,6 +51,16 @@ float LeadingNumberAsFloat(std::string_view text) {
   // float it was written from.
   const std::string terminated(text);
   return strtof_l(terminated.c_str(), nullptr, ClassicLocale());
+}
+
+std::optional<long> WholeNumber(const std::string& text) {
+  // strtol would also skip leading white space.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || end == text.c_str()) return std::nullopt;
+  return value;
 }
 
 }  // namespace bellmor::config

@@ -3,6 +3,7 @@
 // ("100000.0F" reads 100000; text that does not start with a number reads 0).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ float NarrowToFloat(double value);
 
 // The leading decimal number of a text as the nearest float.
 float LeadingNumberAsFloat(std::string_view text);
+
+// Strict whole-word parsing for typed values: an optional sign and decimal digits with nothing
+// before or after them; none for anything else or a value beyond a long.
+std::optional<long> WholeNumber(const std::string& text);
 
 }  // namespace bellmor::config

@@ -87,8 +87,9 @@ void ForEachProfileValue(Setting& s, Integer integer, Text text) {
 
 }  // namespace
 
-BoardSetting ReadProfile() {
+BoardSetting ReadProfile(bool* readable) {
   QSettings profile = OpenProfile();
+  if (readable) *readable = profile.status() == QSettings::NoError;
   profile.beginGroup(QString::fromLatin1(kSection));
   BoardSetting setting;
   ForEachProfileValue(

@@ -2,6 +2,8 @@
 // through one atomic pointer, so the common path takes no lock: the I2C bus is bit-banged through
 // thousands of these accesses. Trap and untrap (rare) publish a new snapshot; replaced snapshots
 // are kept until the process ends, since an access on another thread may still be reading one.
+// Accesses come in long runs on one window, so a lookup first tries the trap that answered the
+// previous one and searches only when that misses.
 #include "platform/mmio.h"
 
 #include <algorithm>
@@ -18,7 +20,15 @@ struct Trap {
   PlatformMmioRegion region;
 };
 
-using Snapshot = std::vector<Trap>;  // sorted by base, ranges disjoint
+bool contains(const Trap& trap, uintptr_t address) {
+  return address - trap.base < trap.length;  // unsigned: an address below the base wraps high
+}
+
+struct Snapshot {
+  std::vector<Trap> traps;  // sorted by base, ranges disjoint
+  // The trap of the latest hit. Any thread may replace it; a stale index only costs a search.
+  mutable std::atomic<size_t> lastHit{0};
+};
 
 struct Traps {
   std::mutex writers;
@@ -32,19 +42,24 @@ Traps& traps() {
   return *instance;
 }
 
-void publish(Traps& t, Snapshot next) {
-  t.snapshots.push_back(std::make_unique<const Snapshot>(std::move(next)));
+void publish(Traps& t, std::vector<Trap> next) {
+  auto snapshot = std::make_unique<Snapshot>();
+  snapshot->traps = std::move(next);
+  t.snapshots.push_back(std::move(snapshot));
   t.current.store(t.snapshots.back().get(), std::memory_order_release);
 }
 
 const Trap* findTrap(uintptr_t address) {
   const Snapshot* snapshot = traps().current.load(std::memory_order_acquire);
-  if (snapshot == nullptr || snapshot->empty()) return nullptr;
-  auto after = std::upper_bound(snapshot->begin(), snapshot->end(), address,
+  if (snapshot == nullptr) return nullptr;
+  const std::vector<Trap>& all = snapshot->traps;
+  const size_t last = snapshot->lastHit.load(std::memory_order_relaxed);
+  if (last < all.size() && contains(all[last], address)) return &all[last];
+  auto after = std::upper_bound(all.begin(), all.end(), address,
                                 [](uintptr_t a, const Trap& trap) { return a < trap.base; });
-  if (after == snapshot->begin()) return nullptr;
-  const Trap& trap = *(after - 1);
-  return address - trap.base < trap.length ? &trap : nullptr;
+  if (after == all.begin() || !contains(*(after - 1), address)) return nullptr;
+  snapshot->lastHit.store(static_cast<size_t>(after - 1 - all.begin()), std::memory_order_relaxed);
+  return &*(after - 1);
 }
 
 // Untrapped memory: one volatile access when aligned; otherwise volatile bytes, little-endian,
@@ -119,7 +134,7 @@ int platform_mmio_trap(uintptr_t base, size_t length, const PlatformMmioRegion* 
   Traps& t = traps();
   std::lock_guard lock(t.writers);
   const Snapshot* current = t.current.load(std::memory_order_relaxed);
-  Snapshot next = current != nullptr ? *current : Snapshot{};
+  std::vector<Trap> next = current != nullptr ? current->traps : std::vector<Trap>{};
   for (const Trap& trap : next) {
     if (base < trap.base + trap.length && trap.base < base + length) return 0;
   }
@@ -134,7 +149,7 @@ void platform_mmio_untrap(uintptr_t base) {
   std::lock_guard lock(t.writers);
   const Snapshot* current = t.current.load(std::memory_order_relaxed);
   if (current == nullptr) return;
-  Snapshot next = *current;
+  std::vector<Trap> next = current->traps;
   const auto removed = std::erase_if(next, [base](const Trap& trap) { return trap.base == base; });
   if (removed != 0) publish(t, std::move(next));
 }

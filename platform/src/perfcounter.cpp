@@ -1,13 +1,10 @@
 // Performance counter on CLOCK_MONOTONIC, counted in nanoseconds.
 #include "platform/perfcounter.h"
 
-#include <time.h>
-
 #include <atomic>
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 1000000000;
 std::atomic<PlatformFrequencyMode> frequencyMode{PLATFORM_FREQUENCY_NORMAL};
 
 }  // namespace
@@ -16,9 +13,9 @@ extern "C" {
 
 int platform_query_performance_counter(int64_t* count) {
   if (count == nullptr) return 0;
-  timespec now{};
-  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
-  *count = static_cast<int64_t>(now.tv_sec) * kTicksPerSecond + now.tv_nsec;
+  const int64_t now = platform_performance_counter_now();
+  if (now == 0) return 0;
+  *count = now;
   return 1;
 }
 
@@ -33,7 +30,7 @@ int platform_query_performance_frequency(int64_t* frequency) {
     case PLATFORM_FREQUENCY_NORMAL:
       break;
   }
-  *frequency = kTicksPerSecond;
+  *frequency = PLATFORM_PERFORMANCE_TICKS_PER_SECOND;
   return 1;
 }
 

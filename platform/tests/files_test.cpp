@@ -273,7 +273,7 @@ TEST_F(FilesTest, AnotherUsersLinkCannotMakeTheVictimReplaceAPrivateFile) {
             0);
   const two_accounts::Output saved = two_accounts::RunCapturing(
       two_accounts::kVictim,
-      std::string(PLATFORM_WRITE_FILE) + " " + (shared / "lab.BMR").string() + " replaced");
+      two_accounts::ReachableCopy(PLATFORM_WRITE_FILE) + " " + (shared / "lab.BMR").string() + " replaced");
   EXPECT_EQ(saved.status, 1);
   EXPECT_NE(saved.text.find("not followed"), std::string::npos) << saved.text;
   EXPECT_FALSE(write(shared / "lab.BMR", "replaced by root"));

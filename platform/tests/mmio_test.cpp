@@ -66,6 +66,33 @@ TEST(Mmio, TrappedAccessesReachTheRegionInOrderAndOthersTouchMemory) {
   EXPECT_EQ(recorder.accesses.size(), expected.size());
 }
 
+// Lookups try the region of the previous hit first: an access elsewhere must still reach its own
+// region, and an untrapped region must not keep answering.
+TEST(Mmio, EachAccessReachesItsOwnRegionAfterAnother) {
+  alignas(8) uint8_t memory[64] = {};
+  Recorder first;
+  Recorder second;
+  const PlatformMmioRegion firstRegion{&first, recordRead, recordWrite};
+  const PlatformMmioRegion secondRegion{&second, recordRead, recordWrite};
+  const auto base = reinterpret_cast<uintptr_t>(memory);
+  ASSERT_EQ(platform_mmio_trap(base, 16, &firstRegion), 1);
+  ASSERT_EQ(platform_mmio_trap(base + 32, 16, &secondRegion), 1);
+
+  platform_mmio_write8(base + 1, 0x11);
+  platform_mmio_write8(base + 33, 0x22);
+  platform_mmio_write8(base + 20, 0x33);  // between the two: plain memory
+  platform_mmio_write8(base + 2, 0x44);
+  EXPECT_EQ(first.accesses, (std::vector<Access>{{true, 1, 1, 0x11}, {true, 2, 1, 0x44}}));
+  EXPECT_EQ(second.accesses, (std::vector<Access>{{true, 1, 1, 0x22}}));
+  EXPECT_EQ(memory[20], 0x33);
+
+  platform_mmio_untrap(base);
+  platform_mmio_write8(base + 3, 0x55);
+  EXPECT_EQ(memory[3], 0x55);
+  EXPECT_EQ(first.accesses.size(), 2u);
+  platform_mmio_untrap(base + 32);
+}
+
 TEST(Mmio, OverlappingAndEmptyTrapsAreRefused) {
   alignas(8) uint8_t memory[64] = {};
   Recorder recorder;

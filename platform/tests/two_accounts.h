@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace two_accounts {
@@ -37,6 +39,39 @@ inline Output RunCapturing(uid_t account, const std::string& command) {
   const int status = pclose(pipe);
   output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
+}
+
+// A copy of a test program that any account can run: the build folder may lie below a home folder
+// that only root can enter (/root). The program and the shared libraries beside it (found there
+// through its $ORIGIN run path) are copied into a folder of their own below the temporary folder,
+// made once per test process and removed when it ends.
+inline std::string ReachableCopy(const std::string& program) {
+  namespace fs = std::filesystem;
+  struct Folder {
+    fs::path path;
+    Folder() {
+      char name[] = "/tmp/two-accounts-XXXXXX";
+      if (mkdtemp(name) == nullptr) return;
+      path = name;
+      fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+    }
+  };
+  static Folder folder;
+  const fs::path source(program);
+  const fs::path copy = folder.path / source.filename();
+  std::error_code error;
+  if (folder.path.empty() || fs::exists(copy, error)) return copy.string();
+  for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), error))
+    if (entry.path().filename().string().find(".so") != std::string::npos)
+      fs::copy_file(entry.path(), folder.path / entry.path().filename(),
+                    fs::copy_options::overwrite_existing, error);
+  fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
+  return copy.string();
 }
 
 inline int Run(uid_t account, const std::string& command) {

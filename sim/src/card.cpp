@@ -2,9 +2,9 @@
 // persistence hooks.
 #include "sim/card.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -50,14 +50,25 @@ void MemoryRegion::write(uint32_t offset, unsigned width, uint32_t value) {
 // platform mmio accesses reach the current region.
 struct Card::ResourceSlot {
   const Card* card = nullptr;
-  uint8_t* buffer = nullptr;   // page-aligned, memory resources only
+  uint8_t* buffer = nullptr;  // memory resources only: whole zeroed pages of their own
+  size_t bufferBytes = 0;
   std::vector<uint8_t> ports;  // I/O resources only
   std::shared_ptr<Region> region;
   bool trapped = false;
 
   ~ResourceSlot() {
     if (trapped) platform_mmio_untrap(reinterpret_cast<uintptr_t>(buffer));
-    std::free(buffer);
+    if (buffer != nullptr) munmap(buffer, bufferBytes);
+  }
+
+  // Anonymous pages read as zero and are only backed when first touched: a card's large apertures
+  // cost nothing until used.
+  void allocateBuffer(uint32_t length) {
+    bufferBytes = (std::max<size_t>(length, 1) + kPageSize - 1) / kPageSize * kPageSize;
+    void* pages =
+        mmap(nullptr, bufferBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    buffer = static_cast<uint8_t*>(pages);
   }
 
   // Called from the mmio layer's C code: a region that fails reads as all ones, as a PCI read
@@ -106,11 +117,7 @@ size_t Card::addResource(const Resource& resource) {
   auto slot = std::make_unique<ResourceSlot>();
   slot->card = this;
   if (resource.kind == ResourceKind::Memory) {
-    const size_t bytes =
-        (std::max<size_t>(resource.length, 1) + kPageSize - 1) / kPageSize * kPageSize;
-    slot->buffer = static_cast<uint8_t*>(std::aligned_alloc(kPageSize, bytes));
-    if (slot->buffer == nullptr) throw std::bad_alloc();
-    std::memset(slot->buffer, 0, bytes);
+    slot->allocateBuffer(resource.length);
     slot->region = std::make_shared<MemoryRegion>(slot->buffer, resource.length);
     if (resource.length != 0) {
       const PlatformMmioRegion trap{slot.get(), ResourceSlot::trapRead, ResourceSlot::trapWrite};

@@ -1,5 +1,5 @@
 // The control byte's lock, unlock and latch rules, its read-back of the data line, and the
-// recording of the local-bus reset.
+// recording of the local-bus reset and of every write.
 #include <gtest/gtest.h>
 
 #include "sim/bellmor/board_i2c.h"
@@ -67,6 +67,31 @@ TEST(BellmorControlByte, ResetPulseIsRecordedWithCounterTimes) {
   EXPECT_LE(edges[0].counter, edges[1].counter);
   EXPECT_GT(edges[0].counter, 0);
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+// Every write is logged with its stamp, also those a locked byte ignores; a full log drops the
+// oldest.
+TEST(BellmorControlByte, WritesAreLoggedInOrderWithinTheLimit) {
+  using sim::bellmor::ControlByte;
+  BoardI2c board;
+  board.control().write(0x00);
+  board.control().write(0xA5);
+  auto writes = board.control().writes();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].value, 0x00);
+  EXPECT_EQ(writes[1].value, 0xA5);
+  EXPECT_GT(writes[0].counter, 0);
+  EXPECT_LE(writes[0].counter, writes[1].counter);
+
+  for (size_t i = 0; i < ControlByte::kWriteLogLimit; ++i)
+    board.control().write(static_cast<uint8_t>(i % 2 == 0 ? 0x8D : 0x85));
+  writes = board.control().writes();
+  ASSERT_EQ(writes.size(), ControlByte::kWriteLogLimit);
+  EXPECT_EQ(writes.front().value, 0x8D) << "the two first writes were dropped";
+  EXPECT_EQ(writes.back().value, 0x85);
+  for (size_t i = 1; i < writes.size(); ++i) ASSERT_LE(writes[i - 1].counter, writes[i].counter);
+  board.control().clearWrites();
+  EXPECT_TRUE(board.control().writes().empty());
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ class TwoAccountStateTest : public StateFolderSafetyTest {
   }
   two_accounts::Output probe(uid_t account, const char* command) {
     return two_accounts::RunCapturing(account, "BELLMOR_SIM_STATE_DIR=" + folder.string() + " " +
-                                                   SIM_STATE_PROBE + " " + command);
+                                                   two_accounts::ReachableCopy(SIM_STATE_PROBE) + " " + command);
   }
   fs::path victimHome;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "apply.h"
+#include "board_numbers.h"
 #include "filter_clocks.h"
 #include "library_diagnostics.h"
 #include "output.h"
@@ -12,37 +13,27 @@
 #include "subcommands.h"
 
 namespace bellmor::tool {
-namespace {
-
-constexpr const char* kOutOfRangeMessage = "ERROR: Fc out of range on at least one channel.";
-
-QJsonArray OutOfRangeChannels(const config::BoardSetting& setting) {
-  QJsonArray channels;
-  for (int ch = 0; ch < config::kChannelCount; ++ch)
-    if (config::IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) channels.append(ch);
-  return channels;
-}
-
-}  // namespace
 
 int RunApply(Arguments& arguments) {
   const Command& command = CommandNamed("apply");
   const bool json = arguments.TakeFlag("--json");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status = CheckRest(command, arguments, 1, 1)) return status;
   config::BoardSetting setting;
   if (!LoadSettingOrReport(arguments.Rest()[0], setting)) return kFailure;
+  if (board) setting.m_boardNumber = *board;
   config::DeriveClockFrequencies(setting);
 
-  if (config::AnyFcOutOfRange(setting)) {
-    const QJsonArray channels = OutOfRangeChannels(setting);
-    if (json)
+  if (const auto range = config::OutOfRangeReport(setting)) {
+    if (json) {
+      QJsonArray channels;
+      for (int ch : config::OutOfRangeChannels(setting)) channels.append(ch);
       PrintJson({{"result", QJsonValue::Null},
-                 {"message", kOutOfRangeMessage},
+                 {"message", config::kFcOutOfRangeMessage},
                  {"outOfRangeChannels", channels}});
-    std::string list;
-    for (const auto& ch : channels) list += (list.empty() ? "" : ", ") + std::to_string(ch.toInt());
-    const char* noun = channels.size() == 1 ? " (channel " : " (channels ";
-    return Fail(kFailure, std::string(kOutOfRangeMessage) + noun + list + ")");
+    }
+    return Fail(kFailure, *range);
   }
 
   bool profileStored = false;
@@ -63,7 +54,7 @@ int RunApply(Arguments& arguments) {
     result["clockFrequencies"] = clocks;
     PrintJson(result);
   }
-  if (index != 0) return Fail(kFailure, ResultMessage(index));
+  if (index != 0) return Fail(kFailure, BoardResultMessage(index, setting.m_boardNumber));
   if (!json) std::cout << ResultMessage(index) << "\n";
   return kSuccess;
 }

@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
 
 #include "command.h"
@@ -9,6 +6,7 @@
 #include <QJsonObject>
 
 #include "bellmor_common.h"
+#include "number_text.h"
 
 namespace bellmor::tool {
 
@@ -100,13 +98,7 @@ void AddResultJson(QJsonObject& object, int index) {
 }
 
 std::optional<long> ParseInteger(const std::string& text) {
-  // strtol would also skip leading white space.
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || end == text.c_str()) return std::nullopt;
-  return value;
+  return config::WholeNumber(text);
 }
 
 }  // namespace bellmor::tool

@@ -10,6 +10,7 @@
 #include "sim/card_kinds.h"
 #include "sim/frontend_view.h"
 #include "sim/state_folder.h"
+#include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -17,10 +18,6 @@ namespace {
 
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
-
-std::string Location(const sim::PciLocation& at) {
-  return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
-}
 
 std::string Hex4(uint32_t id) {
   char text[16];
@@ -64,7 +61,8 @@ int ListCards(Arguments& arguments) {
       bytesJson.append(b);
     }
     table.AddRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, Hex4(entry.vendorId),
-                  Hex4(entry.deviceId), Location(entry.location), bytes.empty() ? "-" : bytes});
+                  Hex4(entry.deviceId), PciLocationText(entry.location),
+                  bytes.empty() ? "-" : bytes});
     list.append(
         QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
                     {"kind", QString::fromStdString(entry.kind)},
@@ -146,7 +144,7 @@ int AddCard(Arguments& arguments) {
     return Fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
   std::string error;
   if (!sim::addDefaultCard(kind, at, &error)) return Fail(kFailure, error);
-  std::cout << "Added a " << kind << " card at PCI " << Location(at) << ".\n";
+  std::cout << "Added a " << kind << " card at PCI " << PciLocationText(at) << ".\n";
   return kSuccess;
 }
 
@@ -155,7 +153,7 @@ int ResetCards(Arguments& arguments) {
   std::string error;
   if (!sim::resetDefaultMachine(&error)) return Fail(kFailure, error);
   std::cout << "The simulated machine now holds one fresh Bellmor card at PCI "
-            << Location(sim::kDefaultCardLocation) << ".\n";
+            << PciLocationText(sim::kDefaultCardLocation) << ".\n";
   return kSuccess;
 }
 

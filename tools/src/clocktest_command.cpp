@@ -2,9 +2,8 @@
 #include <QJsonObject>
 #include <iostream>
 
-#include "bellmor.h"
+#include "clock_test_file.h"
 #include "output.h"
-#include "platform/winpath.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -12,20 +11,20 @@ namespace bellmor::tool {
 int RunClockTest(Arguments& arguments) {
   const bool json = arguments.TakeFlag("--json");
   if (const int status = CheckRest(CommandNamed("clocktest"), arguments, 0, 0)) return status;
-  constexpr const char* kTestFile = "c:\\test\\fclocktest.txt";
-  char native[4096];
-  const bool mapped = platform_native_path(kTestFile, native, sizeof native) != 0;
-  const std::string where = mapped ? native : "(no native path)";
-  const int index = -BELLMOR_TestClockFrequency();
-  if (json) {
-    QJsonObject result{{"file", QString::fromStdString(where)}};
-    AddResultJson(result, index);
-    PrintJson(result);
+  std::string file;
+  const int index = RunClockTestSweep(file);
+  if (index != 0) {
+    if (json) {
+      QJsonObject result{{"file", QString::fromStdString(file)}};
+      AddResultJson(result, index);
+      PrintJson(result);
+    }
+    return Fail(kFailure, ClockTestFailure(index, file));
   }
-  if (index != 0)
-    return Fail(kFailure, ResultMessage(index) + ": could not create " + where +
-                              " (its folder must exist; BELLMOR_DRIVE_ROOT moves the drive root)");
-  if (!json) std::cout << "Clock test table written to " << where << "\n";
+  if (json)
+    PrintJson({{"result", 0}, {"file", QString::fromStdString(file)}});
+  else
+    std::cout << "Clock test table written to " << file << "\n";
   return kSuccess;
 }
 

@@ -7,18 +7,37 @@ namespace bellmor::tool {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"new", "new FILE", "Create a settings file from the profile (the last applied setting).",
-       "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n",
+      {"new", "new FILE | new --json FILE [JSON]",
+       "Create a settings file from the profile (the last applied setting) or from JSON.",
+       "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n"
+       "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
+       "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
+       "A profile that cannot be read is reported as a warning.\n",
        RunNew},
+      {"set", "set FILE NAME=VALUE...", "Edit fields of a settings file.",
+       "Names are those of 'print --json': boardNumber, clockFrequencies.K (K 0..3),\n"
+       "channels.N.bypass, channels.N.acCouple, channels.N.gain, channels.N.filterType,\n"
+       "channels.N.clockSource, channels.N.fc (N 0..7), pacer.source, pacer.divider and\n"
+       "bandPassMode; a \"*\" for N or K sets every channel or clock (channels.*.gain=10).\n"
+       "Lists take an entry's text (any letter case) or its index; a text wins, so gain=5 is\n"
+       "the gain 5. Flags take 1/0, yes/no, on/off, true/false; acCouple also AC/DC.\n"
+       "Frequencies are in Hz. Then the configuration form's rules apply: the odd channel of\n"
+       "a pair takes the filter type and clock source of the even one, a channel on the clock\n"
+       "of an earlier channel takes that channel's cut-off scaled by the filter types' clock\n"
+       "ratios, and the internal clock frequencies follow from the cut-offs (the lowest channel\n"
+       "on a clock decides). Every changed field is listed; a value the rules overrule and a\n"
+       "cut-off outside its filter type's range are warned about.\n",
+       RunSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
        RunPrint},
-      {"apply", "apply FILE [--json]", "Program the board with a settings file.",
+      {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
        "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
        "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
-       "is remembered in the profile and sent to the board named in the file. Prints\n"
+       "is remembered in the profile and sent to the board named in the file, or to board N\n"
+       "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same.\n",
        RunApply},
@@ -28,13 +47,32 @@ const std::vector<Command>& Commands() {
        "frequency meter at the test point would read. The board holds one bit of each pair's\n"
        "filter type; the full type, and the cut-off that follows from the clock, come from the\n"
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
-       "else they show as '?' and '-'.\n",
+       "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
+       "or its last reset (every open of the board resets it) says so instead.\n",
        RunShow},
-      {"eeprom", "eeprom read [--json] | eeprom write V0 ... V15",
-       "Read or write the sixteen clock calibration bytes of the first board.",
+      {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
+       "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
        RunEeprom},
+      {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
+       "Calibrate the internal clocks of a simulated board against its frequency meter.",
+       "For each range (R1, R2) of each internal clock (or of clock K, 1..4), with the other\n"
+       "wiper at 0 and no divider, the coarse value is moved until the clock is closest above\n"
+       "400 kHz, then the fine value until it is closest to 400 kHz, as a technician does in\n"
+       "the calibration dialog. Shows each range at the stored values (before) and at the new\n"
+       "ones (after) with the error at 400 kHz. The sixteen calibration bytes are written to\n"
+       "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
+       "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
+       RunCalibrate},
+      {"plot", "plot [--board N] [--prefix P]",
+       "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
+       "P-synthesis.png and .svg: realised against requested clock frequency over the whole\n"
+       "range, from the test sweep (as clocktest; its folder must exist). P-clocks.png and .svg:\n"
+       "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
+       "test point, with the board's calibration; measuring resets the board. P defaults to\n"
+       "\"bellmor\" in the working folder.\n",
+       RunPlot},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"

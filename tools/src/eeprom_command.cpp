@@ -1,10 +1,11 @@
-// eeprom read / eeprom write: the sixteen calibration bytes of the first board, with the same
-// open, transfer and close steps as the clock calibration dialog.
+// eeprom read / eeprom write: the sixteen calibration bytes of a board, with the same open,
+// transfer and close steps as the clock calibration dialog.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <iostream>
 
-#include "bellmor.h"
+#include "board_numbers.h"
+#include "calibration_bytes.h"
 #include "library_diagnostics.h"
 #include "output.h"
 #include "subcommands.h"
@@ -12,77 +13,50 @@
 namespace bellmor::tool {
 namespace {
 
-constexpr int kCalibrationBytes = 16;
-constexpr unsigned char kErased = 255;
+using config::CalibrationBytes;
+using config::EffectiveCalibrationValue;
+using config::kCalibrationByteCount;
+
 const char* const kTestPoints[4] = {"TP16", "TP12", "TP13", "TP14"};
 
-// What the board library makes of a stored byte: an erased byte stands for 128 (coarse, even
-// addresses) or 0 (fine, odd addresses).
-int EffectiveValue(int address, unsigned char stored) {
-  if (stored != kErased) return stored;
-  return address % 2 == 0 ? 128 : 0;
-}
-
-int OpenFirstBoard() {
-  const int opened = BELLMOR_OpenBoard_I2C(0);
-  if (opened != 0) return Fail(kFailure, ResultMessage(-opened));
-  return kSuccess;
-}
-
-void PrintCalibration(const unsigned char (&bytes)[kCalibrationBytes]) {
+void PrintCalibration(const CalibrationBytes& bytes) {
   TextTable table({"Clock", "Range", "Test point", "Coarse", "Fine", "Stored bytes"},
                   {false, false, false, true, true, false});
-  for (int a = 0; a < kCalibrationBytes; a += 2) {
+  for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
     table.AddRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
-                  kTestPoints[clock], std::to_string(EffectiveValue(a, bytes[a])),
-                  std::to_string(EffectiveValue(a + 1, bytes[a + 1])),
+                  kTestPoints[clock], std::to_string(EffectiveCalibrationValue(a, bytes[a])),
+                  std::to_string(EffectiveCalibrationValue(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
   }
   table.Print(std::cout);
 }
 
-// Open, sixteen reads, close; the first failure is reported and ends the transfer.
-int ReadBytes(unsigned char (&bytes)[kCalibrationBytes]) {
-  const DiagnosticsToStandardError diagnostics;
-  if (const int status = OpenFirstBoard()) return status;
-  for (int a = 0; a < kCalibrationBytes; ++a) {
-    const int read = BELLMOR_EEPROMRead(static_cast<unsigned char>(a), &bytes[a]);
-    if (read != 0) {
-      BELLMOR_CloseBoard(0);
-      return Fail(kFailure, ResultMessage(-read) + " at address " + std::to_string(a));
-    }
-  }
-  BELLMOR_CloseBoard(0);
-  return kSuccess;
-}
-
-// Open, sixteen writes in address order, close; the addresses before a failing one stay written.
-int WriteBytes(const unsigned char (&bytes)[kCalibrationBytes]) {
-  const DiagnosticsToStandardError diagnostics;
-  if (const int status = OpenFirstBoard()) return status;
-  for (int a = 0; a < kCalibrationBytes; ++a) {
-    const int written = BELLMOR_EEPROMWrite(static_cast<unsigned char>(a), bytes[a]);
-    if (written != 0) {
-      BELLMOR_CloseBoard(0);
-      return Fail(kFailure, ResultMessage(-written) + " at address " + std::to_string(a) +
-                                " (addresses before it were written)");
-    }
-  }
-  BELLMOR_CloseBoard(0);
-  return kSuccess;
+// Reports a failed transfer: the board that could not be opened, or the failing address.
+int TransferFailed(int result, int boardNumber, int failedAddress, const char* afterAddress) {
+  if (failedAddress < 0) return Fail(kFailure, BoardResultMessage(-result, boardNumber));
+  return Fail(kFailure, ResultMessage(-result) + " at address " + std::to_string(failedAddress) +
+                            afterAddress);
 }
 
 int ReadCalibration(Arguments& arguments) {
+  const Command& command = CommandNamed("eeprom");
   const bool json = arguments.TakeFlag("--json");
-  if (const int status = CheckRest(CommandNamed("eeprom"), arguments, 1, 1)) return status;
-  unsigned char bytes[kCalibrationBytes] = {};
-  if (const int status = ReadBytes(bytes)) return status;
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
+  if (const int status = CheckRest(command, arguments, 1, 1)) return status;
+  CalibrationBytes bytes{};
+  int failedAddress = -1;
+  const int result = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return config::ReadCalibrationBytes(board.value_or(1), bytes, &failedAddress);
+  }();
+  if (result != 0) return TransferFailed(result, board.value_or(1), failedAddress, "");
   if (json) {
     QJsonArray stored, effective;
-    for (int a = 0; a < kCalibrationBytes; ++a) {
+    for (int a = 0; a < kCalibrationByteCount; ++a) {
       stored.append(bytes[a]);
-      effective.append(EffectiveValue(a, bytes[a]));
+      effective.append(EffectiveCalibrationValue(a, bytes[a]));
     }
     PrintJson({{"bytes", stored}, {"values", effective}});
   } else {
@@ -93,19 +67,28 @@ int ReadCalibration(Arguments& arguments) {
 
 int WriteCalibration(Arguments& arguments) {
   const Command& command = CommandNamed("eeprom");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status =
-          CheckRest(command, arguments, 1 + kCalibrationBytes, 1 + kCalibrationBytes))
+          CheckRest(command, arguments, 1 + kCalibrationByteCount, 1 + kCalibrationByteCount))
     return status;
-  unsigned char bytes[kCalibrationBytes];
-  for (int a = 0; a < kCalibrationBytes; ++a) {
+  CalibrationBytes bytes{};
+  for (int a = 0; a < kCalibrationByteCount; ++a) {
     const std::string& word = arguments.Rest()[1 + a];
     const auto value = ParseInteger(word);
     if (!value || *value < 0 || *value > 255)
       return UsageError(command,
                         "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
-    bytes[a] = static_cast<unsigned char>(*value);
+    bytes[a] = static_cast<uint8_t>(*value);
   }
-  if (const int status = WriteBytes(bytes)) return status;
+  int failedAddress = -1;
+  const int result = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return config::WriteCalibrationBytes(board.value_or(1), bytes, &failedAddress);
+  }();
+  if (result != 0)
+    return TransferFailed(result, board.value_or(1), failedAddress,
+                          " (addresses before it were written)");
   std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
   return kSuccess;
 }

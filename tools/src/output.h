@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@ class TextTable {
 // "%.<decimals>f" in the C locale.
 std::string Fixed(double value, int decimals);
 
-// A float as JSON with the shortest decimal form that reads back as the same float.
+// A float as JSON with the shortest decimal form that reads back as the same float; not-a-number,
+// the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
+// "-Infinity" and "-0".
 QJsonValue JsonFloat(float value);
+// The float that JsonFloat wrote; none for anything else.
+std::optional<float> FloatFromJson(const QJsonValue& value);
 
 void PrintJson(const QJsonObject& object);
 

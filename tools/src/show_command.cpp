@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "bellmor_common.h"
+#include "board_numbers.h"
 #include "output.h"
 #include "profile.h"
-#include "sim/frontend_view.h"
+#include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -39,7 +40,7 @@ struct BoardReport {
 };
 
 // The filter types of the last applied setting, when it went to this board; none otherwise.
-std::optional<config::BoardSetting> LastAppliedTo(long boardNumber) {
+std::optional<config::BoardSetting> LastAppliedTo(int boardNumber) {
   const config::BoardSetting lastApplied = config::ReadProfile();
   if (lastApplied.m_boardNumber != boardNumber) return std::nullopt;
   return lastApplied;
@@ -86,9 +87,8 @@ unsigned Divider(const sb::ClockPots& pots) {
 }
 
 void PrintReport(int boardNumber, const BoardReport& r) {
-  const sim::PciLocation& at = r.location;
-  std::cout << "Board " << boardNumber << " (simulated, PCI " << at.bus << ":" << at.slot << "."
-            << at.function << ")\n"
+  std::cout << "Board " << boardNumber << " (simulated, PCI " << PciLocationText(r.location)
+            << ")\n"
             << "Control words: gain " << Hex(r.words.gain) << "  switch " << Hex(r.words.switches)
             << "  filter/pacer " << Hex(r.words.filterPacer) << "\n\n";
   TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit",
@@ -146,6 +146,7 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
                               {"x200", c.pots.x200}});
   return QJsonObject{
       {"board", boardNumber},
+      {"programmed", true},
       {"controlWords", QJsonObject{{"gain", static_cast<qint64>(r.words.gain)},
                                    {"switch", static_cast<qint64>(r.words.switches)},
                                    {"filterPacer", static_cast<qint64>(r.words.filterPacer)}}},
@@ -162,26 +163,28 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
 int RunShow(Arguments& arguments) {
   const Command& command = CommandNamed("show");
   const bool json = arguments.TakeFlag("--json");
-  const auto boardText = arguments.TakeOption("--board");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
   if (const int status = CheckRest(command, arguments, 0, 0)) return status;
-  long boardNumber = 1;
-  if (boardText) {
-    const auto parsed = ParseInteger(*boardText);
-    if (!parsed || *parsed < 1) return UsageError(command, "--board wants a board number from 1");
-    boardNumber = *parsed;
+  const int boardNumber = board.value_or(1);
+  sf::BoardView view;
+  if (const int status = ReadSimulatedBoard(boardNumber, view)) return status;
+  if (!view.programmed) {
+    // Its words are those of a reset board: showing them as a setting would invent one.
+    if (json)
+      PrintJson({{"board", boardNumber}, {"programmed", false}});
+    else
+      std::cout << "Board " << boardNumber << " (simulated, PCI " << PciLocationText(view.location)
+                << ") holds no setting: it has not been programmed since the machine started\n"
+                   "or since its last reset (every open of the board resets it). 'bellmor apply "
+                   "FILE' programs it.\n";
+    return kSuccess;
   }
-  const sf::MachineView machine = sf::readMachine();
-  if (!machine.usable) return Fail(kFailure, machine.problem);
-  if (machine.boards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
-  if (static_cast<size_t>(boardNumber) > machine.boards.size())
-    return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
-                              " (the machine has " + std::to_string(machine.boards.size()) + ")");
-  const BoardReport report =
-      Measure(machine.boards[static_cast<size_t>(boardNumber - 1)], LastAppliedTo(boardNumber));
+  const BoardReport report = Measure(view, LastAppliedTo(boardNumber));
   if (json)
-    PrintJson(ReportJson(static_cast<int>(boardNumber), report));
+    PrintJson(ReportJson(boardNumber, report));
   else
-    PrintReport(static_cast<int>(boardNumber), report);
+    PrintReport(boardNumber, report);
   return kSuccess;
 }
 

@@ -6,10 +6,13 @@
 namespace bellmor::tool {
 
 int RunNew(Arguments& arguments);
+int RunSet(Arguments& arguments);
 int RunPrint(Arguments& arguments);
 int RunApply(Arguments& arguments);
 int RunShow(Arguments& arguments);
 int RunEeprom(Arguments& arguments);
+int RunCalibrate(Arguments& arguments);
+int RunPlot(Arguments& arguments);
 int RunClockTest(Arguments& arguments);
 int RunCards(Arguments& arguments);
 

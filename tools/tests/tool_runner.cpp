@@ -5,12 +5,15 @@
 
 ToolSandbox::ToolSandbox() = default;
 
-ToolResult ToolSandbox::run(const QStringList& arguments) const {
+ToolResult ToolSandbox::run(const QStringList& arguments, const QStringList& extra) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("BELLMOR_SIM_STATE_DIR"), stateFolder());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
   environment.insert(QStringLiteral("BELLMOR_DRIVE_ROOT"), driveRoot());
   environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  for (const QString& variable : extra)
+    environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                       variable.section(QLatin1Char('='), 1));
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(folder_.path());

@@ -21,7 +21,8 @@ class ToolSandbox {
   QString profileFile() const { return path(QStringLiteral("config/Hartwell/Dunmore.conf")); }
   QString driveRoot() const { return path(QStringLiteral("drives")); }
 
-  ToolResult run(const QStringList& arguments) const;
+  // `environment` adds variables ("NAME=value") to the sandbox's.
+  ToolResult run(const QStringList& arguments, const QStringList& environment = {}) const;
 
  private:
   QTemporaryDir folder_;

@@ -9,6 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "settings_file.h"
 #include "tool_runner.h"
@@ -323,13 +328,28 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("no simulated board 2")));
 
-  // The setting applied to board 1 says nothing about the filter types of board 2.
+  // A board that holds no setting says so instead of showing a reset board's words as one.
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
-  const ToolResult other = sandbox_.run(showBoard2);
+  const ToolResult fresh = sandbox_.run(showBoard2);
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
+  EXPECT_FALSE(Json(fresh)[QStringLiteral("programmed")].toBool(true));
+  EXPECT_FALSE(Json(fresh).contains(QStringLiteral("channels")));
+  const ToolResult freshText =
+      sandbox_.run({QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_TRUE(freshText.out.contains(QStringLiteral("holds no setting")))
+      << freshText.out.toStdString();
+
+  // The setting last applied to board 2 says nothing about the filter types of board 1.
+  ASSERT_EQ(
+      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("2")})
+          .exitCode,
+      0);
+  const ToolResult other = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
   ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-  const QJsonObject otherChannel0 = Json(other)[QStringLiteral("channels")].toArray()[0].toObject();
-  EXPECT_TRUE(otherChannel0[QStringLiteral("filterType")].isNull());
-  EXPECT_TRUE(otherChannel0[QStringLiteral("fc")].isNull());
+  const QJsonArray otherChannels = Json(other)[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(otherChannels.size(), 8);
+  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("filterType")].isNull());
+  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("fc")].isNull());
 }
 
 TEST_F(ToolTest, CardsAddListAndReset) {
@@ -376,6 +396,302 @@ TEST_F(ToolTest, CardsAddListAndReset) {
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
   const ToolResult listed = sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")});
   EXPECT_EQ(listed.out.count(QStringLiteral("bellmor")), 1) << listed.out.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
+  const QString file = DefaultFile();
+  const ToolResult set = sandbox_.run(
+      {QStringLiteral("set"), file, QStringLiteral("channels.0.fc=2000"),
+       QStringLiteral("channels.2.filterType=2f bessel 33KHZ"), QStringLiteral("channels.*.gain=5"),
+       QStringLiteral("channels.4.clockSource=3"), QStringLiteral("channels.4.fc=300"),
+       QStringLiteral("channels.3.clockSource=External Clock 2"),
+       QStringLiteral("channels.6.acCouple=AC"), QStringLiteral("channels.7.bypass=yes"),
+       QStringLiteral("pacer.source=2"), QStringLiteral("pacer.divider=4"),
+       QStringLiteral("clockFrequencies.2=20000"), QStringLiteral("bandPassMode=on"),
+       QStringLiteral("boardNumber=2")});
+  ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+  EXPECT_TRUE(set.out.contains(QStringLiteral("channels.2.fc: 1000 -> 666.67 (follows)")))
+      << set.out.toStdString();
+  // The odd channel's own clock source is overruled by its even partner.
+  EXPECT_TRUE(set.err.contains(QStringLiteral("warning: channels.3.clockSource follows")))
+      << set.err.toStdString();
+  BoardSetting s;
+  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  EXPECT_EQ(s.m_boardNumber, 2);
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(s.m_gain[ch], 3) << ch;  // the gain text "5"
+  EXPECT_EQ(s.m_filterType[3], 6);
+  EXPECT_EQ(s.m_clockSource[3], 0);
+  EXPECT_EQ(s.m_clockSource[5], 3);
+  EXPECT_EQ(s.m_fc[1], 2000.0f);
+  EXPECT_EQ(s.m_fc[3], 666.67f);
+  EXPECT_EQ(s.m_fc[5], 300.0f);
+  EXPECT_EQ(s.m_acCouple[6], 1);
+  EXPECT_EQ(s.m_bypass[7], 1);
+  EXPECT_EQ(s.m_pacerClockSource, 2);
+  EXPECT_EQ(s.m_pacerClockDivider, 4);
+  EXPECT_EQ(s.m_bandPassMode, 1);
+  // Clocks as on Apply: 2000 x 50 and 300 x 50; clock 3 is used by no channel and keeps its value.
+  EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
+  EXPECT_EQ(s.m_clockFrequency[3], 15000.0f);
+  EXPECT_EQ(s.m_clockFrequency[2], 20000.0f);
+
+  const ToolResult range =
+      sandbox_.run({QStringLiteral("set"), file, QStringLiteral("channels.4.fc=150000")});
+  EXPECT_EQ(range.exitCode, 0);
+  EXPECT_TRUE(range.err.contains(
+      QStringLiteral("ERROR: Fc out of range on at least one channel. (channels 4, 5)")))
+      << range.err.toStdString();
+}
+
+TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
+  const QString file = DefaultFile();
+  QFile original(file);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  struct Case {
+    const char* assignment;
+    const char* message;
+  } cases[] = {
+      {"channels.8.gain=1", "no field named 'channels.8.gain'"},
+      {"channels.0.gain", "is not NAME=VALUE"},
+      {"channels.0.gain=3000", "wants one of '0.5'"},
+      {"channels.0.filterType=14", "or an index 0..13"},
+      {"channels.0.fc=-1", "wants a frequency in Hz"},
+      {"channels.0.fc=1e39", "wants a frequency in Hz"},
+      {"channels.0.fc=nan", "wants a frequency in Hz"},
+      {"channels.0.bypass=2", "wants 1 or 0"},
+      {"pacer.divider=256", "wants a whole number 0..255"},
+      {"pacer.source=Internal Clock 5", "wants one of"},
+      {"boardNumber=0", "wants a whole number 1.."},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result =
+        sandbox_.run({QStringLiteral("set"), file, QStringLiteral("channels.1.gain=2"),
+                      QString::fromLatin1(c.assignment)});
+    EXPECT_EQ(result.exitCode, 2) << c.assignment;
+    EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.message)))
+        << c.assignment << ": " << result.err.toStdString();
+  }
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
+}
+
+// Any 224 bytes, whatever their values, come back unchanged through print --json and new --json.
+TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
+  const QString file = SettingFile("odd.bmr", [](BoardSetting& s) {
+    s.m_boardNumber = -5;
+    s.m_clockFrequency[0] = 0.1f;
+    s.m_clockFrequency[1] = -0.0f;
+    s.m_clockFrequency[2] = std::numeric_limits<float>::infinity();
+    s.m_clockFrequency[3] = std::numeric_limits<float>::denorm_min();
+    s.m_fc[0] = 3.4028235e38f;
+    s.m_fc[1] = 666.67f;
+    s.m_fc[2] = -std::numeric_limits<float>::infinity();
+    s.m_fc[3] = 16777217.0f;
+    s.m_fc[4] = std::numeric_limits<float>::quiet_NaN();
+    s.m_gain[4] = 42;
+    s.m_filterType[5] = -1;
+    s.m_clockSource[6] = INT32_MIN;
+    s.m_bypass[7] = INT32_MAX;
+    s.m_pacerClockDivider = 1000;
+  });
+  const ToolResult printed =
+      sandbox_.run({QStringLiteral("print"), QStringLiteral("--json"), file});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+  QFile json(sandbox_.path(QStringLiteral("odd.json")));
+  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+  json.write(printed.out.toUtf8());
+  json.close();
+  const QString copy = sandbox_.path(QStringLiteral("copy.bmr"));
+  const ToolResult made =
+      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  QFile a(file), b(copy);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll().toHex(' ').toStdString(), b.readAll().toHex(' ').toStdString());
+
+  // A missing field or a broken text is refused and names what is wrong.
+  QJsonObject missing = Json(printed);
+  missing.remove(QStringLiteral("bandPassMode"));
+  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  json.write(QJsonDocument(missing).toJson());
+  json.close();
+  const ToolResult refused =
+      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("bandPassMode: missing")))
+      << refused.err.toStdString();
+  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  json.write("{\"boardNumber\": ");
+  json.close();
+  const ToolResult broken =
+      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_TRUE(broken.err.contains(QStringLiteral("not JSON"))) << broken.err.toStdString();
+}
+
+TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
+  const QString file = DefaultFile();
+  const ToolResult missing =
+      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("3")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral(
+      "ERROR BOARD NUMBER OUT OF RANGE (board 3 was asked for; the machine has 1 board)")))
+      << missing.err.toStdString();
+  const ToolResult eeprom = sandbox_.run({QStringLiteral("eeprom"), QStringLiteral("read"),
+                                          QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_EQ(eeprom.exitCode, 1);
+  EXPECT_TRUE(eeprom.err.contains(QStringLiteral("board 2 was asked for; the machine has 1 board")))
+      << eeprom.err.toStdString();
+
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
+  const ToolResult second =
+      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("2")});
+  ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+  // The run's board is what the profile remembers; the file keeps its own.
+  QSettings profile(sandbox_.profileFile(), QSettings::IniFormat);
+  EXPECT_EQ(profile.value(QStringLiteral("Bellmor/Board Number")).toInt(), 2);
+  BoardSetting s;
+  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  EXPECT_EQ(s.m_boardNumber, 1);
+  EXPECT_EQ(sandbox_
+                .run({QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--board"),
+                      QStringLiteral("2")})
+                .exitCode,
+            0);
+  EXPECT_EQ(
+      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("0")})
+          .exitCode,
+      2);
+}
+
+TEST_F(ToolTest, NewWarnsWhenTheProfileCannotBeRead) {
+  // A folder where the profile file belongs.
+  ASSERT_TRUE(QDir().mkpath(sandbox_.profileFile()));
+  const ToolResult made =
+      sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("n.bmr"))});
+  EXPECT_EQ(made.exitCode, 0);
+  EXPECT_TRUE(made.err.contains(QStringLiteral("warning: could not read the profile")))
+      << made.err.toStdString();
+  EXPECT_TRUE(sandbox_.run({QStringLiteral("clocktest"), QStringLiteral("--json")})
+                  .out.contains(QStringLiteral("\"file\"")));
+}
+
+}  // namespace
+
+namespace {
+
+// The measured frequencies of the four internal clocks after applying `file`.
+std::vector<double> MeasuredClocks(const ToolSandbox& sandbox, const QString& file) {
+  EXPECT_EQ(sandbox.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const ToolResult shown = sandbox.run({QStringLiteral("show"), QStringLiteral("--json")});
+  const QJsonArray clocks =
+      QJsonDocument::fromJson(shown.out.toUtf8()).object()[QStringLiteral("clocks")].toArray();
+  std::vector<double> hertz;
+  for (const auto& clock : clocks)
+    hertz.push_back(clock.toObject()[QStringLiteral("frequency")].toDouble());
+  return hertz;
+}
+
+TEST_F(ToolTest, CalibrateBringsAMiscalibratedBoardWithinOnePercent) {
+  // Each clock on a pair of its own, from 50 kHz (divider 10) to 1 MHz.
+  const float requested[4] = {50000.0f, 200000.0f, 400000.0f, 1000000.0f};
+  const QString file = SettingFile("clocks.bmr", [&](BoardSetting& s) {
+    for (int ch = 0; ch < 8; ++ch) {
+      s.m_clockSource[ch] = ch / 2;
+      s.m_filterType[ch] = 13;  // ratio 25
+      s.m_fc[ch] = requested[ch / 2] / 25.0f;
+    }
+  });
+  // The nominal values in place of the board's own calibration.
+  QStringList nominal = {QStringLiteral("eeprom"), QStringLiteral("write")};
+  for (int a = 0; a < 16; ++a) nominal << QString::number(a % 2 == 0 ? 128 : 0);
+  ASSERT_EQ(sandbox_.run(nominal).exitCode, 0);
+  const std::vector<double> before = MeasuredClocks(sandbox_, file);
+  ASSERT_EQ(before.size(), 4u);
+  double worst = 0;
+  for (int k = 0; k < 4; ++k) worst = std::max(worst, std::fabs(before[k] / requested[k] - 1));
+  EXPECT_GT(worst, 0.01);  // the board's pots differ from nominal by 5 % to 30 %
+
+  const ToolResult dry = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--json")});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+  EXPECT_FALSE(Json(dry)[QStringLiteral("stored")].toBool(true));
+  const QJsonArray ranges = Json(dry)[QStringLiteral("ranges")].toArray();
+  ASSERT_EQ(ranges.size(), 8);
+  for (const auto& range : ranges)
+    EXPECT_LT(std::fabs(range.toObject()[QStringLiteral("after")]
+                            .toObject()[QStringLiteral("errorPercent")]
+                            .toDouble()),
+              0.1);
+  EXPECT_EQ(MeasuredClocks(sandbox_, file), before);  // nothing stored without --store
+
+  const ToolResult stored = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--store")});
+  ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+  EXPECT_TRUE(stored.out.contains(QStringLiteral("Internal Clock 4  R2     TP14")))
+      << stored.out.toStdString();
+  const std::vector<double> after = MeasuredClocks(sandbox_, file);
+  ASSERT_EQ(after.size(), 4u);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[k], requested[k], requested[k] * 0.01) << k;
+
+  // The stored bytes are the ones the factory found for this board's pots.
+  const QJsonArray cards = Json(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
+                                              QStringLiteral("--json")}))[QStringLiteral("cards")]
+                               .toArray();
+  const QJsonArray bytes = Json(dry)[QStringLiteral("bytes")].toArray();
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("calibration")].toArray(), bytes);
+}
+
+TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
+  const ToolResult missing =
+      sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--board"), QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("board 2 has no frequency meter")))
+      << missing.err.toStdString();
+  EXPECT_EQ(
+      sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--clock"), QStringLiteral("5")})
+          .exitCode,
+      2);
+  // With a real card's back end the simulated meter says nothing about the board's clocks.
+  const ToolResult real =
+      sandbox_.run({QStringLiteral("calibrate")}, {QStringLiteral("BELLMOR_PCI_BACKEND=linux")});
+  EXPECT_EQ(real.exitCode, 1);
+  EXPECT_TRUE(real.err.contains(QStringLiteral("not the simulated machine")))
+      << real.err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
+  const QString prefix = QStringLiteral(BELLMOR_PLOT_FOLDER "/bellmor-plot");
+  const QStringList plot = {QStringLiteral("plot"), QStringLiteral("--prefix"), prefix};
+  const ToolResult missing = sandbox_.run(plot);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("ERROR FILE CREATION ERROR FCLOCKTEST")))
+      << missing.err.toStdString();
+
+  ASSERT_TRUE(QDir().mkpath(sandbox_.driveRoot() + QStringLiteral("/c/test")));
+  const ToolResult drawn = sandbox_.run(plot);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  for (const char* chart : {"-synthesis", "-clocks"}) {
+    QFile png(prefix + QLatin1String(chart) + QStringLiteral(".png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << chart;
+    EXPECT_EQ(png.read(8), QByteArray::fromHex("89504E470D0A1A0A")) << chart;
+    EXPECT_GT(png.size(), 10000) << chart;
+    QFile svg(prefix + QLatin1String(chart) + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << chart;
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << chart;
+    EXPECT_TRUE(text.contains("Requested clock frequency")) << chart;
+  }
+  EXPECT_TRUE(drawn.out.contains(QStringLiteral("apply a setting to program it again")));
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ struct ResetEdge {
   int64_t counter;  // performance counter at the change
 };
 
+// One write that reached the control byte, on either route, whatever it changed.
+struct ControlWrite {
+  int64_t counter;  // performance counter as the write arrived
+  uint8_t value;    // the value written
+};
+
 class ControlByte {
  public:
   static constexpr uint8_t kUnlockKey = 0xA5;
@@ -36,6 +42,9 @@ class ControlByte {
   static constexpr uint8_t kResetRelease = 0x80;
   static constexpr uint8_t kStoredBits = 0xBD;
   static constexpr size_t kResetLogLimit = 256;
+  // Enough for the longest I2C sequence the libraries run (an EEPROM poll through a write cycle),
+  // and a bound for a long-running program on the default machine.
+  static constexpr size_t kWriteLogLimit = 65536;
 
   explicit ControlByte(i2c::I2cLineDecoder& lines) : lines_(lines) {}
 
@@ -46,16 +55,23 @@ class ControlByte {
   bool resetAsserted() const { return (stored_ & kResetRelease) == 0; }
   // Each change of the reset output, oldest first (the most recent kResetLogLimit).
   const std::vector<ResetEdge>& resetEdges() const { return resetEdges_; }
+  // Every write, oldest first (the most recent kWriteLogLimit): what timing checks read to see
+  // how far apart the line changes came.
+  std::vector<ControlWrite> writes() const;
+  void clearWrites();
   // Called on each change of the reset output with the new state (true: asserted).
   void onReset(std::function<void(bool asserted)> callback) { resetChanged_ = std::move(callback); }
 
  private:
   void store(uint8_t value);
+  void logWrite(uint8_t value);
 
   i2c::I2cLineDecoder& lines_;
   uint8_t stored_ = kDataOut | kClock | kResetRelease;
   bool locked_ = true;
   std::vector<ResetEdge> resetEdges_;
+  std::vector<ControlWrite> writes_;  // a ring once full: writesStart_ is the oldest
+  size_t writesStart_ = 0;
   std::function<void(bool)> resetChanged_;
 };
 

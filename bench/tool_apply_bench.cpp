@@ -1,0 +1,109 @@
+// `bellmor apply` end to end, as a user runs it, on the default simulated machine of a state
+// folder (a new one of its own, as is the profile, so the user's are left alone): each run is a new
+// process of the tool, with a probe preloaded in front of the board library's open and close
+// (probe/apply_probe.cpp) that reports the apply's figures: the ratio of open-to-close time to the
+// prescribed waits, the smallest margin between line changes, and the delays seen against those
+// prescribed. The process's own run time is printed beside them. Prints figures only; exits 1 when
+// a run failed or broke the spacing or the sequence.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/line_timing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kRuns = 21;
+
+// Runs the program with its arguments and `preload` preloaded, its standard output discarded;
+// true when it exited with 0.
+bool run(const std::vector<std::string>& command, const std::string& preload) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (!preload.empty()) {
+      setenv("LD_PRELOAD", preload.c_str(), 1);
+      // In a sanitizer build the probe is instrumented too and comes before the runtime.
+      const char* asan = getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan != nullptr ? asan : "") +
+                                  (asan != nullptr && *asan != '\0' ? ":" : "") +
+                                  "verify_asan_link_order=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<bench::RunFigures> readProbeFile(const fs::path& path) {
+  std::vector<bench::RunFigures> runs;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    bench::RunFigures f;
+    fields >> f.seconds >> f.prescribedSeconds >> f.smallestMarginSeconds >> f.pairs >>
+        f.delaysSeen >> f.delaysPrescribed;
+    std::getline(fields >> std::ws, f.mismatch);
+    runs.push_back(f);
+  }
+  return runs;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+  const std::string tool = (bin / "bellmor").string();
+  const std::string probe = (bin / "libbench_apply_probe.so").string();
+  char scratch[] = "/tmp/tool-apply-bench-XXXXXX";
+  if (mkdtemp(scratch) == nullptr) return 1;
+  const fs::path settings = fs::path(scratch) / "bench.BMR";
+  const fs::path probeFile = fs::path(scratch) / "figures.txt";
+  setenv("BELLMOR_BENCH_PROBE_FILE", probeFile.c_str(), 1);
+  setenv("BELLMOR_SIM_STATE_DIR", (fs::path(scratch) / "state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (fs::path(scratch) / "config").c_str(), 1);
+  if (!run({tool, "new", settings.string()}, "")) {
+    std::printf("%s: cannot create a settings file with %s\n", argv[0], tool.c_str());
+    return 1;
+  }
+
+  std::vector<double> processMilliseconds;
+  bool allApplied = true;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    allApplied &= run({tool, "apply", settings.string()}, probe);
+    processMilliseconds.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count());
+  }
+  const std::vector<bench::RunFigures> runs = readProbeFile(probeFile);
+  fs::remove_all(scratch);
+  if (!allApplied || runs.size() != static_cast<size_t>(kRuns)) {
+    std::printf("bellmor apply failed or reported no figures (%zu of %d runs)\n", runs.size(),
+                kRuns);
+    return 1;
+  }
+  const bool sound = bench::report("bellmor apply, end to end, open to close", runs);
+  const bench::Spread process = bench::spreadOf(processMilliseconds);
+  std::printf("  the whole process: median %.1f ms (%.1f to %.1f)\n", process.median, process.least,
+              process.most);
+  return sound ? 0 : 1;
+}

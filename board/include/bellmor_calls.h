@@ -1,0 +1,39 @@
+/* The board library functions that an apply of a whole setting uses, as a table of function
+ * pointers: front ends call the board through a table so that their tests can put a recorder in
+ * place of the board. C++ callers get the board library's own table from BellmorBoardCalls(). */
+#ifndef BELLMOR_CALLS_H
+#define BELLMOR_CALLS_H
+
+#include "bellmor.h"
+
+typedef struct BELLMOR_CALLS {
+  int (*OpenBoard)(int board);
+  int (*CloseBoard)(int board);
+  int (*BypassChannel)(int channel, int filtered);
+  int (*AC_Couple)(int channel, int acCoupled);
+  int (*GainLevel)(int channel, int gainIndex);
+  int (*FilterType)(int channel, int filterTypeIndex);
+  int (*ClockSource)(int channel, int clockSourceIndex);
+  int (*ClockFrequency)(int clock, float frequency);
+  int (*PacerClock)(int source, int divider);
+  int (*BandPassMode)(int on);
+} BELLMOR_CALLS;
+
+#ifdef __cplusplus
+namespace bellmor {
+
+using BoardCalls = BELLMOR_CALLS;
+
+// The BELLMOR_* functions of libBELLMOR.so.
+inline const BoardCalls& BellmorBoardCalls() {
+  static const BoardCalls calls = {
+      BELLMOR_OpenBoard,  BELLMOR_CloseBoard,  BELLMOR_BypassChannel, BELLMOR_AC_Couple,
+      BELLMOR_GainLevel,  BELLMOR_FilterType,  BELLMOR_ClockSource,   BELLMOR_ClockFrequency,
+      BELLMOR_PacerClock, BELLMOR_BandPassMode};
+  return calls;
+}
+
+}  // namespace bellmor
+#endif
+
+#endif

@@ -1,0 +1,46 @@
+#include "form_rules.h"
+
+#include <cstdio>
+
+#include "bellmor_common.h"
+#include "filter_clocks.h"
+#include "number_text.h"
+
+namespace bellmor::config {
+namespace {
+
+// The cut-off text the form writes into a derived box ("%.2f") read back as the document does.
+float AsShownWithTwoDecimals(double fc) {
+  char text[400];  // room for the largest double in fixed point
+  std::snprintf(text, sizeof text, "%.2f", fc);
+  return LeadingNumberAsFloat(text);
+}
+
+}  // namespace
+
+void FollowEvenChannels(BoardSetting& setting) {
+  for (int ch = 1; ch < kChannelCount; ch += 2) {
+    setting.m_filterType[ch] = setting.m_filterType[ch - 1];
+    setting.m_clockSource[ch] = setting.m_clockSource[ch - 1];
+  }
+}
+
+void DeriveSharedCutOffs(BoardSetting& setting) {
+  for (int ch = 1; ch < kChannelCount; ++ch) {
+    int j = ch - 1;
+    while (j >= 0 && setting.m_clockSource[j] != setting.m_clockSource[ch]) --j;
+    if (j < 0) continue;
+    const double from = bellmor_filter_clock_ratio(setting.m_filterType[j]);
+    const double to = bellmor_filter_clock_ratio(setting.m_filterType[ch]);
+    if (from <= 0 || to <= 0) continue;
+    setting.m_fc[ch] = AsShownWithTwoDecimals(setting.m_fc[j] * (from / to));
+  }
+}
+
+void ApplyFormRules(BoardSetting& setting) {
+  FollowEvenChannels(setting);
+  DeriveSharedCutOffs(setting);
+  DeriveClockFrequencies(setting);
+}
+
+}  // namespace bellmor::config

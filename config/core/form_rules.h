@@ -1,0 +1,28 @@
+// What the settings form keeps consistent while a setting is edited, as plain functions on a
+// setting, so that every editor (the form, the command-line tool, scripts) derives the same
+// values. Channels 2n and 2n+1 share one filter type and one clock source on the board, so the
+// odd channel follows its even partner. A channel on the same clock as an earlier channel cannot
+// choose its own cut-off: it follows from the earlier channel's, scaled by the two filter types'
+// clock ratios. The internal clock frequencies then follow from the cut-offs as on Apply.
+#pragma once
+
+#include "board_setting.h"
+
+namespace bellmor::config {
+
+// Copies the filter type and clock source of each even channel to the odd channel after it.
+void FollowEvenChannels(BoardSetting& setting);
+
+// For ch = 1..7 in ascending order, the nearest earlier channel j on the same clock source sets
+// m_fc[ch] = m_fc[j] x ratio(j's type) / ratio(ch's type), rounded to two decimals as the form
+// shows it; so a chain of channels on one clock follows the lowest of them, each step rounded.
+// External clocks are shared like internal ones. A channel whose filter type (or whose partner's)
+// is not in the list keeps its cut-off.
+void DeriveSharedCutOffs(BoardSetting& setting);
+
+// All of the form's rules in the order the form applies them before sending a setting: the odd
+// channels follow, the shared cut-offs follow, then the internal clock frequencies
+// (DeriveClockFrequencies).
+void ApplyFormRules(BoardSetting& setting);
+
+}  // namespace bellmor::config

@@ -1,0 +1,210 @@
+#include "setting_fields.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "bellmor_common.h"
+#include "number_text.h"
+
+namespace bellmor::config {
+namespace {
+
+const char* PacerSourceText(int index) {
+  return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
+                                                          : nullptr;
+}
+
+// A field held as a 32-bit integer: a flag, or the base of the other whole-number kinds.
+SettingField Flag(std::string name, FieldKind kind, int32_t* (*member)(BoardSetting&, int),
+                  int element = 0) {
+  SettingField field{std::move(name), kind};
+  field.integer = member;
+  field.element = element;
+  return field;
+}
+
+SettingField Integer(std::string name, long least, long most,
+                     int32_t* (*member)(BoardSetting&, int)) {
+  SettingField field = Flag(std::move(name), FieldKind::Integer, member);
+  field.least = least;
+  field.most = most;
+  return field;
+}
+
+SettingField List(std::string name, const char* (*text)(int), int count,
+                  int32_t* (*member)(BoardSetting&, int), int element = 0) {
+  SettingField field = Flag(std::move(name), FieldKind::List, member, element);
+  field.listText = text;
+  field.listCount = count;
+  return field;
+}
+
+SettingField Frequency(std::string name, float* (*member)(BoardSetting&, int), int element) {
+  SettingField field{std::move(name), FieldKind::Frequency};
+  field.frequency = member;
+  field.element = element;
+  return field;
+}
+
+std::vector<SettingField> MakeFields() {
+  // A settings file may hold any board number; one the user types counts from 1.
+  constexpr long kMostBoards = 0x7FFFFFFF;
+  std::vector<SettingField> fields;
+  fields.push_back(Integer("boardNumber", 1, kMostBoards,
+                           [](BoardSetting& s, int) { return &s.m_boardNumber; }));
+  for (int k = 0; k < kClockCount; ++k)
+    fields.push_back(Frequency(
+        "clockFrequencies." + std::to_string(k),
+        [](BoardSetting& s, int e) { return &s.m_clockFrequency[e]; }, k));
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const std::string prefix = "channels." + std::to_string(ch) + ".";
+    fields.push_back(Flag(
+        prefix + "bypass", FieldKind::Flag, [](BoardSetting& s, int e) { return &s.m_bypass[e]; },
+        ch));
+    fields.push_back(Flag(
+        prefix + "acCouple", FieldKind::Coupling,
+        [](BoardSetting& s, int e) { return &s.m_acCouple[e]; }, ch));
+    fields.push_back(List(
+        prefix + "gain", bellmor_gain_text, BELLMOR_GAIN_COUNT,
+        [](BoardSetting& s, int e) { return &s.m_gain[e]; }, ch));
+    fields.push_back(List(
+        prefix + "filterType", bellmor_filter_type_text, BELLMOR_FILTER_TYPE_COUNT,
+        [](BoardSetting& s, int e) { return &s.m_filterType[e]; }, ch));
+    fields.push_back(List(
+        prefix + "clockSource", bellmor_clock_source_text, BELLMOR_CLOCK_SOURCE_COUNT,
+        [](BoardSetting& s, int e) { return &s.m_clockSource[e]; }, ch));
+    fields.push_back(Frequency(
+        prefix + "fc", [](BoardSetting& s, int e) { return &s.m_fc[e]; }, ch));
+  }
+  fields.push_back(List("pacer.source", PacerSourceText, BELLMOR_PACER_SOURCE_COUNT,
+                        [](BoardSetting& s, int) { return &s.m_pacerClockSource; }));
+  fields.push_back(Integer("pacer.divider", 0, 255,
+                           [](BoardSetting& s, int) { return &s.m_pacerClockDivider; }));
+  fields.push_back(Flag("bandPassMode", FieldKind::Flag,
+                        [](BoardSetting& s, int) { return &s.m_bandPassMode; }));
+  return fields;
+}
+
+bool Is(const std::string& value, const char* word) {
+  return strcasecmp(value.c_str(), word) == 0;
+}
+
+std::optional<int> FlagValue(const std::string& value, bool coupling) {
+  if (value == "1" || Is(value, "yes") || Is(value, "on") || Is(value, "true")) return 1;
+  if (value == "0" || Is(value, "no") || Is(value, "off") || Is(value, "false")) return 0;
+  if (coupling && Is(value, "AC")) return 1;
+  if (coupling && Is(value, "DC")) return 0;
+  return std::nullopt;
+}
+
+std::optional<int> ListValue(const SettingField& field, const std::string& value) {
+  for (int i = 0; i < field.listCount; ++i)
+    if (Is(value, field.listText(i))) return i;
+  const auto index = WholeNumber(value);
+  if (index && *index >= 0 && *index < field.listCount) return static_cast<int>(*index);
+  return std::nullopt;
+}
+
+std::string ListChoices(const SettingField& field) {
+  std::string choices;
+  for (int i = 0; i < field.listCount; ++i)
+    choices += (i ? ", " : "") + ("'" + std::string(field.listText(i)) + "'");
+  return "one of " + choices + " or an index 0.." + std::to_string(field.listCount - 1);
+}
+
+// A whole-word decimal number, as ParseInteger takes whole words.
+std::optional<double> ParseNumber(const std::string& value) {
+  if (value.empty() || value.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(value.c_str(), &end);
+  if (*end != '\0') return std::nullopt;
+  return number;
+}
+
+// The field's name with its channel or clock number replaced by "*": "channels.*.gain".
+std::string AnyElement(const std::string& name) {
+  constexpr const char* kDigits = "0123456789";
+  const size_t digit = name.find_first_of(kDigits);
+  if (digit == std::string::npos) return name;
+  const size_t end = name.find_first_of('.', digit);
+  return name.substr(0, digit) + "*" + (end == std::string::npos ? "" : name.substr(end));
+}
+
+// The shortest digits that read back as the same float, without an exponent.
+std::string ShortestFixed(float value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
+}  // namespace
+
+const std::vector<SettingField>& SettingFields() {
+  static const std::vector<SettingField> fields = MakeFields();
+  return fields;
+}
+
+std::vector<const SettingField*> FieldsNamed(const std::string& name) {
+  std::vector<const SettingField*> found;
+  const bool everyElement = name.find('*') != std::string::npos;
+  for (const SettingField& field : SettingFields())
+    if (field.name == name || (everyElement && AnyElement(field.name) == name))
+      found.push_back(&field);
+  return found;
+}
+
+std::optional<std::string> SetField(const SettingField& field, BoardSetting& setting,
+                                    const std::string& value) {
+  switch (field.kind) {
+    case FieldKind::Integer: {
+      const auto number = WholeNumber(value);
+      if (!number || *number < field.least || *number > field.most)
+        return "wants a whole number " + std::to_string(field.least) + ".." +
+               std::to_string(field.most);
+      *field.integer(setting, field.element) = static_cast<int32_t>(*number);
+      return std::nullopt;
+    }
+    case FieldKind::Flag:
+    case FieldKind::Coupling: {
+      const bool coupling = field.kind == FieldKind::Coupling;
+      const auto flag = FlagValue(value, coupling);
+      if (!flag)
+        return coupling ? "wants AC or DC (also 1 or 0, yes or no, on or off)"
+                        : "wants 1 or 0 (also yes or no, on or off, true or false)";
+      *field.integer(setting, field.element) = *flag;
+      return std::nullopt;
+    }
+    case FieldKind::List: {
+      const auto index = ListValue(field, value);
+      if (!index) return "wants " + ListChoices(field);
+      *field.integer(setting, field.element) = *index;
+      return std::nullopt;
+    }
+    case FieldKind::Frequency: {
+      const auto number = ParseNumber(value);
+      const float hertz = number ? NarrowToFloat(*number) : 0.0f;
+      if (!number || !std::isfinite(hertz) || hertz < 0)
+        return "wants a frequency in Hz, a number from 0";
+      *field.frequency(setting, field.element) = hertz == 0 ? 0.0f : hertz;  // no minus zero
+      return std::nullopt;
+    }
+  }
+  return "cannot be set";
+}
+
+std::string FieldText(const SettingField& field, BoardSetting setting) {
+  if (field.kind == FieldKind::Frequency)
+    return ShortestFixed(*field.frequency(setting, field.element));
+  const int32_t value = *field.integer(setting, field.element);
+  if (field.kind == FieldKind::List) {
+    const char* text = field.listText(value);
+    return text ? text : "(no entry " + std::to_string(value) + ")";
+  }
+  if (field.kind == FieldKind::Coupling && (value == 0 || value == 1)) return value ? "AC" : "DC";
+  return std::to_string(value);
+}
+
+}  // namespace bellmor::config

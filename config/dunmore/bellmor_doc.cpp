@@ -1,0 +1,58 @@
+#include "bellmor_doc.h"
+
+#include <QtGlobal>
+#include <algorithm>
+
+#include "profile.h"
+#include "settings_file.h"
+
+namespace bellmor::dunmore {
+namespace {
+
+void CopyChannel0(int32_t (&values)[config::kChannelCount]) {
+  std::fill(values + 1, values + config::kChannelCount, values[0]);
+}
+
+QString StatusMessage(config::FileStatus status) {
+  return QString::fromLatin1(config::FileStatusMessage(status));
+}
+
+}  // namespace
+
+bool CBellmorDoc::OnNewDocument() {
+  if (!Document::OnNewDocument()) return false;
+  static_cast<config::BoardSetting&>(*this) = config::ReadProfile();
+  return true;
+}
+
+int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls) {
+  bool profileStored = true;
+  const int index = config::ApplyToBoard(*this, calls, &profileStored);
+  if (!profileStored)
+    qWarning("Dunmore: the setting could not be remembered in %s",
+             config::ProfileLocation().c_str());
+  if (index == 0) SetModifiedFlag(true);
+  return index;
+}
+
+void CBellmorDoc::SetAllGainsLikeChannel0() {
+  CopyChannel0(m_gain);
+}
+
+void CBellmorDoc::SetAllFilterTypesLikeChannel0() {
+  CopyChannel0(m_filterType);
+}
+
+void CBellmorDoc::SetAllClockSourcesLikeChannel0() {
+  CopyChannel0(m_clockSource);
+}
+
+QString CBellmorDoc::Load(const QString& path) {
+  return StatusMessage(config::LoadSettingsFile(path, *this));
+}
+
+QString CBellmorDoc::Store(const QString& path) const {
+  return StatusMessage(config::SaveSettingsFile(path, *this));
+}
+
+}  // namespace bellmor::dunmore

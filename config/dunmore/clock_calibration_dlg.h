@@ -1,0 +1,56 @@
+// The service dialog that trims the four internal filter clocks against a frequency meter and
+// stores the sixteen calibration bytes in the first board's EEPROM. Each row is one range (R1 or
+// R2) of one clock with its coarse and fine values; every step sends the row's values to the
+// board at once. On a simulated board the dialog shows what a meter at the row's test point
+// reads after each step.
+#pragma once
+
+#include <QDialog>
+
+#include "board_access.h"
+#include "calibration_calls.h"
+
+class QLabel;
+class QPushButton;
+
+namespace bellmor::dunmore {
+
+class ArrowPair;
+
+class CClockCalibrationDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRows = 8;
+  static constexpr int kValues = 16;
+
+  // Reads the sixteen values from the EEPROM of board 0; they stay 0 when it cannot be opened.
+  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter,
+                       QWidget* parent = nullptr);
+
+  int Value(int address) const { return m_cal[address]; }
+
+  // Opens board `board`, sets one clock's pots to raw codes and closes it again; gives the
+  // index into the result-message table.
+  int CalibrateClock(int board, int clock, int r1, int r2, int fine);
+
+  void accept() override;
+
+ private:
+  void CreateControls();
+  void OnCalibrate(int row);
+  void OnArrow(int row, bool fine, int delta);
+  // Sends the row's values to the board, shows the result and the row's readout.
+  void SendRow(int row);
+  void ShowReadout(int row);
+  void ShowMeter(int row);
+
+  const CalibrationCalls& m_calls;
+  MeterReader m_meter;
+  int m_cal[kValues] = {};
+  QLabel* m_readout[kRows] = {};
+  QLabel* m_status = nullptr;
+  QLabel* m_meterLine = nullptr;
+};
+
+}  // namespace bellmor::dunmore

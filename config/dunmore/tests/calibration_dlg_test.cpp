@@ -1,0 +1,113 @@
+#include <QToolButton>
+
+#include "arrow_pair.h"
+#include "clock_calibration_dlg.h"
+#include "form_fixture.h"
+
+namespace bellmor::dunmore::testing {
+namespace {
+
+class CalibrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Recorder().Reset(); }
+
+  std::unique_ptr<CClockCalibrationDlg> OpenDialog() {
+    auto dialog = std::make_unique<CClockCalibrationDlg>(*RecordingAccess().calibration, nullptr);
+    dialog->show();
+    return dialog;
+  }
+
+  static void ClickArrow(const QWidget& dialog, int id, bool right) {
+    ArrowPair* arrows = Find<ArrowPair>(dialog, id);
+    QToolButton* button = right ? arrows->RightArrow() : arrows->LeftArrow();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+};
+
+TEST_F(CalibrationTest, ErasedBytesOpenAsTheirDefaults) {
+  Recorder().eeprom.fill(255);
+  const auto dialog = OpenDialog();
+  for (int id : {1185, 1186, 1188, 1189, 1191, 1192, 1194, 1195})
+    EXPECT_EQ(Text(*dialog, id), "128 :   0") << id;
+  EXPECT_EQ(Recorder().calls.front(), "OpenBoard_I2C(0)");
+  EXPECT_EQ(Recorder().calls.back(), "CloseBoard(0)");
+  EXPECT_EQ(Recorder().CallsOf("EEPROMRead").size(), 16u);
+}
+
+TEST_F(CalibrationTest, StoredBytesShowInTheirRowsReadout) {
+  Recorder().eeprom[4] = 64;
+  Recorder().eeprom[5] = 7;
+  const auto dialog = OpenDialog();
+  EXPECT_EQ(Text(*dialog, 1188), " 64 :   7");
+}
+
+TEST_F(CalibrationTest, NoBoardLeavesZerosAndTheFirstClickReportsIt) {
+  Recorder().failAt = "OpenBoard_I2C(0)";
+  Recorder().failure = -7;
+  Recorder().eeprom.fill(99);
+  const auto dialog = OpenDialog();
+  EXPECT_EQ(Text(*dialog, 1185), "  0 :   0");
+  EXPECT_TRUE(Recorder().CallsOf("EEPROMRead").empty());
+  Recorder().failAt = "OpenBoard(0)";
+  Click(*dialog, 1127);
+  EXPECT_EQ(Text(*dialog, 1140), "ERROR NO BOARDS INSTALLED");
+}
+
+TEST_F(CalibrationTest, CalibrateButtonStartsTheRangeAtItsDefaults) {
+  Recorder().eeprom.fill(3);
+  const auto dialog = OpenDialog();
+  Recorder().calls.clear();
+  Click(*dialog, 1131);  // "Clock 2 R2"
+  EXPECT_EQ(Recorder().calls, (std::vector<std::string>{"OpenBoard(0)", "CalibrateClockRx(1,0,128,0)",
+                                                        "CloseBoard(0)"}));
+  EXPECT_EQ(Text(*dialog, 1189), "128 :   0");
+  EXPECT_EQ(Text(*dialog, 1140), "BOARD PROGRAMMED SUCCESSFULLY");
+}
+
+TEST_F(CalibrationTest, RightArrowRaisesLeftArrowLowersAndValuesStayBytes) {
+  Recorder().eeprom.fill(0);
+  Recorder().eeprom[2] = 140;
+  Recorder().eeprom[3] = 9;
+  const auto dialog = OpenDialog();
+  Recorder().calls.clear();
+  for (int i = 0; i < 3; ++i) ClickArrow(*dialog, 1116, true);
+  EXPECT_EQ(Recorder().CallsOf("CalibrateClockRx"),
+            (std::vector<std::string>{"CalibrateClockRx(0,0,140,10)", "CalibrateClockRx(0,0,140,11)",
+                                      "CalibrateClockRx(0,0,140,12)"}));
+  EXPECT_EQ(Text(*dialog, 1186), "140 :  12");
+  ClickArrow(*dialog, 1104, false);
+  EXPECT_EQ(Text(*dialog, 1186), "139 :  12");
+  // Clock 1 R1 fine is 0: lowering it keeps 0.
+  ClickArrow(*dialog, 1112, false);
+  EXPECT_EQ(Recorder().CallsOf("CalibrateClockRx").back(), "CalibrateClockRx(0,0,0,0)");
+}
+
+TEST_F(CalibrationTest, OkWritesAllSixteenAndStopsAtTheFirstFailure) {
+  for (int a = 0; a < 16; ++a) Recorder().eeprom[a] = a;
+  const auto dialog = OpenDialog();
+  Recorder().failAt = "EEPROMWrite(9,9)";
+  Recorder().failure = -21;
+  Click(*dialog, 1);
+  EXPECT_EQ(Recorder().written, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(Text(*dialog, 1140), "ERROR I2C EEPROM WRITE ERROR");
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Recorder().calls.back(), "CloseBoard(0)");
+
+  Recorder().failAt.clear();
+  Recorder().written.clear();
+  Click(*dialog, 1);
+  EXPECT_EQ(Recorder().written.size(), 16u);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(CalibrationTest, CancelWritesNothing) {
+  const auto dialog = OpenDialog();
+  Click(*dialog, 1127);
+  Click(*dialog, 2);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(Recorder().CallsOf("EEPROMWrite").empty());
+}
+
+}  // namespace
+}  // namespace bellmor::dunmore::testing

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "form_rules.h"
+
+namespace bellmor::config {
+namespace {
+
+// Every channel on internal clock 1, "3F Elliptic 100kHz" (ratio 50), cut-off 1000 Hz.
+BoardSetting Uniform() {
+  BoardSetting s;
+  for (float& clock : s.m_clockFrequency) clock = 100000.0f;
+  for (float& fc : s.m_fc) fc = 1000.0f;
+  return s;
+}
+
+TEST(FormRulesTest, OddChannelsFollowTheirEvenPartner) {
+  BoardSetting s = Uniform();
+  s.m_filterType[2] = 6;
+  s.m_clockSource[2] = 3;
+  s.m_filterType[3] = 9;  // what the form cannot show: the odd list is disabled
+  s.m_clockSource[3] = 7;
+  s.m_filterType[7] = 13;
+  FollowEvenChannels(s);
+  EXPECT_EQ(s.m_filterType[3], 6);
+  EXPECT_EQ(s.m_clockSource[3], 3);
+  EXPECT_EQ(s.m_filterType[7], 0);
+  EXPECT_EQ(s.m_filterType[2], 6);  // even channels are never changed
+}
+
+TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRatios) {
+  BoardSetting s = Uniform();
+  s.m_fc[0] = 2000.0f;
+  s.m_filterType[2] = 6;  // 2F Bessel 33kHz, ratio 150
+  s.m_fc[2] = 5.0f;
+  ApplyFormRules(s);
+  EXPECT_EQ(s.m_fc[1], 2000.0f);
+  EXPECT_EQ(s.m_fc[2], 666.67f);  // 2000 x 50 / 150 as the form shows it
+  EXPECT_EQ(s.m_fc[3], 666.67f);
+  // Each channel follows the nearest earlier one on its clock, rounding included.
+  EXPECT_EQ(s.m_fc[4], 2000.01f);
+  // The lowest channel on the clock decides its frequency.
+  EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
+  EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);
+}
+
+TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
+  BoardSetting s = Uniform();
+  s.m_clockSource[2] = 1;
+  s.m_fc[2] = 3000.0f;
+  s.m_clockSource[4] = 5;  // external clocks are shared too
+  s.m_fc[4] = 700.0f;
+  s.m_clockSource[6] = 1;
+  s.m_filterType[6] = 13;  // ratio 25
+  s.m_fc[6] = 1.0f;
+  s.m_filterType[0] = 99;  // a file's index that names no type: channel 1 keeps its cut-off
+  s.m_fc[1] = 1234.5f;
+  ApplyFormRules(s);
+  EXPECT_EQ(s.m_fc[1], 1234.5f);
+  EXPECT_EQ(s.m_fc[3], 3000.0f);
+  EXPECT_EQ(s.m_fc[5], 700.0f);
+  EXPECT_EQ(s.m_fc[6], 6000.0f);  // 3000 x 50 / 25, from channel 3 on the same clock
+  EXPECT_EQ(s.m_fc[7], 6000.0f);
+  EXPECT_EQ(s.m_clockFrequency[1], 150000.0f);
+  EXPECT_EQ(s.m_clockFrequency[2], 100000.0f);  // unused: kept
+}
+
+}  // namespace
+}  // namespace bellmor::config

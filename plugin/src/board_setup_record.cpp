@@ -1,0 +1,30 @@
+#include "board_setup_record.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace bellmor::plugin {
+
+void FillDefaultRecord(BoardSetupRecord& record, const char* className) {
+  std::memset(&record, 0, sizeof record);
+  for (int c = 0; c < kRecordChannelNames; ++c)
+    std::snprintf(record.m_channelNames[c], kChannelNameSize, "%s %d", className, c);
+  record.m_boardNumber = 0;
+  for (int c = 0; c < kBoardChannels; ++c) {
+    record.m_bypass[c] = c == 0 ? 0 : 1;
+    record.m_acCouple[c] = 0;
+    record.m_gain[c] = 1;
+  }
+  for (int k = 0; k < kChannelPairs; ++k) {
+    record.m_filterType[k] = 0;
+    record.m_clockSource[k] = k;
+    record.m_cutoff[k] = 20000.0f;
+  }
+  for (int n = 0; n < kFilterClocks; ++n) record.m_clockFrequency[n] = 1000000.0f;
+  record.m_pacerClockSource = 0;
+  record.m_pacerClockDivider = 0;
+  record.m_bandPassMode = 0;
+  record.m_lastResult = 0;
+}
+
+}  // namespace bellmor::plugin

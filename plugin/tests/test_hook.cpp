@@ -1,0 +1,8 @@
+// The tests' copy of the plug-in exports one more function: it replaces the board-call table, so
+// that host tests can record the exact board-library calls of the loaded plug-in.
+#include "board_calls.h"
+
+extern "C" __attribute__((visibility("default"))) void FernhookTestUseBoardCalls(
+    const bellmor::plugin::BoardCalls* calls) {
+  bellmor::plugin::UseBoardCalls(calls);
+}

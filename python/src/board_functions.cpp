@@ -1,0 +1,144 @@
+#include "board_functions.h"
+
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+
+#include "apply.h"
+#include "bellmor_common.h"
+#include "calibration_bytes.h"
+#include "errors.h"
+#include "filter_clocks.h"
+#include "sim/frontend_view.h"
+
+namespace py = pybind11;
+
+namespace bellmor::python {
+namespace {
+
+using config::BoardSetting;
+namespace sf = sim::frontend;
+
+// A result code's name and text as a dictionary.
+py::dict Result(int code) {
+  py::dict result;
+  result["code"] = code;
+  result["name"] = bellmor_result_name(-code);
+  result["message"] = bellmor_result_message(-code);
+  return result;
+}
+
+// Applies as the tool and the form do: the clock frequencies follow from the cut-offs, every
+// cut-off is checked, then the setting is remembered and sent.
+py::dict Apply(BoardSetting setting, std::optional<int> board) {
+  if (board) setting.m_boardNumber = *board;
+  config::DeriveClockFrequencies(setting);
+  if (const auto range = config::OutOfRangeReport(setting)) RaiseSettingError(*range);
+  bool profileStored = false;
+  const int index = config::ApplyToBoard(setting, config::BellmorBoardCalls(), &profileStored);
+  if (index != 0) RaiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));
+  py::dict result = Result(0);
+  result["profile_stored"] = profileStored;
+  py::list clocks;
+  for (float hertz : setting.m_clockFrequency) clocks.append(hertz);
+  result["clock_frequencies"] = clocks;
+  return result;
+}
+
+py::dict ClockDict(const sf::ClockReading& clock) {
+  py::dict d;
+  d["test_point"] = clock.testPoint;
+  d["frequency"] = clock.hertz;
+  d["r1"] = clock.pots.r1;
+  d["r2"] = clock.pots.r2;
+  d["r3"] = clock.pots.r3;
+  d["divider"] = clock.pots.divide100 ? 100 : clock.pots.divide10 ? 10 : 1;
+  d["x200"] = clock.pots.x200;
+  return d;
+}
+
+py::dict BoardDict(int boardNumber, const sf::BoardView& board) {
+  py::dict d;
+  d["board"] = boardNumber;
+  d["location"] = py::make_tuple(board.location.bus, board.location.slot, board.location.function);
+  d["programmed"] = board.programmed;
+  d["control_words"] =
+      py::dict(py::arg("gain") = board.words.gain, py::arg("switch") = board.words.switches,
+               py::arg("filter_pacer") = board.words.filterPacer);
+  py::list channels;
+  for (unsigned ch = 0; ch < sim::bellmor::kChannels; ++ch) {
+    const auto& c = board.analog.channels[ch];
+    const auto& pair = board.analog.pairs[ch / 2];
+    channels.append(py::dict(py::arg("filtered") = c.filtered, py::arg("ac_coupled") = c.acCoupled,
+                             py::arg("gain") = c.gain, py::arg("gain_code") = c.gainCode,
+                             py::arg("filter_type_bit") = pair.filterTypeBit,
+                             py::arg("clock_source") = pair.clockSource));
+  }
+  d["channels"] = channels;
+  py::list clocks;
+  for (const sf::ClockReading& clock : board.clocks) clocks.append(ClockDict(clock));
+  d["clocks"] = clocks;
+  d["pacer"] = py::dict(py::arg("source") = board.analog.pacer.source,
+                        py::arg("divider") = board.analog.pacer.divider,
+                        py::arg("output") = board.pacerHertz);
+  d["band_pass_mode"] = board.analog.bandPass;
+  d["calibration"] =
+      py::bytes(reinterpret_cast<const char*>(board.calibration.data()), board.calibration.size());
+  return d;
+}
+
+py::dict Show(int board) {
+  const sf::MachineView machine = sf::readMachine();
+  if (!machine.usable) throw py::value_error(machine.problem);
+  if (board < 1 || static_cast<size_t>(board) > machine.boards.size())
+    throw py::index_error("no simulated board " + std::to_string(board) + " (the machine has " +
+                          std::to_string(machine.boards.size()) + ")");
+  return BoardDict(board, machine.boards[static_cast<size_t>(board - 1)]);
+}
+
+std::string AtAddress(int failedAddress) {
+  return failedAddress < 0 ? "" : "at address " + std::to_string(failedAddress);
+}
+
+py::bytes EepromRead(int board) {
+  config::CalibrationBytes bytes{};
+  int failedAddress = -1;
+  const int result = config::ReadCalibrationBytes(board, bytes, &failedAddress);
+  if (result != 0) RaiseBoardError(result, AtAddress(failedAddress));
+  return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void EepromWrite(const py::bytes& data, int board) {
+  const std::string given = data;
+  config::CalibrationBytes bytes{};
+  if (given.size() != bytes.size())
+    RaiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
+                      std::to_string(given.size()));
+  std::copy(given.begin(), given.end(), bytes.begin());
+  int failedAddress = -1;
+  const int result = config::WriteCalibrationBytes(board, bytes, &failedAddress);
+  if (result != 0) RaiseBoardError(result, AtAddress(failedAddress));
+}
+
+}  // namespace
+
+void DefineBoardFunctions(py::module_& module) {
+  module.def("apply", &Apply, py::arg("setting"), py::arg("board") = py::none(),
+             "Programs the board with a setting as the configuration program's Apply does: the "
+             "clock frequencies follow from the cut-offs, the cut-offs are checked "
+             "(SettingError), the setting is remembered in the profile and sent to its board, "
+             "or to `board` (from 1). Returns the result's code, name and message; a board "
+             "failure raises BoardError.");
+  module.def("show", &Show, py::arg("board") = 1,
+             "What simulated board `board` (from 1) does: whether it holds a setting, its control "
+             "words decoded, each clock as a meter at its test point reads it, pacer, "
+             "calibration bytes.");
+  module.def("eeprom_read", &EepromRead, py::arg("board") = 1,
+             "The sixteen calibration bytes of board `board` (from 1).");
+  module.def("eeprom_write", &EepromWrite, py::arg("data"), py::arg("board") = 1,
+             "Writes the sixteen calibration bytes; the board uses them from its next open.");
+  module.def("result", &Result, py::arg("code"), "A result code's name and message.");
+}
+
+}  // namespace bellmor::python

@@ -1,0 +1,19 @@
+// The module's exceptions. BoardError(code, name, message) for a board library failure, with the
+// result code (negative) and its name and text from the shared table; SettingError (a
+// ValueError) for a setting the range check refuses or a value a field does not take.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace bellmor::python {
+
+// Defines the exception classes in the module.
+void DefineErrors(pybind11::module_& module);
+
+// Raise the exceptions (these throw pybind11::error_already_set).
+[[noreturn]] void RaiseBoardError(int code, const std::string& detail = "");
+[[noreturn]] void RaiseSettingError(const std::string& message);
+
+}  // namespace bellmor::python

@@ -1,0 +1,15 @@
+// The Python module bellmor: board settings (load, save, edit by field name), apply, the
+// simulated board's state and the calibration bytes, over the same settings core and board
+// library as the bellmor tool.
+#include <pybind11/pybind11.h>
+
+#include "board_functions.h"
+#include "errors.h"
+#include "setting_class.h"
+
+PYBIND11_MODULE(bellmor, module) {
+  module.doc() = "The Bellmor amplifier/filter board: settings, apply, show, calibration bytes.";
+  bellmor::python::DefineErrors(module);
+  bellmor::python::DefineSettingClass(module);
+  bellmor::python::DefineBoardFunctions(module);
+}

@@ -1,0 +1,9 @@
+"""The module's tests run on a simulated machine, profile and drive root of their own: the
+variables are set before the module (and the libraries under it) first look at them."""
+import os
+import tempfile
+
+_sandbox = tempfile.TemporaryDirectory(prefix="bellmor-python-")
+for variable, folder in (("BELLMOR_SIM_STATE_DIR", "state"), ("XDG_CONFIG_HOME", "config"),
+                         ("BELLMOR_DRIVE_ROOT", "drives")):
+    os.environ[variable] = os.path.join(_sandbox.name, folder)

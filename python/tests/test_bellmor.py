@@ -1,0 +1,103 @@
+
+import pytest
+
+import bellmor
+
+
+def test_a_new_setting_holds_the_profile_defaults_and_saves_as_224_bytes(tmp_path):
+    setting = bellmor.Setting()
+    assert setting["boardNumber"] == 1
+    assert setting["clockFrequencies.0"] == 100000.0
+    assert setting.text("channels.7.filterType") == "3F Elliptic 100kHz"
+    path = tmp_path / "new.BMR"
+    setting.save(str(path))
+    data = path.read_bytes()
+    assert len(data) == 224 and data[:8] == bytes.fromhex("0100000000 50C347")
+    assert bellmor.Setting.load(str(path)) == setting
+    assert bellmor.Setting.from_bytes(data).to_bytes() == data
+
+
+def test_fields_take_texts_indexes_and_the_forms_rules():
+    setting = bellmor.Setting()
+    setting["channels.*.gain"] = "5"          # the gain text 5 ...
+    setting["channels.1.gain"] = 5            # ... and index 5, the gain 20
+    setting["channels.0.fc"] = 2000
+    setting["channels.2.filterType"] = "2F Bessel 33kHz"
+    setting["channels.6.acCouple"] = "AC"
+    setting["bandPassMode"] = True
+    setting.apply_form_rules()
+    assert setting["channels.0.gain"] == 3
+    assert setting.text("channels.1.gain") == "20"
+    assert setting["channels.3.filterType"] == 6   # the odd channel follows its partner
+    assert setting["channels.2.fc"] == pytest.approx(666.67)
+    assert setting["clockFrequencies.0"] == 100000.0
+    assert setting["channels.6.acCouple"] == 1 and setting["bandPassMode"] == 1
+    assert len(bellmor.Setting.fields()) == 1 + 4 + 8 * 6 + 3
+
+
+@pytest.mark.parametrize("name, value", [
+    ("channels.0.gain", "3000"), ("channels.0.filterType", 14), ("channels.0.fc", -1.0),
+    ("channels.0.fc", float("nan")), ("pacer.divider", 256), ("channels.0.bypass", 2),
+])
+def test_a_refused_value_raises_and_changes_nothing(name, value):
+    setting = bellmor.Setting()
+    before = setting.to_bytes()
+    with pytest.raises(bellmor.SettingError):
+        setting[name] = value
+    assert setting.to_bytes() == before
+
+
+def test_unknown_names_and_bad_files_raise():
+    setting = bellmor.Setting()
+    with pytest.raises(KeyError):
+        setting["channels.8.gain"] = 1
+    with pytest.raises(KeyError):
+        setting["channels.*.gain"]    # more than one field to read
+    with pytest.raises(OSError, match="No such file"):
+        bellmor.Setting.load("/nonexistent/a.BMR")
+    with pytest.raises(bellmor.SettingError):
+        bellmor.Setting.from_bytes(bytes(100))
+
+
+def test_apply_programs_the_simulated_board_and_show_measures_it():
+    setting = bellmor.Setting()
+    setting["channels.2.gain"] = "100"
+    result = bellmor.apply(setting)
+    assert (result["code"], result["name"], result["message"]) == (
+        0, "SUCCESSFUL", "BOARD PROGRAMMED SUCCESSFULLY")
+    assert result["clock_frequencies"][0] == 50000.0   # 1000 Hz x ratio 50
+    board = bellmor.show()
+    assert board["programmed"]
+    assert board["control_words"]["gain"] == 0x700
+    assert board["clocks"][0]["test_point"] == "TP16"
+    assert board["clocks"][0]["frequency"] == pytest.approx(50000.0, rel=0.01)
+    assert bellmor.Setting()["channels.2.gain"] == 7   # the profile remembers it
+    with pytest.raises(IndexError):
+        bellmor.show(2)
+
+
+def test_board_failures_raise_with_their_result_code():
+    setting = bellmor.Setting()
+    with pytest.raises(bellmor.BoardError) as error:
+        bellmor.apply(setting, board=3)
+    assert error.value.code == -8
+    assert error.value.name == "ERROR_BOARD_NUMBER_OUT_OF_RANGE"
+    assert error.value.message == "ERROR BOARD NUMBER OUT OF RANGE"
+    setting["channels.5.fc"] = 100000.5
+    with pytest.raises(bellmor.SettingError, match="Fc out of range"):
+        bellmor.apply(setting)
+
+
+def test_eeprom_bytes_round_trip():
+    original = bellmor.eeprom_read()
+    assert len(original) == 16
+    changed = bytes(range(100, 116))
+    bellmor.eeprom_write(changed)
+    assert bellmor.eeprom_read() == changed
+    assert bellmor.show()["calibration"] == changed
+    bellmor.eeprom_write(original)
+    with pytest.raises(bellmor.SettingError):
+        bellmor.eeprom_write(bytes(15))
+    with pytest.raises(bellmor.BoardError) as error:
+        bellmor.eeprom_read(board=2)
+    assert error.value.code == -8

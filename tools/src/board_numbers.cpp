@@ -1,0 +1,38 @@
+#include "board_numbers.h"
+
+#include <climits>
+
+#include "bellmor.h"
+#include "lattix.h"
+#include "library_diagnostics.h"
+
+namespace bellmor::tool {
+namespace {
+
+bool IsBoardNumberResult(int index) {
+  return index == -ERROR_BOARD_NUMBER_OUT_OF_RANGE ||
+         index == -ERROR_OPEN_DEVICE_DRIVER_BOARD_NUMBER_OUT_OF_RANGE;
+}
+
+}  // namespace
+
+int TakeBoardNumber(const Command& command, Arguments& arguments, std::optional<int>& board) {
+  const auto text = arguments.TakeOption("--board");
+  if (!text) return kSuccess;
+  const auto number = ParseInteger(*text);
+  if (!number || *number < 1 || *number > INT_MAX)
+    return UsageError(command, "--board wants a board number from 1");
+  board = static_cast<int>(*number);
+  return kSuccess;
+}
+
+std::string BoardResultMessage(int index, int boardNumber) {
+  const std::string message = ResultMessage(index);
+  if (!IsBoardNumberResult(index)) return message;
+  const DiagnosticsToStandardError diagnostics;
+  const uint32_t boards = LATTIX_CountCards(BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID);
+  return message + " (board " + std::to_string(boardNumber) + " was asked for; the machine has " +
+         std::to_string(boards) + (boards == 1 ? " board)" : " boards)");
+}
+
+}  // namespace bellmor::tool

@@ -1,0 +1,152 @@
+// calibrate: the clock calibration procedure run automatically against the simulated board's
+// frequency meter, with each range's error at 400 kHz before and after; the new bytes are stored
+// only when asked.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <iostream>
+#include <vector>
+
+#include "board_numbers.h"
+#include "calibration_bytes.h"
+#include "clock_calibration.h"
+#include "library_diagnostics.h"
+#include "output.h"
+#include "sim/frontend_view.h"
+#include "simulated_machine.h"
+#include "subcommands.h"
+
+namespace bellmor::tool {
+namespace {
+
+using config::CalibrationBytes;
+
+struct RangeResult {
+  int clock = 0;
+  bool r2 = false;
+  RangeTrim before, after;
+};
+
+// Sends one range's codes and reads the meter; none after reporting a failure.
+std::optional<double> Measure(int boardNumber, int clock, bool r2, int coarse, int fine) {
+  const int result = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return config::CalibrateClock(boardNumber, clock, r2 ? 0 : coarse, r2 ? coarse : 0, fine);
+  }();
+  if (result != 0) {
+    Fail(kFailure, BoardResultMessage(-result, boardNumber));
+    return std::nullopt;
+  }
+  return sim::frontend::meterReading(boardNumber, static_cast<unsigned>(clock));
+}
+
+std::string Codes(const RangeTrim& trim) {
+  return std::to_string(trim.coarse) + " : " + std::to_string(trim.fine);
+}
+
+std::string Percent(double hertz) {
+  const double error = CalibrationErrorPercent(hertz);
+  return (error >= 0 ? "+" : "") + Fixed(error, 3) + " %";
+}
+
+void PrintResults(const std::vector<RangeResult>& results) {
+  TextTable table({"Clock", "Range", "Test point", "Before", "Before (Hz)", "Error", "After",
+                   "After (Hz)", "Error"},
+                  {false, false, false, true, true, true, true, true, true});
+  for (const RangeResult& r : results)
+    table.AddRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
+                  sim::bellmor::clockTestPoint(static_cast<unsigned>(r.clock)), Codes(r.before),
+                  Fixed(r.before.hertz, 1), Percent(r.before.hertz), Codes(r.after),
+                  Fixed(r.after.hertz, 1), Percent(r.after.hertz)});
+  table.Print(std::cout);
+}
+
+QJsonObject TrimJson(const RangeTrim& trim) {
+  return {{"coarse", trim.coarse},
+          {"fine", trim.fine},
+          {"frequency", trim.hertz},
+          {"errorPercent", CalibrationErrorPercent(trim.hertz)}};
+}
+
+QJsonObject ResultsJson(const std::vector<RangeResult>& results, const CalibrationBytes& bytes,
+                        bool stored) {
+  QJsonArray ranges, calibration;
+  for (const RangeResult& r : results)
+    ranges.append(QJsonObject{{"clock", r.clock + 1},
+                              {"range", r.r2 ? "R2" : "R1"},
+                              {"before", TrimJson(r.before)},
+                              {"after", TrimJson(r.after)}});
+  for (uint8_t b : bytes) calibration.append(b);
+  return {{"ranges", ranges}, {"bytes", calibration}, {"stored", stored}};
+}
+
+}  // namespace
+
+int RunCalibrate(Arguments& arguments) {
+  const Command& command = CommandNamed("calibrate");
+  const bool json = arguments.TakeFlag("--json");
+  const bool store = arguments.TakeFlag("--store");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
+  const auto clockText = arguments.TakeOption("--clock");
+  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  int first = 0, last = 3;
+  if (clockText) {
+    const auto clock = ParseInteger(*clockText);
+    if (!clock || *clock < 1 || *clock > 4)
+      return UsageError(command, "--clock wants an internal clock 1..4");
+    first = last = static_cast<int>(*clock) - 1;
+  }
+  const int boardNumber = board.value_or(1);
+  if (const auto reason = NoMeterReason(boardNumber)) return Fail(kFailure, *reason);
+
+  CalibrationBytes bytes{};
+  int failedAddress = -1;
+  if (const int read = [&] {
+        const DiagnosticsToStandardError diagnostics;
+        return config::ReadCalibrationBytes(boardNumber, bytes, &failedAddress);
+      }())
+    return Fail(kFailure, BoardResultMessage(-read, boardNumber));
+
+  std::vector<RangeResult> results;
+  for (int clock = first; clock <= last; ++clock)
+    for (bool r2 : {false, true}) {
+      const int at = 4 * clock + (r2 ? 2 : 0);
+      RangeResult r{clock, r2, {}, {}};
+      r.before.coarse = config::EffectiveCalibrationValue(at, bytes[at]);
+      r.before.fine = config::EffectiveCalibrationValue(at + 1, bytes[at + 1]);
+      const auto measured = Measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
+      if (!measured) return kFailure;
+      r.before.hertz = *measured;
+      const auto trim = CalibrateRange(
+          [&](int coarse, int fine) { return Measure(boardNumber, clock, r2, coarse, fine); });
+      if (!trim) return kFailure;
+      r.after = *trim;
+      bytes[at] = static_cast<uint8_t>(trim->coarse);
+      bytes[at + 1] = static_cast<uint8_t>(trim->fine);
+      results.push_back(r);
+    }
+
+  if (store) {
+    const int written = [&] {
+      const DiagnosticsToStandardError diagnostics;
+      return config::WriteCalibrationBytes(boardNumber, bytes, &failedAddress);
+    }();
+    if (written != 0)
+      return Fail(kFailure, ResultMessage(-written) + " at address " +
+                                std::to_string(failedAddress) +
+                                " (addresses before it were written)");
+  }
+  if (json) {
+    PrintJson(ResultsJson(results, bytes, store));
+    return kSuccess;
+  }
+  PrintResults(results);
+  std::cout << "\n"
+            << (store ? "Stored the calibration bytes; the board uses them from its next open."
+                      : "Not stored: --store keeps these values; the board goes on using its "
+                        "stored calibration.")
+            << "\nCalibrating reset the board: apply a setting to program it again.\n";
+  return kSuccess;
+}
+
+}  // namespace bellmor::tool

@@ -1,0 +1,16 @@
+// The board library's clock test sweep and the file it writes ("c:\test\fclocktest.txt" under
+// the drive root), for clocktest and the synthesis plot.
+#pragma once
+
+#include <string>
+
+namespace bellmor::tool {
+
+// Runs the sweep; returns its result index (0 on success) and sets `file` to the native path of
+// the test file.
+int RunClockTestSweep(std::string& file);
+
+// The message for a sweep whose file could not be created.
+std::string ClockTestFailure(int index, const std::string& file);
+
+}  // namespace bellmor::tool

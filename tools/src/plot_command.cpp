@@ -1,0 +1,163 @@
+// plot: the clock synthesis accuracy over the whole range, from the board library's test sweep,
+// and on a simulated board each clock's measured frequency against the request with the
+// calibration in use; as PNG and SVG files drawn with Qt Charts.
+#include <QApplication>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "bellmor.h"
+#include "board_numbers.h"
+#include "charts.h"
+#include "clock_test_file.h"
+#include "library_diagnostics.h"
+#include "sim/frontend_view.h"
+#include "simulated_machine.h"
+#include "subcommands.h"
+
+namespace bellmor::tool {
+namespace {
+
+constexpr double kOscillatorOhmHertz = 2e11;
+constexpr double kLowestRequest = 5.0;  // where the test sweep starts
+constexpr double kHighestRequest = 7000000.0;
+constexpr int kMeasuredRequests = 61;
+
+QPointF ErrorPoint(double requested, double realised) {
+  return {requested, (realised / requested - 1.0) * 100.0};
+}
+
+// One line of the test file: the requested clock and the frequency that the realised pot
+// resistances give with nominal pots.
+bool ParseSweepLine(const std::string& line, QPointF& point) {
+  double tFc, tFclk, tR, tR1, tR2, tR3, aR1, aR2, aR3, err;
+  int sR1, sR2, sR3, x200, div;
+  if (std::sscanf(line.c_str(),
+                  "tFc: %lf tFclk: %lf tR: %lf tR1: %lf tR2: %lf tR3: %lf aR1: %lf aR2: %lf "
+                  "aR3: %lf err: %lf sR1: %d sR2: %d sR3: %d 200: %d div: %d",
+                  &tFc, &tFclk, &tR, &tR1, &tR2, &tR3, &aR1, &aR2, &aR3, &err, &sR1, &sR2, &sR3,
+                  &x200, &div) != 15)
+    return false;
+  const double range = x200 != 0 ? 200.0 : 1.0;
+  const double divider = div == 16 ? 10.0 : div == 8 ? 100.0 : 1.0;
+  const double ohms = aR1 + aR2 + aR3;
+  if (ohms <= 0) return false;
+  point = ErrorPoint(tFclk / range, kOscillatorOhmHertz / (divider * ohms) / range);
+  return true;
+}
+
+// The synthesis accuracy from the test sweep's file; false after reporting.
+bool SweepSeries(ChartSeries& series) {
+  std::string file;
+  const int index = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return RunClockTestSweep(file);
+  }();
+  if (index != 0) {
+    Fail(kFailure, ClockTestFailure(index, file));
+    return false;
+  }
+  std::ifstream lines(file);
+  QPointF point;
+  for (std::string line; std::getline(lines, line);)
+    if (ParseSweepLine(line, point)) series.points.push_back(point);
+  if (series.points.empty()) {
+    Fail(kFailure, "the clock test file " + file + " holds no sweep lines");
+    return false;
+  }
+  series.name = QStringLiteral("Default calibration, nominal pots (%1 steps of the test sweep)")
+                    .arg(series.points.size());
+  return true;
+}
+
+// Requests from 5 Hz to 7 MHz, evenly spaced on a logarithmic scale.
+double Request(int step) {
+  return kLowestRequest *
+         std::pow(kHighestRequest / kLowestRequest, step / double(kMeasuredRequests - 1));
+}
+
+// Each clock of the simulated board set to each request in turn and measured at its test point;
+// false after reporting.
+bool MeasuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
+  series.resize(4);
+  for (unsigned k = 0; k < 4; ++k)
+    series[k].name = QStringLiteral("Internal Clock %1 (%2)")
+                         .arg(k + 1)
+                         .arg(QLatin1String(sim::bellmor::clockTestPoint(k)));
+  for (int step = 0; step < kMeasuredRequests; ++step) {
+    const float requested = static_cast<float>(Request(step));
+    const int result = [&] {
+      const DiagnosticsToStandardError diagnostics;
+      const int opened = BELLMOR_OpenBoard(boardNumber - 1);
+      if (opened != 0) return opened;
+      int sent = 0;
+      for (int k = 0; k < 4 && sent == 0; ++k) sent = BELLMOR_ClockFrequency(k, requested);
+      const int closed = BELLMOR_CloseBoard(boardNumber - 1);
+      return sent != 0 ? sent : closed;
+    }();
+    if (result != 0) {
+      Fail(kFailure, BoardResultMessage(-result, boardNumber));
+      return false;
+    }
+    const sim::frontend::MachineView machine = sim::frontend::readMachine();
+    const auto& clocks = machine.boards[static_cast<size_t>(boardNumber - 1)].clocks;
+    for (unsigned k = 0; k < 4; ++k)
+      series[k].points.push_back(ErrorPoint(requested, clocks[k].hertz));
+  }
+  return true;
+}
+
+bool Write(const ChartDescription& chart, const std::string& path) {
+  std::string problem;
+  if (!WriteChart(chart, path, &problem)) {
+    Fail(kFailure, problem);
+    return false;
+  }
+  std::cout << "Wrote " << path << ".png and " << path << ".svg\n";
+  return true;
+}
+
+}  // namespace
+
+int RunPlot(Arguments& arguments) {
+  const Command& command = CommandNamed("plot");
+  std::optional<int> board;
+  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
+  const std::string prefix = arguments.TakeOption("--prefix").value_or("bellmor");
+  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  const int boardNumber = board.value_or(1);
+
+  // The charts are files: without a display, Qt draws them offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "bellmor";
+  char* argv[] = {name, nullptr};
+  const QApplication application(argc, argv);
+
+  ChartDescription synthesis{
+      QStringLiteral("Clock synthesis: realised against requested frequency"),
+      QStringLiteral("Requested clock frequency (Hz)"),
+      QStringLiteral("Realised - requested (% of requested)"),
+      {ChartSeries{}}};
+  if (!SweepSeries(synthesis.series[0]) || !Write(synthesis, prefix + "-synthesis"))
+    return kFailure;
+
+  if (const auto reason = NoMeterReason(boardNumber)) {
+    std::cout << "No plot of measured clocks: " << *reason << ".\n";
+    return kSuccess;
+  }
+  ChartDescription measured{
+      QStringLiteral("Board %1: measured clock frequency against the request, with its "
+                     "calibration")
+          .arg(boardNumber),
+      QStringLiteral("Requested clock frequency (Hz)"),
+      QStringLiteral("Measured - requested (% of requested)"),
+      {}};
+  if (!MeasuredSeries(boardNumber, measured.series) || !Write(measured, prefix + "-clocks"))
+    return kFailure;
+  std::cout << "Measuring reset the board: apply a setting to program it again.\n";
+  return kSuccess;
+}
+
+}  // namespace bellmor::tool

@@ -1,0 +1,38 @@
+#include "simulated_machine.h"
+
+#include "command.h"
+#include "platform/device.h"
+
+namespace bellmor::tool {
+
+std::string PciLocationText(const sim::PciLocation& at) {
+  return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
+}
+
+int ReadSimulatedBoard(int boardNumber, sim::frontend::BoardView& board) {
+  const sim::frontend::MachineView machine = sim::frontend::readMachine();
+  if (!machine.usable) return Fail(kFailure, machine.problem);
+  if (machine.boards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
+  if (boardNumber < 1 || static_cast<size_t>(boardNumber) > machine.boards.size())
+    return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
+                              " (the machine has " + std::to_string(machine.boards.size()) + ")");
+  board = machine.boards[static_cast<size_t>(boardNumber - 1)];
+  return kSuccess;
+}
+
+std::optional<std::string> NoMeterReason(int boardNumber) {
+  const std::string board = "board " + std::to_string(boardNumber);
+  const std::string backend = platform_pci_backend();
+  if (backend != "sim")
+    return board + " has no frequency meter that the tool can read: the libraries use the '" +
+           backend +
+           "' driver back end, not the simulated machine; calibrate a real board with "
+           "the configuration program";
+  if (!sim::frontend::meterReading(boardNumber, 0))
+    return board +
+           " has no frequency meter that the tool can read: the simulated machine has "
+           "no such board (bellmor cards list shows its boards)";
+  return std::nullopt;
+}
+
+}  // namespace bellmor::tool
