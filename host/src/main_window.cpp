@@ -94,6 +94,16 @@ class DialogKeys : public QObject {
   }
 };
 
+// Asks where to save a host document; a name typed without an extension gets ".dqh", so that
+// File > Open, which lists host documents, finds it again.
+QString askSavePath(QWidget* parent, const QString& path) {
+  QFileDialog dialog(parent, QStringLiteral("Save"), path,
+                     QStringLiteral("Host documents (*.dqh)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("dqh"));
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Host& host) : host_(host) {
@@ -262,9 +272,7 @@ bool MainWindow::command(int number) {
     case kFileSave:
     case kFileSaveAs: {
       QString path = documentPath_;
-      if (number == kFileSaveAs || path.isEmpty())
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), path,
-                                            QStringLiteral("Host documents (*.dqh)"));
+      if (number == kFileSaveAs || path.isEmpty()) path = askSavePath(parent, path);
       if (!path.isEmpty() && !saveDocument(path).isEmpty())
         QMessageBox::warning(parent, QStringLiteral("daq-host"), status_);
       return true;
