@@ -176,6 +176,17 @@ TEST_F(HostTest, BadPluginsAreReported) {
   QString notPlugin = host.loadPlugin(
       QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace("host_test_plugin.so", "libwinui.so"));
   EXPECT_TRUE(notPlugin.contains("is not a plug-in")) << notPlugin.toStdString();
+
+  // The same library a second time (by another path, too) is refused before it binds again.
+  ASSERT_EQ(loadPlugin(), QString());
+  const int menuItems = GetMenuItemCount(host.variables().mainMenu);
+  const size_t classes = host.classes().size();
+  QString again =
+      host.loadPlugin(QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace("/bin/", "/bin/./"));
+  EXPECT_TRUE(again.contains("is already loaded")) << again.toStdString();
+  EXPECT_EQ(host.plugins().size(), 1u);
+  EXPECT_EQ(GetMenuItemCount(host.variables().mainMenu), menuItems);
+  EXPECT_EQ(host.classes().size(), classes);
 }
 
 TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
