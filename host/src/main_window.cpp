@@ -227,6 +227,12 @@ QString MainWindow::saveDocument(const QString& path) {
   return error;
 }
 
+Module* MainWindow::selectedOrAsk() {
+  Module* current = host_.currentModule();
+  if (!current) showStatus(QStringLiteral("Select a module first: click it on the worksheet"));
+  return current;
+}
+
 void MainWindow::connectCurrentModule() {
   Module* target = host_.currentModule();
   if (!target) return showStatus(QStringLiteral("Select the module whose input to connect"));
@@ -293,18 +299,24 @@ bool MainWindow::command(int number) {
       insertModule(host_.signalSourceClass());
       return true;
     case kModuleSetup:
-      if (current) host_.sendModuleMessage(current, DAQHOST_MODULE_SETUP);
+      if (selectedOrAsk()) host_.sendModuleMessage(current, DAQHOST_MODULE_SETUP);
       return true;
     case kModuleApply:
-      if (current) host_.sendModuleMessage(current, DAQHOST_MODULE_APPLY);
-      if (current)
-        showStatus(QStringLiteral("Applied %1").arg(QString::fromUtf8(current->record.name)));
+      if (selectedOrAsk()) {
+        // The module reports a failed apply itself (a plug-in opens its set-up again).
+        showStatus(QStringLiteral("%1 was asked to apply its setting")
+                       .arg(QString::fromUtf8(current->record.name)));
+        host_.sendModuleMessage(current, DAQHOST_MODULE_APPLY);
+      }
       return true;
     case kModuleConnect:
       connectCurrentModule();
       return true;
     case kModuleDelete:
-      if (current) host_.deleteModule(current);
+      if (selectedOrAsk()) {
+        showStatus(QStringLiteral("Deleted %1").arg(QString::fromUtf8(current->record.name)));
+        host_.deleteModule(current);
+      }
       return true;
     case kSheetNextModule: {
       const auto& modules = host_.modules();

@@ -192,6 +192,12 @@ TEST_F(HostTest, BadPluginsAreReported) {
 TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   ASSERT_EQ(loadPlugin(), QString());
   TestPluginRecord& record = pluginRecord();
+  // Without a selected module the module commands say what to do instead of nothing.
+  for (int command : {daqhost::kModuleSetup, daqhost::kModuleApply, daqhost::kModuleDelete}) {
+    window->showStatus(QString());
+    window->command(command);
+    EXPECT_TRUE(window->status().startsWith("Select a module first")) << command;
+  }
   // The class's menu command inserts a module; it is current when 101 arrives.
   SendMessage(window->frame(), WM_COMMAND, MAKEWPARAM(2950, 0), 0);
   ASSERT_EQ(host.modules().size(), 1u);
