@@ -6,11 +6,15 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstring>
 
 #include "bitmaps.h"
 #include "winui/qt.h"
@@ -79,17 +83,50 @@ QColor colorOf(COLORREF color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// Sends the copy messages 1031 (the last change) and 1032 (the whole channel setting) to an open
-// modal dialog of a plug-in with F7 and F8: nothing in a set-up dialog sends them itself.
-class DialogKeys : public QObject {
+// The copy messages 1031 (the last change to the other channels) and 1032 (the whole channel
+// setting), which nothing in a plug-in's set-up dialog sends itself: every modal dialog of a
+// plug-in gets a "Channels" menu with both, and F7 and F8 send them as well.
+constexpr UINT kCopyLastChange = 1031;
+constexpr UINT kCopyChannelSetting = 1032;
+
+bool isModalDialog(HWND window) {
+  char name[16] = "";
+  return window && GetClassName(window, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
+
+void sendCopy(HWND dialog, UINT message) {
+  if (IsWindow(dialog)) SendMessage(dialog, message, 0, 0);
+}
+
+// The menu bar goes above the dialog's client area, which keeps its size.
+void addCopyMenu(QMainWindow* frame, HWND dialog) {
+  if (frame->property("daqhostCopyMenu").toBool()) return;
+  frame->setProperty("daqhostCopyMenu", true);
+  QMenu* menu = frame->menuBar()->addMenu(QStringLiteral("&Channels"));
+  QObject::connect(menu->addAction(QStringLiteral("Copy &Last Change to Other Channels\tF7")),
+                   &QAction::triggered, [dialog] { sendCopy(dialog, kCopyLastChange); });
+  QObject::connect(menu->addAction(QStringLiteral("Copy Whole &Channel Setting\tF8")),
+                   &QAction::triggered, [dialog] { sendCopy(dialog, kCopyChannelSetting); });
+  frame->menuBar()->show();
+  frame->resize(frame->width(), frame->height() + frame->menuBar()->sizeHint().height());
+  frame->layout()->activate();
+}
+
+class DialogCopyCommands : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* frame = qobject_cast<QMainWindow*>(object);
+      HWND dialog = frame ? winui::qt::windowOf(frame) : nullptr;
+      if (isModalDialog(dialog)) addCopyMenu(frame, dialog);
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_F7 && key != Qt::Key_F8) return false;
     HWND dialog = winui::qt::windowOf(QApplication::activeModalWidget());
-    if (!dialog) return false;
-    SendMessage(dialog, key == Qt::Key_F7 ? 1031 : 1032, 0, 0);
+    if (!isModalDialog(dialog)) return false;
+    sendCopy(dialog, key == Qt::Key_F7 ? kCopyLastChange : kCopyChannelSetting);
     return true;
   }
 };
@@ -129,8 +166,8 @@ MainWindow::MainWindow(Host& host) : host_(host) {
   bar->setObjectName(QStringLiteral("modules"));
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   qtFrame->statusBar()->showMessage(QStringLiteral("Ready"));
-  static DialogKeys* keys = new DialogKeys();
-  qApp->installEventFilter(keys);
+  static DialogCopyCommands* copyCommands = new DialogCopyCommands();
+  qApp->installEventFilter(copyCommands);
   host_.onModulesChanged = [this] { syncModuleWindows(); };
   rebuildToolBar();
 }
@@ -351,8 +388,8 @@ bool MainWindow::command(int number) {
       QMessageBox::about(parent, QStringLiteral("daq-host"),
                          QStringLiteral("daq-host: a data-acquisition host for plug-in modules.\n"
                                         "Double-click a module to set it up. In a set-up dialog, "
-                                        "F7 copies the last change to the other channels and F8 "
-                                        "the whole channel setting."));
+                                        "the Channels menu (or F7) copies the last change to the "
+                                        "other channels and F8 the whole channel setting."));
       return true;
     default: {
       ModuleClass* moduleClass = host_.classByCommand(number);
