@@ -17,7 +17,8 @@ namespace {
 std::vector<char*> ArgumentsForQt(int argc, char** argv) {
   std::vector<char*> kept;
   for (int i = 0; i < argc; ++i) {
-    const bool named = std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0;
+    const bool named =
+        std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0;
     if (named && i + 1 < argc) {
       ++i;
       continue;
@@ -29,9 +30,19 @@ std::vector<char*> ArgumentsForQt(int argc, char** argv) {
   return kept;
 }
 
+// Help needs no display: asked for it, the host starts on the offscreen platform, so that
+// "daq-host --help" also answers on a machine without one.
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* option : {"-h", "--help", "-help", "--help-all", "-?"})
+      if (std::strcmp(argv[i], option) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asksForHelp(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   std::vector<char*> qtArguments = ArgumentsForQt(argc, argv);

@@ -6,11 +6,15 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstring>
 
 #include "bitmaps.h"
 #include "winui/qt.h"
@@ -79,20 +83,63 @@ QColor colorOf(COLORREF color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// Sends the copy messages 1031 (the last change) and 1032 (the whole channel setting) to an open
-// modal dialog of a plug-in with F7 and F8: nothing in a set-up dialog sends them itself.
-class DialogKeys : public QObject {
+// The copy messages 1031 (the last change to the other channels) and 1032 (the whole channel
+// setting), which nothing in a plug-in's set-up dialog sends itself: every modal dialog of a
+// plug-in gets a "Channels" menu with both, and F7 and F8 send them as well.
+constexpr UINT kCopyLastChange = 1031;
+constexpr UINT kCopyChannelSetting = 1032;
+
+bool isModalDialog(HWND window) {
+  char name[16] = "";
+  return window && GetClassName(window, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
+
+void sendCopy(HWND dialog, UINT message) {
+  if (IsWindow(dialog)) SendMessage(dialog, message, 0, 0);
+}
+
+// The menu bar goes above the dialog's client area, which keeps its size.
+void addCopyMenu(QMainWindow* frame, HWND dialog) {
+  if (frame->property("daqhostCopyMenu").toBool()) return;
+  frame->setProperty("daqhostCopyMenu", true);
+  QMenu* menu = frame->menuBar()->addMenu(QStringLiteral("&Channels"));
+  QObject::connect(menu->addAction(QStringLiteral("Copy &Last Change to Other Channels\tF7")),
+                   &QAction::triggered, [dialog] { sendCopy(dialog, kCopyLastChange); });
+  QObject::connect(menu->addAction(QStringLiteral("Copy Whole &Channel Setting\tF8")),
+                   &QAction::triggered, [dialog] { sendCopy(dialog, kCopyChannelSetting); });
+  frame->menuBar()->show();
+  frame->resize(frame->width(), frame->height() + frame->menuBar()->sizeHint().height());
+  frame->layout()->activate();
+}
+
+class DialogCopyCommands : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* frame = qobject_cast<QMainWindow*>(object);
+      HWND dialog = frame ? winui::qt::windowOf(frame) : nullptr;
+      if (isModalDialog(dialog)) addCopyMenu(frame, dialog);
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_F7 && key != Qt::Key_F8) return false;
     HWND dialog = winui::qt::windowOf(QApplication::activeModalWidget());
-    if (!dialog) return false;
-    SendMessage(dialog, key == Qt::Key_F7 ? 1031 : 1032, 0, 0);
+    if (!isModalDialog(dialog)) return false;
+    sendCopy(dialog, key == Qt::Key_F7 ? kCopyLastChange : kCopyChannelSetting);
     return true;
   }
 };
+
+// Asks where to save a host document; a name typed without an extension gets ".dqh", so that
+// File > Open, which lists host documents, finds it again.
+QString askSavePath(QWidget* parent, const QString& path) {
+  QFileDialog dialog(parent, QStringLiteral("Save"), path,
+                     QStringLiteral("Host documents (*.dqh)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("dqh"));
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
 
 }  // namespace
 
@@ -119,8 +166,8 @@ MainWindow::MainWindow(Host& host) : host_(host) {
   bar->setObjectName(QStringLiteral("modules"));
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   qtFrame->statusBar()->showMessage(QStringLiteral("Ready"));
-  static DialogKeys* keys = new DialogKeys();
-  qApp->installEventFilter(keys);
+  static DialogCopyCommands* copyCommands = new DialogCopyCommands();
+  qApp->installEventFilter(copyCommands);
   host_.onModulesChanged = [this] { syncModuleWindows(); };
   rebuildToolBar();
 }
@@ -217,6 +264,12 @@ QString MainWindow::saveDocument(const QString& path) {
   return error;
 }
 
+Module* MainWindow::selectedOrAsk() {
+  Module* current = host_.currentModule();
+  if (!current) showStatus(QStringLiteral("Select a module first: click it on the worksheet"));
+  return current;
+}
+
 void MainWindow::connectCurrentModule() {
   Module* target = host_.currentModule();
   if (!target) return showStatus(QStringLiteral("Select the module whose input to connect"));
@@ -262,9 +315,7 @@ bool MainWindow::command(int number) {
     case kFileSave:
     case kFileSaveAs: {
       QString path = documentPath_;
-      if (number == kFileSaveAs || path.isEmpty())
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), path,
-                                            QStringLiteral("Host documents (*.dqh)"));
+      if (number == kFileSaveAs || path.isEmpty()) path = askSavePath(parent, path);
       if (!path.isEmpty() && !saveDocument(path).isEmpty())
         QMessageBox::warning(parent, QStringLiteral("daq-host"), status_);
       return true;
@@ -285,18 +336,24 @@ bool MainWindow::command(int number) {
       insertModule(host_.signalSourceClass());
       return true;
     case kModuleSetup:
-      if (current) host_.sendModuleMessage(current, DAQHOST_MODULE_SETUP);
+      if (selectedOrAsk()) host_.sendModuleMessage(current, DAQHOST_MODULE_SETUP);
       return true;
     case kModuleApply:
-      if (current) host_.sendModuleMessage(current, DAQHOST_MODULE_APPLY);
-      if (current)
-        showStatus(QStringLiteral("Applied %1").arg(QString::fromUtf8(current->record.name)));
+      if (selectedOrAsk()) {
+        // The module reports a failed apply itself (a plug-in opens its set-up again).
+        showStatus(QStringLiteral("%1 was asked to apply its setting")
+                       .arg(QString::fromUtf8(current->record.name)));
+        host_.sendModuleMessage(current, DAQHOST_MODULE_APPLY);
+      }
       return true;
     case kModuleConnect:
       connectCurrentModule();
       return true;
     case kModuleDelete:
-      if (current) host_.deleteModule(current);
+      if (selectedOrAsk()) {
+        showStatus(QStringLiteral("Deleted %1").arg(QString::fromUtf8(current->record.name)));
+        host_.deleteModule(current);
+      }
       return true;
     case kSheetNextModule: {
       const auto& modules = host_.modules();
@@ -331,8 +388,8 @@ bool MainWindow::command(int number) {
       QMessageBox::about(parent, QStringLiteral("daq-host"),
                          QStringLiteral("daq-host: a data-acquisition host for plug-in modules.\n"
                                         "Double-click a module to set it up. In a set-up dialog, "
-                                        "F7 copies the last change to the other channels and F8 "
-                                        "the whole channel setting."));
+                                        "the Channels menu (or F7) copies the last change to the "
+                                        "other channels and F8 the whole channel setting."));
       return true;
     default: {
       ModuleClass* moduleClass = host_.classByCommand(number);

@@ -63,6 +63,8 @@ class MainWindow {
   void paintModule(HWND window);
   void paintSheet(HWND window);
   Module* moduleOfWindow(HWND window) const;
+  // The current module, or null after asking the user on the status line to select one.
+  Module* selectedOrAsk();
   void connectCurrentModule();
   QString documentPath_;
   Host& host_;

@@ -10,6 +10,13 @@ QString Host::loadPlugin(const QString& path) {
   void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   if (!library)
     return QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+  // dlopen hands out the same library again; binding it a second time would register its
+  // variables, menu popup and classes twice.
+  for (const auto& loaded : plugins_)
+    if (loaded->library == library) {
+      dlclose(library);
+      return QStringLiteral("%1 is already loaded (as %2)").arg(path, loaded->path);
+    }
   auto setup = reinterpret_cast<DaqSetupProc>(dlsym(library, "SetupVeruDLL"));
   auto finish = reinterpret_cast<DaqFinishProc>(dlsym(library, "FinishVeruDLL"));
   if (!setup || !finish) {

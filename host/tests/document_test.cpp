@@ -1,7 +1,11 @@
 // Host documents: the modules round trip byte-exact, and a damaged or foreign document leaves
 // the worksheet as it was.
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "host_fixture.h"
 
@@ -73,6 +77,29 @@ TEST_F(HostTest, DamagedOrForeignDocumentsChangeNothing) {
   EXPECT_TRUE(writeAndOpen(foreign).contains("NOSUCHC"));
   EXPECT_FALSE(window->openDocument(folder.filePath("missing.dqh")).isEmpty());
   EXPECT_EQ(host.modules().size(), 2u);  // the worksheet as it was
+}
+
+// File > Save As with a name typed without an extension saves "<name>.dqh", which File > Open
+// lists.
+TEST_F(HostTest, SaveAsGivesATypedNameTheDocumentExtension) {
+  ASSERT_EQ(loadPlugin(), QString());
+  window->insertModule(testClass());
+  QTemporaryDir folder;
+  const QString typed = folder.filePath("sheet");
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      // What a person types into the name field.
+      dialog->setDirectory(folder.path());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QStringLiteral("sheet"));
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+  answer.start(10);
+  window->command(daqhost::kFileSaveAs);
+  EXPECT_TRUE(QFile::exists(typed + ".dqh"));
+  EXPECT_FALSE(QFile::exists(typed));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // experiment flag, module insertion, set-up, apply, connections and deletion, and a screenshot
 // of the host window with two modules.
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <cstring>
 
@@ -176,11 +179,28 @@ TEST_F(HostTest, BadPluginsAreReported) {
   QString notPlugin = host.loadPlugin(
       QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace("host_test_plugin.so", "libwinui.so"));
   EXPECT_TRUE(notPlugin.contains("is not a plug-in")) << notPlugin.toStdString();
+
+  // The same library a second time (by another path, too) is refused before it binds again.
+  ASSERT_EQ(loadPlugin(), QString());
+  const int menuItems = GetMenuItemCount(host.variables().mainMenu);
+  const size_t classes = host.classes().size();
+  QString again =
+      host.loadPlugin(QString::fromLocal8Bit(TEST_PLUGIN_PATH).replace("/bin/", "/bin/./"));
+  EXPECT_TRUE(again.contains("is already loaded")) << again.toStdString();
+  EXPECT_EQ(host.plugins().size(), 1u);
+  EXPECT_EQ(GetMenuItemCount(host.variables().mainMenu), menuItems);
+  EXPECT_EQ(host.classes().size(), classes);
 }
 
 TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   ASSERT_EQ(loadPlugin(), QString());
   TestPluginRecord& record = pluginRecord();
+  // Without a selected module the module commands say what to do instead of nothing.
+  for (int command : {daqhost::kModuleSetup, daqhost::kModuleApply, daqhost::kModuleDelete}) {
+    window->showStatus(QString());
+    window->command(command);
+    EXPECT_TRUE(window->status().startsWith("Select a module first")) << command;
+  }
   // The class's menu command inserts a module; it is current when 101 arrives.
   SendMessage(window->frame(), WM_COMMAND, MAKEWPARAM(2950, 0), 0);
   ASSERT_EQ(host.modules().size(), 1u);
@@ -238,7 +258,7 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
   EXPECT_EQ(host.currentModule(), nullptr);
 }
 
-// A dialog of the tests' own, to see which copy messages the host's F7 and F8 send it.
+// A dialog of the tests' own, to see which copy messages the host's keys and menu send it.
 const WINUI_DLGITEM kCopyItems[] = {{"BUTTON", "Ok", IDOK, BS_DEFPUSHBUTTON, 0, 5, 5, 40, 14}};
 const WINUI_DLGTEMPLATE kCopyDialog = {DS_SETFONT | WS_CAPTION, 0, 0, 0,          60, 30, "Copy",
                                        "MS Sans Serif",         8, 0, kCopyItems, 1};
@@ -252,18 +272,27 @@ INT_PTR copyDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_USER) {
     QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F7);
     QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F8);
+    // The same two from the dialog's "Channels" menu, which leaves the client area its size.
+    auto* frame = qobject_cast<QMainWindow*>(winui::qt::frameWidget(dialog));
+    QMenu* channels = frame->menuBar()->actions().value(0)->menu();
+    EXPECT_EQ(channels->title(), QStringLiteral("&Channels"));
+    for (QAction* item : channels->actions()) item->trigger();
+    RECT client{}, size{0, 0, 60, 30};
+    GetClientRect(dialog, &client);
+    MapDialogRect(dialog, &size);
+    EXPECT_EQ(client.bottom, size.bottom);
     EndDialog(dialog, 1);
   }
   if (message == 1031 || message == 1032) copyMessages.push_back(message);
   return 0;
 }
 
-TEST_F(HostTest, F7AndF8SendTheCopyMessagesToADialog) {
+TEST_F(HostTest, F7F8AndTheChannelsMenuSendTheCopyMessagesToADialog) {
   copyMessages.clear();
   EXPECT_EQ(DialogBoxParam(WinuiInstanceFromAddress(kResources), "COPYDLG", window->frame(),
                            copyDialogProc, 0),
             1);
-  EXPECT_EQ(copyMessages, (std::vector<UINT>{1031, 1032}));
+  EXPECT_EQ(copyMessages, (std::vector<UINT>{1031, 1032, 1031, 1032}));
 }
 
 TEST_F(HostTest, WindowWithTwoModulesPicture) {

@@ -31,17 +31,19 @@ class WholeRectButton : public Base {
 };
 
 // The user may not make the text longer than the limit; a longer text set by the program stays
-// and may still be shortened.
+// and may still be shortened. The limit counts the bytes of the text as the program reads it
+// (UTF-8), so that a limited text always fits the buffer the limit was chosen for.
 class TextLimit : public QValidator {
  public:
   TextLimit(HWND handle, QLineEdit* edit) : QValidator(edit), handle_(handle) {
     connect(edit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { accepted_ = text.size(); });
+            [this](const QString& text) { accepted_ = text.toUtf8().size(); });
   }
   State validate(QString& input, int&) const override {
     Window* found = liveWindow(handle_);
     if (!found) return Acceptable;
-    bool tooLong = input.size() > found->textLimit && input.size() > accepted_;
+    const qsizetype bytes = input.toUtf8().size();
+    bool tooLong = bytes > found->textLimit && bytes > accepted_;
     return tooLong ? Invalid : Acceptable;
   }
 

@@ -67,6 +67,10 @@ QString fromText(const char* text) {
 int copyText(const std::string& text, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   int count = std::min<int>(static_cast<int>(text.size()), size - 1);
+  // A cut text ends before a character whose bytes do not all fit.
+  while (count > 0 && count < static_cast<int>(text.size()) &&
+         (static_cast<unsigned char>(text[static_cast<size_t>(count)]) & 0xC0) == 0x80)
+    --count;
   std::memcpy(buffer, text.data(), static_cast<size_t>(count));
   buffer[count] = '\0';
   return count;

@@ -100,11 +100,13 @@ void sendDestroy(HWND handle) {
     if (liveWindow(child)) sendDestroy(child);
 }
 
-void sendNcDestroyAndRemove(HWND handle) {
+// root: the window that DestroyWindow named, whose widget leaves the screen with it; the widgets
+// of the windows below it are deleted with their parent's.
+void sendNcDestroyAndRemove(HWND handle, bool root) {
   Window* found = liveWindow(handle);
   if (!found) return;
   std::vector<HWND> children = found->children;
-  for (HWND child : children) sendNcDestroyAndRemove(child);
+  for (HWND child : children) sendNcDestroyAndRemove(child, false);
   SendMessage(handle, WM_NCDESTROY, 0, 0);
   found = liveWindow(handle);
   if (!found) return;
@@ -113,10 +115,10 @@ void sendNcDestroyAndRemove(HWND handle) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
   if (found->windowClass) --found->windowClass->liveWindows;
-  QWidget* top = isTopLevelWindow(*found) ? found->frame.data() : nullptr;
+  QWidget* own = root || isTopLevelWindow(*found) ? found->frame.data() : nullptr;
   HMENU menuBar = isTopLevelWindow(*found) ? found->menu : nullptr;
   state().windows.remove(handle);
-  deleteWidget(top);  // a child's widget goes with its top-level window or its parent's below
+  deleteWidget(own);
   if (menuBar) DestroyMenu(menuBar);  // a window's menu bar goes with it
 }
 
@@ -257,7 +259,7 @@ void destroyWindowTree(HWND handle) {
   if (liveWindow(state().capture) && inSubtree(state().capture, handle)) ReleaseCapture();
   if (state().capture && !liveWindow(state().capture)) state().capture = nullptr;
   sendDestroy(handle);
-  sendNcDestroyAndRemove(handle);
+  sendNcDestroyAndRemove(handle, true);
 }
 
 }  // namespace winui

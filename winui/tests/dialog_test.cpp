@@ -218,11 +218,20 @@ TEST(Dialog, TextLimitStopsTheUserNotTheProgram) {
     QTest::keyClick(winui::qt::clientWidget(edit), Qt::Key_Backspace);
     GetDlgItemText(dialog, kName, text, sizeof text);
     EXPECT_STREQ(text, "012345678");
+    // Limits and short buffers count the bytes of the UTF-8 text and never split a character.
+    SetDlgItemText(dialog, kName, "");
+    for (QChar typed : QString::fromUtf8("\u00e4\u00f6\u00fc"))
+      QTest::sendKeyEvent(QTest::Click, winui::qt::clientWidget(edit), Qt::Key_unknown,
+                          QString(typed), Qt::NoModifier);
+    GetDlgItemText(dialog, kName, text, sizeof text);
+    EXPECT_STREQ(text, "\u00e4\u00f6");
+    EXPECT_EQ(GetDlgItemText(dialog, kName, text, 4), 2u);
+    EXPECT_STREQ(text, "\u00e4");
   });
   int changes = 0;
   for (auto& c : run.commands)
     if (c.first == kName && c.second == EN_CHANGE) ++changes;
-  EXPECT_EQ(changes, 5 + 1 + 1);  // five typed characters, one set text, one backspace
+  EXPECT_EQ(changes, 5 + 1 + 1 + 1 + 2);  // typed, set, backspace, emptied, typed
 }
 
 TEST(Dialog, EditFocusIsNotified) {

@@ -2,6 +2,7 @@
 // without erasing, extra window bytes, relations, geometry and the checks of bad handles.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "recorder.h"
@@ -30,6 +31,27 @@ TEST(Messages, CreationAndDestructionOrder) {
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(child));
+}
+
+// A destroyed child window leaves the screen at once, also while its parent lives on; its own
+// children's widgets go with it.
+TEST(Messages, DestroyedChildLeavesTheScreen) {
+  Recorder recorder;
+  HWND parent = recorder.create(kTopLevel);
+  HWND child = recorder.create(WS_CHILD | WS_VISIBLE, parent, 7);
+  HWND grandChild = recorder.create(WS_CHILD | WS_VISIBLE, child, 8);
+  ShowWindow(parent, SW_SHOW);
+  QPointer<QWidget> childWidget = winui::qt::clientWidget(child);
+  QPointer<QWidget> grandChildWidget = winui::qt::clientWidget(grandChild);
+  ASSERT_TRUE(childWidget && grandChildWidget);
+  ASSERT_TRUE(childWidget->isVisible());
+
+  ASSERT_TRUE(DestroyWindow(child));
+  processEvents();
+  EXPECT_TRUE(IsWindow(parent));
+  EXPECT_TRUE(childWidget.isNull());
+  EXPECT_TRUE(grandChildWidget.isNull());
+  DestroyWindow(parent);
 }
 
 TEST(Messages, CreateRefusedByTheProcedure) {
