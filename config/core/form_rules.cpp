@@ -43,4 +43,9 @@ void ApplyFormRules(BoardSetting& setting) {
   DeriveClockFrequencies(setting);
 }
 
+void DeriveForApply(BoardSetting& setting) {
+  DeriveSharedCutOffs(setting);
+  DeriveClockFrequencies(setting);
+}
+
 }  // namespace bellmor::config
