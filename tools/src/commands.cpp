@@ -34,8 +34,10 @@ const std::vector<Command>& Commands() {
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
        RunPrint},
       {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
-       "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
-       "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
+       "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
+       "(as the configuration form shows it; a warning names it), the internal clock\n"
+       "frequencies are worked out from the cut-offs (the lowest channel on a clock decides),\n"
+       "every cut-off is checked against its filter type's range, the setting\n"
        "is remembered in the profile and sent to the board named in the file, or to board N\n"
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"

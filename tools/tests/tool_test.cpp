@@ -205,6 +205,21 @@ TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
   EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
 }
 
+TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
+  const QString file = SettingFile("shared.bmr", [](BoardSetting& s) {
+    s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75: clock 1 at 6.75 MHz
+    s.m_fc[0] = s.m_fc[1] = 90000.0f;
+    s.m_fc[2] = 1000.0f;  // channel 2 (ratio 50) on the same clock really runs at 135 kHz
+  });
+  const ToolResult result = sandbox_.run({QStringLiteral("apply"), file});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.err.contains(QStringLiteral("channel 2 follows the cut-off")))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel. "
+                                                 "(channels 2, 3, 4, 5, 6, 7)")));
+  EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
+}
+
 TEST_F(ToolTest, ApplyReportsBoardErrorsAfterWritingTheProfile) {
   const QString file = SettingFile("board2.bmr", [](BoardSetting& s) { s.m_boardNumber = 2; });
   const ToolResult wrongBoard = sandbox_.run({QStringLiteral("apply"), file});
