@@ -44,6 +44,16 @@ TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRati
   EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);
 }
 
+TEST(FormRulesTest, ADerivedCutOffComesFromTheTextTheFormShowsNotFromAFloat) {
+  BoardSetting s = Uniform();
+  s.m_filterType[0] = s.m_filterType[1] = 6;  // 2F Bessel 33kHz, ratio 150
+  s.m_fc[0] = 33333.33f;                      // as a float 33333.33203125
+  ApplyFormRules(s);
+  // Channel 2 (ratio 50) on the same clock: 33333.33 x 3 from channel 1's box "33333.33", where
+  // three times its float would show 100000.00.
+  EXPECT_EQ(s.m_fc[2], 99999.99f);
+}
+
 TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   BoardSetting s = Uniform();
   s.m_clockSource[2] = 1;
