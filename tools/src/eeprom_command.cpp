@@ -69,9 +69,11 @@ int WriteCalibration(Arguments& arguments) {
   const Command& command = CommandNamed("eeprom");
   std::optional<int> board;
   if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  if (const int status =
-          CheckRest(command, arguments, 1 + kCalibrationByteCount, 1 + kCalibrationByteCount))
-    return status;
+  if (const int status = CheckRest(command, arguments, 1, SIZE_MAX)) return status;
+  const size_t given = arguments.Rest().size() - 1;
+  if (given != kCalibrationByteCount)
+    return UsageError(command,
+                      "write wants the sixteen bytes V0 ... V15, not " + std::to_string(given));
   CalibrationBytes bytes{};
   for (int a = 0; a < kCalibrationByteCount; ++a) {
     const std::string& word = arguments.Rest()[1 + a];

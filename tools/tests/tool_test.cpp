@@ -122,7 +122,7 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
       {{QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
       {{QStringLiteral("eeprom"), QStringLiteral("write"), QStringLiteral("1")},
        2,
-       "too few arguments"},
+       "write wants the sixteen bytes V0 ... V15, not 1"},
       {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("x")}, 2, "board"},
       {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral(" 1")}, 2, "board"},
       {{QStringLiteral("eeprom"), QStringLiteral("--json"), QStringLiteral("read")},
@@ -215,8 +215,9 @@ TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(result.err.contains(QStringLiteral("channel 2 follows the cut-off")))
       << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel. "
-                                                 "(channels 2, 3, 4, 5, 6, 7)")));
+  EXPECT_TRUE(
+      result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel. "
+                                         "(channels 2, 3, 4, 5, 6, 7)")));
   EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
 }
 
