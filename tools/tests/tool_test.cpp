@@ -463,6 +463,25 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
       << range.err.toStdString();
 }
 
+TEST_F(ToolTest, SetMakesAnOddChannelFollowOnlyWhereItsPairsListWasSet) {
+  // Pairs 1 and 2 hold odd channels unlike their even ones, as a file may.
+  const QString file = SettingFile("pairs.bmr", [](BoardSetting& s) {
+    s.m_filterType[3] = 9;
+    s.m_clockSource[3] = 2;
+    s.m_filterType[5] = 4;
+  });
+  ASSERT_EQ(sandbox_
+                .run({QStringLiteral("set"), file, QStringLiteral("channels.0.gain=10"),
+                      QStringLiteral("channels.4.filterType=2")})
+                .exitCode,
+            0);
+  BoardSetting s;
+  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  EXPECT_EQ(s.m_filterType[3], 9);  // the form leaves a pair alone until its even list changes
+  EXPECT_EQ(s.m_clockSource[3], 2);
+  EXPECT_EQ(s.m_filterType[5], 2);
+}
+
 TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
   const QString file = DefaultFile();
   QFile original(file);
