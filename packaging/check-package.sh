@@ -3,8 +3,9 @@
 #   /work/shared/tools/fresh-machine 'bash packaging/check-package.sh'
 # Builds the package (installing the build's packages), removes the build's development packages
 # again, installs the package with apt, which must then bring every library it needs, and as an
-# ordinary user creates, applies and shows a setting, draws the plots, uses the Python module and
-# builds a small C program with pkg-config that opens the simulated board.
+# ordinary user creates, applies and shows a setting, draws the plots, uses the Python module,
+# builds a small C program with pkg-config that opens the simulated board, runs the host with the
+# plug-in and starts the configuration program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
@@ -35,9 +36,20 @@ python3 -c 'import bellmor; print(bellmor.Setting().text("channels.0.gain"), bel
 mkdir -p ~/.local/share/bellmor/drives/c/test   # the folder of the clock test sweep
 bellmor plot --prefix lab
 ls -l lab-*.png lab-*.svg
+test "$(pkg-config --variable=prefix bellmor)" = /usr
 cc open_board.c $(pkg-config --cflags --libs bellmor) -o open_board
 ./open_board
 test -f /usr/share/man/man1/bellmor.1.gz
+# The host with the plug-in from the library folder: it quits with status 1 if the plug-in
+# cannot be loaded or bound, and after writing the picture otherwise.
+plugin=$(dpkg -L bellmor | grep '/bellmor/plugins/Fernhook.so$')
+QT_QPA_PLATFORM=offscreen daq-host --plugin "$plugin" --screenshot host.png
+test -s host.png
+# The configuration program has no option that ends it by itself: it must still be running
+# after a few seconds.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 Dunmore --open lab.BMR || status=$?
+test $status = 124 || { echo "Dunmore ended with status $status instead of running" >&2; exit 1; }
 echo "session of $(id -un) in $HOME done"
 SESSION
 su - lab -c 'bash session.sh'

@@ -9,11 +9,11 @@
 namespace bellmor::config {
 namespace {
 
-// The cut-off text the form writes into a derived box ("%.2f") read back as the document does.
-float AsShownWithTwoDecimals(double fc) {
+// The cut-off text the form writes into a derived box ("%.2f"), read as the form reads a box.
+double AsShownWithTwoDecimals(double fc) {
   char text[400];  // room for the largest double in fixed point
   std::snprintf(text, sizeof text, "%.2f", fc);
-  return LeadingNumberAsFloat(text);
+  return LeadingNumber(text);
 }
 
 }  // namespace
@@ -26,6 +26,11 @@ void FollowEvenChannels(BoardSetting& setting) {
 }
 
 void DeriveSharedCutOffs(BoardSetting& setting) {
+  // The form derives from the text in the earlier channel's box, not from a float: a typed
+  // cut-off as it was typed (the shortest text of its float), a derived one as shown.
+  double shown[kChannelCount];
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    shown[ch] = LeadingNumber(FrequencyText(setting.m_fc[ch]));
   for (int ch = 1; ch < kChannelCount; ++ch) {
     int j = ch - 1;
     while (j >= 0 && setting.m_clockSource[j] != setting.m_clockSource[ch]) --j;
@@ -33,12 +38,18 @@ void DeriveSharedCutOffs(BoardSetting& setting) {
     const double from = bellmor_filter_clock_ratio(setting.m_filterType[j]);
     const double to = bellmor_filter_clock_ratio(setting.m_filterType[ch]);
     if (from <= 0 || to <= 0) continue;
-    setting.m_fc[ch] = AsShownWithTwoDecimals(setting.m_fc[j] * (from / to));
+    shown[ch] = AsShownWithTwoDecimals(shown[j] * (from / to));
+    setting.m_fc[ch] = NarrowToFloat(shown[ch]);
   }
 }
 
 void ApplyFormRules(BoardSetting& setting) {
   FollowEvenChannels(setting);
+  DeriveSharedCutOffs(setting);
+  DeriveClockFrequencies(setting);
+}
+
+void DeriveForApply(BoardSetting& setting) {
   DeriveSharedCutOffs(setting);
   DeriveClockFrequencies(setting);
 }

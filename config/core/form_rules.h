@@ -25,4 +25,10 @@ void DeriveSharedCutOffs(BoardSetting& setting);
 // (DeriveClockFrequencies).
 void ApplyFormRules(BoardSetting& setting);
 
+// What the form derives from a setting it opens before Apply checks and sends it: filling its
+// boxes derives the shared cut-offs, Apply the internal clock frequencies. So the range check
+// sees the cut-offs that the shared clocks really give. The odd channels are left as they are:
+// the form copies an even channel's list to its partner only when that list is changed.
+void DeriveForApply(BoardSetting& setting);
+
 }  // namespace bellmor::config

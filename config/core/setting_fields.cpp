@@ -12,11 +12,6 @@
 namespace bellmor::config {
 namespace {
 
-const char* PacerSourceText(int index) {
-  return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
-                                                          : nullptr;
-}
-
 // A field held as a 32-bit integer: a flag, or the base of the other whole-number kinds.
 SettingField Flag(std::string name, FieldKind kind, int32_t* (*member)(BoardSetting&, int),
                   int element = 0) {
@@ -141,6 +136,11 @@ std::string ShortestFixed(float value) {
 }
 
 }  // namespace
+
+const char* PacerSourceText(int index) {
+  return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
+                                                          : nullptr;
+}
 
 const std::vector<SettingField>& SettingFields() {
   static const std::vector<SettingField> fields = MakeFields();

@@ -32,6 +32,9 @@ struct SettingField {
   int element = 0;                                    // the array element reached
 };
 
+// The pacer source list's text of an index (the first four clock sources); null outside it.
+const char* PacerSourceText(int index);
+
 // Every field, in the order of the settings file.
 const std::vector<SettingField>& SettingFields();
 

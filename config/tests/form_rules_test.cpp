@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "filter_clocks.h"
 #include "form_rules.h"
 
 namespace bellmor::config {
@@ -43,6 +44,16 @@ TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRati
   EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);
 }
 
+TEST(FormRulesTest, ADerivedCutOffComesFromTheTextTheFormShowsNotFromAFloat) {
+  BoardSetting s = Uniform();
+  s.m_filterType[0] = s.m_filterType[1] = 6;  // 2F Bessel 33kHz, ratio 150
+  s.m_fc[0] = 33333.33f;                      // as a float 33333.33203125
+  ApplyFormRules(s);
+  // Channel 2 (ratio 50) on the same clock: 33333.33 x 3 from channel 1's box "33333.33", where
+  // three times its float would show 100000.00.
+  EXPECT_EQ(s.m_fc[2], 99999.99f);
+}
+
 TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   BoardSetting s = Uniform();
   s.m_clockSource[2] = 1;
@@ -62,6 +73,19 @@ TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   EXPECT_EQ(s.m_fc[7], 6000.0f);
   EXPECT_EQ(s.m_clockFrequency[1], 150000.0f);
   EXPECT_EQ(s.m_clockFrequency[2], 100000.0f);  // unused: kept
+}
+
+TEST(FormRulesTest, ApplyDerivesTheSharedCutOffsButLeavesTheOddChannelsAlone) {
+  BoardSetting s = Uniform();
+  s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75
+  s.m_fc[0] = 90000.0f;                       // clock 1 at 6.75 MHz
+  s.m_filterType[3] = 9;                      // a pair the form shows as the file holds it
+  DeriveForApply(s);
+  // Channel 2's filter runs at 90000 x 75 / 50, whatever the file says: out of range.
+  EXPECT_EQ(s.m_fc[2], 135000.0f);
+  EXPECT_TRUE(AnyFcOutOfRange(s));
+  EXPECT_EQ(s.m_filterType[3], 9);
+  EXPECT_EQ(s.m_clockFrequency[0], 6750000.0f);
 }
 
 }  // namespace

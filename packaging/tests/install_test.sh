@@ -20,12 +20,15 @@ done
 soname=$(objdump -p "$prefix/$libdir/libBELLMOR.so.1" | awk '/SONAME/{print $2}')
 [ "$soname" = libBELLMOR.so.1 ] || fail "libBELLMOR's soname is '$soname'"
 
-# The .pc files carry the configured prefix; point pkg-config at the temporary one.
+# The .pc files name the prefix they were installed into.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+for name in bellmor lattix; do
+  [ "$(pkg-config --variable=prefix $name)" = "$prefix" ] || fail "$name.pc does not name $prefix"
+done
 export LD_LIBRARY_PATH=$prefix/$libdir
 export BELLMOR_SIM_STATE_DIR=$scratch/state
 # shellcheck disable=SC2046
-cc $cflags "$examples/open_board.c" $(pkg-config --define-prefix --cflags --libs bellmor) \
+cc $cflags "$examples/open_board.c" $(pkg-config --cflags --libs bellmor) \
   -o "$scratch/open_board"
 "$scratch/open_board" | grep -q "board 1 opened" || fail "open_board built with pkg-config failed"
 

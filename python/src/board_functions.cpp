@@ -10,6 +10,7 @@
 #include "calibration_bytes.h"
 #include "errors.h"
 #include "filter_clocks.h"
+#include "form_rules.h"
 #include "sim/frontend_view.h"
 
 namespace py = pybind11;
@@ -29,11 +30,11 @@ py::dict Result(int code) {
   return result;
 }
 
-// Applies as the tool and the form do: the clock frequencies follow from the cut-offs, every
-// cut-off is checked, then the setting is remembered and sent.
+// Applies as the tool and the form do: shared cut-offs and the clock frequencies follow from the
+// cut-offs, every cut-off is checked, then the setting is remembered and sent.
 py::dict Apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
-  config::DeriveClockFrequencies(setting);
+  config::DeriveForApply(setting);
   if (const auto range = config::OutOfRangeReport(setting)) RaiseSettingError(*range);
   bool profileStored = false;
   const int index = config::ApplyToBoard(setting, config::BellmorBoardCalls(), &profileStored);
@@ -125,7 +126,8 @@ void EepromWrite(const py::bytes& data, int board) {
 
 void DefineBoardFunctions(py::module_& module) {
   module.def("apply", &Apply, py::arg("setting"), py::arg("board") = py::none(),
-             "Programs the board with a setting as the configuration program's Apply does: the "
+             "Programs the board with a setting as the configuration program's Apply does: a "
+             "channel on an earlier channel's clock takes the cut-off that clock gives it, the "
              "clock frequencies follow from the cut-offs, the cut-offs are checked "
              "(SettingError), the setting is remembered in the profile and sent to its board, "
              "or to `board` (from 1). Returns the result's code, name and message; a board "

@@ -83,8 +83,20 @@ def test_board_failures_raise_with_their_result_code():
     assert error.value.code == -8
     assert error.value.name == "ERROR_BOARD_NUMBER_OUT_OF_RANGE"
     assert error.value.message == "ERROR BOARD NUMBER OUT OF RANGE"
-    setting["channels.5.fc"] = 100000.5
+    setting["channels.0.fc"] = 100000.5
     with pytest.raises(bellmor.SettingError, match="Fc out of range"):
+        bellmor.apply(setting)
+
+
+def test_apply_checks_the_cut_off_that_a_shared_clock_gives():
+    setting = bellmor.Setting()
+    setting["boardNumber"] = 1
+    setting["channels.*.fc"] = 100000.5    # only channel 0's counts: the others share its clock
+    setting["channels.0.fc"] = 1000
+    assert bellmor.apply(setting)["code"] == 0
+    setting["channels.0.filterType"] = setting["channels.1.filterType"] = "2F Bessel 66kHz"
+    setting["channels.0.fc"] = 90000         # clock 1 at 6.75 MHz: channel 2 runs at 135 kHz
+    with pytest.raises(bellmor.SettingError, match=r"\(channels 2, 3, 4, 5, 6, 7\)"):
         bellmor.apply(setting)
 
 

@@ -1,11 +1,14 @@
 // apply: a settings file to its board, as the configuration program's Apply does it.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <bit>
+#include <cstdint>
 #include <iostream>
 
 #include "apply.h"
 #include "board_numbers.h"
 #include "filter_clocks.h"
+#include "form_rules.h"
 #include "library_diagnostics.h"
 #include "output.h"
 #include "profile.h"
@@ -13,6 +16,21 @@
 #include "subcommands.h"
 
 namespace bellmor::tool {
+namespace {
+
+// A channel on the clock of an earlier channel runs at the cut-off that clock gives it, which the
+// range check and the profile then take in place of the file's.
+void WarnOfDerivedCutOffs(const config::BoardSetting& asFiled,
+                          const config::BoardSetting& derived) {
+  for (int ch = 0; ch < config::kChannelCount; ++ch)
+    if (std::bit_cast<uint32_t>(asFiled.m_fc[ch]) != std::bit_cast<uint32_t>(derived.m_fc[ch]))
+      std::cerr << "bellmor: warning: channel " << ch
+                << " follows the cut-off of the nearest earlier channel on its clock: "
+                << Fixed(derived.m_fc[ch], 2) << " Hz (the file holds "
+                << Fixed(asFiled.m_fc[ch], 2) << ")\n";
+}
+
+}  // namespace
 
 int RunApply(Arguments& arguments) {
   const Command& command = CommandNamed("apply");
@@ -23,7 +41,9 @@ int RunApply(Arguments& arguments) {
   config::BoardSetting setting;
   if (!LoadSettingOrReport(arguments.Rest()[0], setting)) return kFailure;
   if (board) setting.m_boardNumber = *board;
-  config::DeriveClockFrequencies(setting);
+  const config::BoardSetting asFiled = setting;
+  config::DeriveForApply(setting);
+  WarnOfDerivedCutOffs(asFiled, setting);
 
   if (const auto range = config::OutOfRangeReport(setting)) {
     if (json) {

@@ -1,6 +1,8 @@
 // calibrate: the clock calibration procedure run automatically against the simulated board's
 // frequency meter, with each range's error at 400 kHz before and after; the new bytes are stored
 // only when asked.
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <iostream>
@@ -112,6 +114,9 @@ int RunCalibrate(Arguments& arguments) {
     for (bool r2 : {false, true}) {
       const int at = 4 * clock + (r2 ? 2 : 0);
       RangeResult r{clock, r2, {}, {}};
+      // Each range takes a second or so of board transfers: tell a person at a terminal.
+      if (!json && isatty(STDERR_FILENO))
+        std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1") << "...\n";
       r.before.coarse = config::EffectiveCalibrationValue(at, bytes[at]);
       r.before.fine = config::EffectiveCalibrationValue(at + 1, bytes[at + 1]);
       const auto measured = Measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);

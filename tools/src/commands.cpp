@@ -21,12 +21,12 @@ const std::vector<Command>& Commands() {
        "bandPassMode; a \"*\" for N or K sets every channel or clock (channels.*.gain=10).\n"
        "Lists take an entry's text (any letter case) or its index; a text wins, so gain=5 is\n"
        "the gain 5. Flags take 1/0, yes/no, on/off, true/false; acCouple also AC/DC.\n"
-       "Frequencies are in Hz. Then the configuration form's rules apply: the odd channel of\n"
-       "a pair takes the filter type and clock source of the even one, a channel on the clock\n"
-       "of an earlier channel takes that channel's cut-off scaled by the filter types' clock\n"
-       "ratios, and the internal clock frequencies follow from the cut-offs (the lowest channel\n"
-       "on a clock decides). Every changed field is listed; a value the rules overrule and a\n"
-       "cut-off outside its filter type's range are warned about.\n",
+       "Frequencies are in Hz. Then the configuration form's rules apply: a pair's filter type\n"
+       "or clock source set on either channel is the even channel's for both, a channel on the\n"
+       "clock of an earlier channel takes that channel's cut-off scaled by the filter types'\n"
+       "clock ratios, and the internal clock frequencies follow from the cut-offs (the lowest\n"
+       "channel on a clock decides). Every changed field is listed; a value the rules overrule\n"
+       "and a cut-off outside its filter type's range are warned about.\n",
        RunSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
@@ -34,8 +34,10 @@ const std::vector<Command>& Commands() {
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
        RunPrint},
       {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
-       "The internal clock frequencies are worked out from the cut-offs (the lowest channel on\n"
-       "a clock decides), every cut-off is checked against its filter type's range, the setting\n"
+       "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
+       "(as the configuration form shows it; a warning names it), the internal clock\n"
+       "frequencies are worked out from the cut-offs (the lowest channel on a clock decides),\n"
+       "every cut-off is checked against its filter type's range, the setting\n"
        "is remembered in the profile and sent to the board named in the file, or to board N\n"
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"

@@ -8,6 +8,7 @@
 #include "calibration_bytes.h"
 #include "library_diagnostics.h"
 #include "output.h"
+#include "sim/bellmor/clock_model.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -17,15 +18,14 @@ using config::CalibrationBytes;
 using config::EffectiveCalibrationValue;
 using config::kCalibrationByteCount;
 
-const char* const kTestPoints[4] = {"TP16", "TP12", "TP13", "TP14"};
-
 void PrintCalibration(const CalibrationBytes& bytes) {
   TextTable table({"Clock", "Range", "Test point", "Coarse", "Fine", "Stored bytes"},
                   {false, false, false, true, true, false});
   for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
     table.AddRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
-                  kTestPoints[clock], std::to_string(EffectiveCalibrationValue(a, bytes[a])),
+                  sim::bellmor::clockTestPoint(static_cast<unsigned>(clock)),
+                  std::to_string(EffectiveCalibrationValue(a, bytes[a])),
                   std::to_string(EffectiveCalibrationValue(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
   }
@@ -69,9 +69,11 @@ int WriteCalibration(Arguments& arguments) {
   const Command& command = CommandNamed("eeprom");
   std::optional<int> board;
   if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  if (const int status =
-          CheckRest(command, arguments, 1 + kCalibrationByteCount, 1 + kCalibrationByteCount))
-    return status;
+  if (const int status = CheckRest(command, arguments, 1, SIZE_MAX)) return status;
+  const size_t given = arguments.Rest().size() - 1;
+  if (given != kCalibrationByteCount)
+    return UsageError(command,
+                      "write wants the sixteen bytes V0 ... V15, not " + std::to_string(given));
   CalibrationBytes bytes{};
   for (int a = 0; a < kCalibrationByteCount; ++a) {
     const std::string& word = arguments.Rest()[1 + a];

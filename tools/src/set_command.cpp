@@ -25,6 +25,25 @@ const char* FollowsWhat(const std::string& name) {
   return "follows the even channel of its pair";
 }
 
+// A pair's filter type or clock source: set through the even channel's list in the form.
+bool IsPairList(const config::SettingField& field) {
+  return field.kind == config::FieldKind::List &&
+         (field.name.ends_with(".filterType") || field.name.ends_with(".clockSource"));
+}
+
+// The form's rules after the fields were set: a pair list that was set (on either channel) is
+// copied from the even channel to the odd one, as the form does when an even list is changed;
+// other pairs stay as the file holds them. Then the cut-offs and clocks follow as on Apply.
+void FollowTheFormsRules(const std::set<const config::SettingField*>& assigned,
+                         config::BoardSetting& setting) {
+  for (const config::SettingField* field : assigned)
+    if (IsPairList(*field)) {
+      const int even = field->element & ~1;
+      *field->integer(setting, even + 1) = *field->integer(setting, even);
+    }
+  config::DeriveForApply(setting);
+}
+
 // Parses NAME=VALUE words; reports the first bad one as a usage error.
 int ParseAssignments(const Command& command, const std::vector<std::string>& words,
                      std::vector<Assignment>& assignments) {
@@ -59,7 +78,7 @@ int RunSet(Arguments& arguments) {
     assigned.insert(a.field);
   }
   const config::BoardSetting asAssigned = setting;
-  config::ApplyFormRules(setting);
+  FollowTheFormsRules(assigned, setting);
   if (!SaveSettingOrReport(path, setting)) return kFailure;
 
   int changes = 0;

@@ -6,6 +6,7 @@
 #include "bellmor_common.h"
 #include "filter_clocks.h"
 #include "output.h"
+#include "setting_fields.h"
 
 namespace bellmor::tool {
 namespace {
@@ -37,11 +38,6 @@ std::string Coupling(int32_t flag) {
 BoardSetting AsApplied(BoardSetting setting) {
   config::DeriveClockFrequencies(setting);
   return setting;
-}
-
-const char* PacerSourceText(int index) {
-  return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
-                                                          : nullptr;
 }
 
 // The pacer output as the configuration program shows it: the source clock's frequency divided
@@ -79,8 +75,8 @@ void PrintSetting(const BoardSetting& s, std::ostream& out) {
   double pacerHertz = 0;
   const std::string pacerOutput =
       PacerOutput(applied, pacerHertz) ? Fixed(pacerHertz, 1) + " Hz" : "-";
-  out << "\nPacer clock: source " << ListText(PacerSourceText, s.m_pacerClockSource) << ", divider "
-      << s.m_pacerClockDivider << ", output " << pacerOutput << "\n"
+  out << "\nPacer clock: source " << ListText(config::PacerSourceText, s.m_pacerClockSource)
+      << ", divider " << s.m_pacerClockDivider << ", output " << pacerOutput << "\n"
       << "Band-pass mode: " << (s.m_bandPassMode == 0 ? "off" : "on") << "\n";
 }
 
@@ -99,7 +95,7 @@ QJsonObject SettingJson(const BoardSetting& s) {
   QJsonArray clocks, appliedClocks;
   for (float frequency : s.m_clockFrequency) clocks.append(JsonFloat(frequency));
   for (float frequency : applied.m_clockFrequency) appliedClocks.append(JsonFloat(frequency));
-  QJsonObject pacer{{"source", ListJson(PacerSourceText, s.m_pacerClockSource)},
+  QJsonObject pacer{{"source", ListJson(config::PacerSourceText, s.m_pacerClockSource)},
                     {"divider", s.m_pacerClockDivider}};
   double pacerHertz = 0;
   pacer["output"] =

@@ -122,7 +122,7 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
       {{QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
       {{QStringLiteral("eeprom"), QStringLiteral("write"), QStringLiteral("1")},
        2,
-       "too few arguments"},
+       "write wants the sixteen bytes V0 ... V15, not 1"},
       {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("x")}, 2, "board"},
       {{QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral(" 1")}, 2, "board"},
       {{QStringLiteral("eeprom"), QStringLiteral("--json"), QStringLiteral("read")},
@@ -202,6 +202,22 @@ TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
       result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel.")))
       << result.err.toStdString();
   EXPECT_TRUE(result.err.contains(QStringLiteral("channel 5")));
+  EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
+}
+
+TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
+  const QString file = SettingFile("shared.bmr", [](BoardSetting& s) {
+    s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75: clock 1 at 6.75 MHz
+    s.m_fc[0] = s.m_fc[1] = 90000.0f;
+    s.m_fc[2] = 1000.0f;  // channel 2 (ratio 50) on the same clock really runs at 135 kHz
+  });
+  const ToolResult result = sandbox_.run({QStringLiteral("apply"), file});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.err.contains(QStringLiteral("channel 2 follows the cut-off")))
+      << result.err.toStdString();
+  EXPECT_TRUE(
+      result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel. "
+                                         "(channels 2, 3, 4, 5, 6, 7)")));
   EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
 }
 
@@ -445,6 +461,25 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
   EXPECT_TRUE(range.err.contains(
       QStringLiteral("ERROR: Fc out of range on at least one channel. (channels 4, 5)")))
       << range.err.toStdString();
+}
+
+TEST_F(ToolTest, SetMakesAnOddChannelFollowOnlyWhereItsPairsListWasSet) {
+  // Pairs 1 and 2 hold odd channels unlike their even ones, as a file may.
+  const QString file = SettingFile("pairs.bmr", [](BoardSetting& s) {
+    s.m_filterType[3] = 9;
+    s.m_clockSource[3] = 2;
+    s.m_filterType[5] = 4;
+  });
+  ASSERT_EQ(sandbox_
+                .run({QStringLiteral("set"), file, QStringLiteral("channels.0.gain=10"),
+                      QStringLiteral("channels.4.filterType=2")})
+                .exitCode,
+            0);
+  BoardSetting s;
+  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  EXPECT_EQ(s.m_filterType[3], 9);  // the form leaves a pair alone until its even list changes
+  EXPECT_EQ(s.m_clockSource[3], 2);
+  EXPECT_EQ(s.m_filterType[5], 2);
 }
 
 TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
