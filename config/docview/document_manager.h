@@ -25,6 +25,8 @@ class DocumentManager : public QObject {
   DocumentTemplate& Template() { return m_template; }
   RecentFileList& RecentFiles() { return m_recentFiles; }
   const QList<Document*>& Documents() const { return m_documents; }
+  // Who answers the questions and sees the messages, also the program's own messages.
+  UserPrompts& Prompts() const { return *m_prompts; }
   void SetPrompts(UserPrompts& prompts) { m_prompts = &prompts; }
 
   // A new untitled document; null when it could not be created.

@@ -144,9 +144,8 @@ void CMainFrame::CreateActions() {
   on(kFilePrintSetup, QStringLiteral("P&rint Setup..."), [this] { OnPrintSetup(); });
   on(kFilePrint, QStringLiteral("&Print...\tCtrl+P"), [this] { OnPrint(); });
   on(kFilePrintPreview, QStringLiteral("Print Pre&view"), [this] { OnPrintPreview(); });
-  onChild(kFilePrintDirect, QStringLiteral("Print Direct"), [this](CBellmorChildFrame& c) {
-    PrintSetting(m_printer, c.Document().Title(), c.View().FormSetting());
-  });
+  onChild(kFilePrintDirect, QStringLiteral("Print Direct"),
+          [this](CBellmorChildFrame& c) { PrintDocument(c); });
   on(kAppExit, QStringLiteral("E&xit"), [this] { close(); });
 
   for (int command : {kEditUndo, kEditCut, kEditCopy, kEditPaste}) {
@@ -424,8 +423,12 @@ void CMainFrame::OnPrint() {
   CBellmorChildFrame* child = ActiveChild();
   if (child == nullptr) return;
   QPrintDialog dialog(&m_printer, this);
-  if (dialog.exec() == QDialog::Accepted)
-    PrintSetting(m_printer, child->Document().Title(), child->View().FormSetting());
+  if (dialog.exec() == QDialog::Accepted) PrintDocument(*child);
+}
+
+void CMainFrame::PrintDocument(const CBellmorChildFrame& child) {
+  if (!PrintSetting(m_printer, child.Document().Title(), child.View().FormSetting()))
+    m_documents.Prompts().ShowError(QString::fromLatin1(kPrintFailedMessage));
 }
 
 void CMainFrame::OnPrintPreview() {

@@ -295,8 +295,22 @@ TEST_F(AppTest, PrintingDrawsTheSettingOnThePage) {
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(FilePath("page.pdf"));
-  PrintSetting(printer, QStringLiteral("Bellmor1"), setting);
+  EXPECT_TRUE(PrintSetting(printer, QStringLiteral("Bellmor1"), setting));
   EXPECT_GT(QFileInfo(FilePath("page.pdf")).size(), 1000);
+}
+
+TEST_F(AppTest, APrintJobThePrinterRefusesIsReported) {
+  Trigger(kFileNew);
+  QPrinter& printer = Frame().Printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(FilePath("direct.pdf"));
+  Trigger(kFilePrintDirect);
+  EXPECT_TRUE(prompts.errors.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(FilePath("direct.pdf")));
+
+  printer.setOutputFileName(FilePath("no such folder/direct.pdf"));
+  Trigger(kFilePrintDirect);
+  EXPECT_EQ(prompts.errors, QStringList{"Failed to start print job."});
 }
 
 }  // namespace
