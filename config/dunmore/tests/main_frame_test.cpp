@@ -146,6 +146,18 @@ TEST_F(AppTest, NewWindowShowsTheSameDocumentAndOnlyTheLastWindowAsksToSave) {
   EXPECT_EQ(WindowCount(), 0);
 }
 
+TEST_F(AppTest, CascadeGivesTheWindowsBackTheWholeForm) {
+  Trigger(kFileNew);
+  const QSize whole = Active()->size();
+  Trigger(kFileNew);
+  Trigger(kWindowTile);
+  Trigger(kWindowCascade);
+  for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList()) {
+    EXPECT_GE(w->width(), whole.width());
+    EXPECT_GE(w->height(), whole.height());
+  }
+}
+
 TEST_F(AppTest, ExitAsksAboutEveryModifiedDocumentAndCancelKeepsThemOpen) {
   Trigger(kFileNew);
   Active()->Document().SetModifiedFlag();
