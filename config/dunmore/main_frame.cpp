@@ -75,8 +75,11 @@ constexpr int kDocumentCommands[] = {
 constexpr int kUnhandledCommands[] = {kEditUndo, kEditCut, kEditCopy, kEditPaste, kNextPane,
                                       kPrevPane};
 
+// "&1 /path/file.BMR"; an ampersand in the path is doubled so that the menu shows it.
 QString RecentFileText(int index, const QString& path) {
-  return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(path));
+  QString shown = QDir::toNativeSeparators(path);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }
 
 QStringList DroppedFiles(const QMimeData* data) {

@@ -182,15 +182,16 @@ TEST_F(AppTest, SaveAsWritesTheFileAndTheRecentListReopensIt) {
   Trigger(kFileNew);
   Type(Active()->View(), kBoardNumberEdit, QStringLiteral("2"));
   Click(Active()->View(), kApplyButton);  // copies the form into the document
-  prompts.savePath = FilePath("first");
+  prompts.savePath = FilePath("R&D");
   Trigger(kFileSaveAs);
-  const QString saved = FilePath("first.BMR");
+  const QString saved = FilePath("R&D.BMR");
   EXPECT_EQ(QFileInfo(saved).size(), 224);
-  EXPECT_EQ(Frame().windowTitle(), "Dunmore - first.BMR");
+  EXPECT_EQ(Frame().windowTitle(), "Dunmore - R&D.BMR");
   EXPECT_FALSE(Active()->Document().IsModified());
   QAction* recent = Frame().findChild<QAction*>(QString::number(kFileMruFirst));
   ASSERT_NE(recent, nullptr);
-  EXPECT_EQ(recent->text(), "&1 " + saved);
+  // An ampersand in the path is shown, not taken as the entry's shortcut letter.
+  EXPECT_EQ(recent->text(), "&1 " + QString(saved).replace('&', "&&"));
 
   Trigger(kFileClose);
   Settle();
