@@ -298,6 +298,23 @@ TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
   EXPECT_TRUE(sent);
 }
 
+// A request is one line of tab-separated fields: a path holding a line break or a tab still names
+// its own file, not the part of it before the break.
+TEST_F(AppTest, AnOpenRequestCarriesAnyFileName) {
+  WriteFile(FilePath("two"), QByteArray(224, '\0'));
+  WriteFile(FilePath("two\nlines\t.BMR"), QByteArray(224, '\0'));
+  bool sent = false;
+  std::thread client([&] {
+    sent = SendOpenRequest(DefaultServerName(),
+                           {OpenRequest::Verb::Open, FilePath("two\nlines\t.BMR"), {}});
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowCount() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(sent);
+  ASSERT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Active()->Document().PathName(), FilePath("two\nlines\t.BMR"));
+}
+
 TEST_F(AppTest, PrintingDrawsTheSettingOnThePage) {
   Trigger(kFileNew);
   const config::BoardSetting setting = Active()->View().FormSetting();
