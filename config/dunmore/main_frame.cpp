@@ -238,7 +238,8 @@ void CMainFrame::CreateMenus() {
           &CMainFrame::ShowRecentFiles);
 }
 
-// The Window menu ends with the open windows, the active one checked; choosing one activates it.
+// The Window menu ends with the open windows, a check mark at the active one (the others show no
+// box); choosing one activates it.
 QMenu* CMainFrame::WindowMenu(QMenu* menu) {
   connect(menu, &QMenu::aboutToShow, this, [this, menu] {
     for (QAction* a : m_windowActions) menu->removeAction(a);
@@ -249,8 +250,9 @@ QMenu* CMainFrame::WindowMenu(QMenu* menu) {
     for (int i = 0; i < windows.size(); ++i) {
       QMdiSubWindow* window = windows[i];
       QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
-      action->setCheckable(true);
-      action->setChecked(window == m_mdiArea->activeSubWindow());
+      const bool active = window == m_mdiArea->activeSubWindow();
+      action->setCheckable(active);
+      action->setChecked(active);
       connect(action, &QAction::triggered, this,
               [this, window] { m_mdiArea->setActiveSubWindow(window); });
       m_windowActions << action;
