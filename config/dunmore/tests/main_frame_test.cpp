@@ -233,6 +233,28 @@ TEST_F(AppTest, FilesDroppedOnTheFrameOpen) {
   EXPECT_EQ(Frame().windowTitle(), "Dunmore - b.BMR");
 }
 
+// File managers also offer a dragged file's name as text: dropped on a box of the form, the file
+// still opens instead of its name landing in the box.
+TEST_F(AppTest, AFileDroppedOnTheFormOpens) {
+  WriteFile(FilePath("c.BMR"), QByteArray(224, '\0'));
+  Trigger(kFileNew);
+  Settle();
+  QLineEdit* box = Edit(Active()->View(), kFcEdit0);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(FilePath("c.BMR"))});
+  data.setText(FilePath("c.BMR"));
+  const QPoint at = box->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &drop);
+  EXPECT_EQ(box->text(), "1000.00");
+  EXPECT_EQ(WindowCount(), 2);
+  EXPECT_EQ(Frame().windowTitle(), "Dunmore - c.BMR");
+}
+
 TEST_F(AppTest, TheProgramHandsAFileToTheRunningOneAndIgnoresABareFileName) {
   WriteFile(FilePath("shell.BMR"), QByteArray(224, '\0'));
   QProcess client;
