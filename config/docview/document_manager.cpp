@@ -101,8 +101,11 @@ bool DocumentManager::CloseDocument(Document& document) {
 }
 
 bool DocumentManager::CloseAll() {
-  for (Document* document : m_documents)
-    if (!SaveModified(*document)) return false;
+  // The save question waits for the user while the program goes on serving requests, which may
+  // open documents: the questions go over a copy of the list. A document opened meanwhile is
+  // new and unmodified, so closing it with the others loses nothing.
+  for (Document* document : QList<Document*>(m_documents))
+    if (m_documents.contains(document) && !SaveModified(*document)) return false;
   for (Document* document : QList<Document*>(m_documents)) Discard(*document);
   return true;
 }

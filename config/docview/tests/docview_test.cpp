@@ -94,6 +94,30 @@ TEST_F(DocviewTest, SaveQuestionOnlyForModifiedDocumentsAndItsAnswers) {
   EXPECT_EQ(recent->Files(), QStringList{Path("kept.BMR")});
 }
 
+// The save question waits for the user while the program goes on serving, for example open
+// requests from the desktop, which add documents.
+class PromptsThatOpenDocuments : public ScriptedPrompts {
+ public:
+  explicit PromptsThatOpenDocuments(DocumentManager& manager) : m_manager(manager) {}
+  Answer AskSaveChanges(const QString& title) override {
+    for (int i = 0; i < 20; ++i) m_manager.NewDocument();
+    return ScriptedPrompts::AskSaveChanges(title);
+  }
+
+ private:
+  DocumentManager& m_manager;
+};
+
+TEST_F(DocviewTest, CloseAllCopesWithDocumentsOpenedWhileItAsks) {
+  PromptsThatOpenDocuments busy(*manager);
+  manager->SetPrompts(busy);
+  manager->NewDocument()->SetModifiedFlag();
+  manager->NewDocument()->SetModifiedFlag();
+  EXPECT_TRUE(manager->CloseAll());
+  EXPECT_EQ(busy.asked, (QStringList{"Bellmor1", "Bellmor2"}));
+  EXPECT_TRUE(manager->Documents().isEmpty());
+}
+
 TEST_F(DocviewTest, CloseAllAsksEachModifiedDocumentAndStopsAtCancel) {
   manager->NewDocument()->SetModifiedFlag();
   manager->NewDocument();
