@@ -27,8 +27,8 @@ clock, or is typed when no channel uses it. The divider is kept within 0..255.</
 </ul>
 <h3>Applying</h3>
 <p><b>Apply</b> sends the setting to the board and shows the outcome below the channels.
-<b>OK</b> applies and closes the window, <b>Cancel</b> closes it without sending anything. A
-cut-off beyond what its filter type allows is refused with "ERROR: Fc out of range on at least
+<b>OK</b> applies and closes the setting with all its windows, <b>Cancel</b> closes it without
+sending anything. A cut-off beyond what its filter type allows is refused with "ERROR: Fc out of range on at least
 one channel."</p>
 <h3>Keys</h3>
 <table cellspacing="6">
