@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "document.h"
@@ -70,6 +71,7 @@ class DocumentManager : public QObject {
   RecentFileList& m_recentFiles;
   UserPrompts* m_prompts;
   QList<Document*> m_documents;
+  QSet<Document*> m_asking;  // documents whose save question is on screen
 };
 
 }  // namespace bellmor::docview

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "document_manager.h"
 #include "scripted_prompts.h"
@@ -115,6 +116,39 @@ TEST_F(DocviewTest, CloseAllCopesWithDocumentsOpenedWhileItAsks) {
   manager->NewDocument()->SetModifiedFlag();
   EXPECT_TRUE(manager->CloseAll());
   EXPECT_EQ(busy.asked, (QStringList{"Bellmor1", "Bellmor2"}));
+  EXPECT_TRUE(manager->Documents().isEmpty());
+}
+
+// A second close of the same document while its question waits, as from a double click on the
+// form's OK, asks nothing more and leaves the outcome to the answer on screen.
+class PromptsThatCloseAgain : public ScriptedPrompts {
+ public:
+  explicit PromptsThatCloseAgain(DocumentManager& manager) : m_manager(manager) {}
+  Answer AskSaveChanges(const QString& title) override {
+    if (document && !m_closedAgain) {
+      m_closedAgain = true;
+      secondClose = m_manager.CloseDocument(*document);
+    }
+    return ScriptedPrompts::AskSaveChanges(title);
+  }
+  Document* document = nullptr;
+  std::optional<bool> secondClose;
+
+ private:
+  DocumentManager& m_manager;
+  bool m_closedAgain = false;
+};
+
+TEST_F(DocviewTest, ClosingADocumentAgainWhileItsQuestionWaitsAsksOnce) {
+  PromptsThatCloseAgain twice(*manager);
+  manager->SetPrompts(twice);
+  twice.document = manager->NewDocument();
+  twice.document->SetModifiedFlag();
+  QSignalSpy closing(manager.get(), &DocumentManager::DocumentClosing);
+  EXPECT_TRUE(manager->CloseDocument(*twice.document));
+  EXPECT_EQ(twice.asked, QStringList{"Bellmor1"});
+  EXPECT_EQ(twice.secondClose, false);
+  EXPECT_EQ(closing.count(), 1);
   EXPECT_TRUE(manager->Documents().isEmpty());
 }
 
