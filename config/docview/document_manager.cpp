@@ -75,8 +75,14 @@ bool DocumentManager::SaveAs(Document& document) {
 
 bool DocumentManager::SaveModified(Document& document) {
   if (!document.IsModified()) return true;
+  // The question waits for the user while the program goes on serving; a second close of the
+  // same document meanwhile (a double click on OK) asks nothing and leaves it to the answer.
+  if (m_asking.contains(&document)) return false;
   const QString name = document.PathName().isEmpty() ? document.Title() : document.PathName();
-  switch (m_prompts->AskSaveChanges(name)) {
+  m_asking.insert(&document);
+  const UserPrompts::Answer answer = m_prompts->AskSaveChanges(name);
+  m_asking.remove(&document);
+  switch (answer) {
     case UserPrompts::Answer::Yes:
       return Save(document);
     case UserPrompts::Answer::No:
@@ -101,8 +107,11 @@ bool DocumentManager::CloseDocument(Document& document) {
 }
 
 bool DocumentManager::CloseAll() {
-  for (Document* document : m_documents)
-    if (!SaveModified(*document)) return false;
+  // The save question waits for the user while the program goes on serving requests, which may
+  // open documents: the questions go over a copy of the list. A document opened meanwhile is
+  // new and unmodified, so closing it with the others loses nothing.
+  for (Document* document : QList<Document*>(m_documents))
+    if (m_documents.contains(document) && !SaveModified(*document)) return false;
   for (Document* document : QList<Document*>(m_documents)) Discard(*document);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "document.h"
@@ -25,6 +26,8 @@ class DocumentManager : public QObject {
   DocumentTemplate& Template() { return m_template; }
   RecentFileList& RecentFiles() { return m_recentFiles; }
   const QList<Document*>& Documents() const { return m_documents; }
+  // Who answers the questions and sees the messages, also the program's own messages.
+  UserPrompts& Prompts() const { return *m_prompts; }
   void SetPrompts(UserPrompts& prompts) { m_prompts = &prompts; }
 
   // A new untitled document; null when it could not be created.
@@ -68,6 +71,7 @@ class DocumentManager : public QObject {
   RecentFileList& m_recentFiles;
   UserPrompts* m_prompts;
   QList<Document*> m_documents;
+  QSet<Document*> m_asking;  // documents whose save question is on screen
 };
 
 }  // namespace bellmor::docview

@@ -1,6 +1,7 @@
 #include "about_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -26,8 +27,8 @@ clock, or is typed when no channel uses it. The divider is kept within 0..255.</
 </ul>
 <h3>Applying</h3>
 <p><b>Apply</b> sends the setting to the board and shows the outcome below the channels.
-<b>OK</b> applies and closes the window, <b>Cancel</b> closes it without sending anything. A
-cut-off beyond what its filter type allows is refused with "ERROR: Fc out of range on at least
+<b>OK</b> applies and closes the setting with all its windows, <b>Cancel</b> closes it without
+sending anything. A cut-off beyond what its filter type allows is refused with "ERROR: Fc out of range on at least
 one channel."</p>
 <h3>Keys</h3>
 <table cellspacing="6">
@@ -41,18 +42,21 @@ calibration dialog then shows what a meter at the test point would read.</p>)";
 
 }  // namespace
 
+// The icon at the left, the name and copyright beside it, OK at the right.
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("100"));
   setWindowTitle(QStringLiteral("About Dunmore"));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QGridLayout(this);
+  layout->setHorizontalSpacing(16);
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
-  layout->addWidget(icon);
-  layout->addWidget(new QLabel(QStringLiteral("Dunmore Version 1.0"), this));
-  layout->addWidget(new QLabel(QStringLiteral("Copyright (C) 2026 Hartwell"), this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+  layout->addWidget(new QLabel(QStringLiteral("Dunmore Version 1.0"), this), 0, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Copyright (C) 2026 Hartwell"), this), 1, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Vertical, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  layout->addWidget(buttons);
+  layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent) {

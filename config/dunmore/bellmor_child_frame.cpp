@@ -18,7 +18,8 @@ CBellmorChildFrame::CBellmorChildFrame(CBellmorDoc& document, docview::DocumentM
   scroller->setWidget(m_view);
   setWidget(scroller);
   const DialogUnits units(TemplateFont(font()));
-  resize(units.Scaled(QSize(kInitialWidth, kInitialHeight), kDrawnBaseX, kDrawnBaseY));
+  m_wholeForm = units.Scaled(QSize(kInitialWidth, kInitialHeight), kDrawnBaseX, kDrawnBaseY);
+  resize(m_wholeForm);
   document.AddView();
   m_view->OnInitialUpdate();
 }

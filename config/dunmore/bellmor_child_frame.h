@@ -32,6 +32,9 @@ class CBellmorChildFrame : public QMdiSubWindow {
   // Closes the window without the save question: its document is closing.
   void CloseWithDocument();
 
+  // The initial size, which shows the whole form; Cascade gives each window this size.
+  QSize sizeHint() const override { return m_wholeForm; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -40,6 +43,7 @@ class CBellmorChildFrame : public QMdiSubWindow {
   // Guarded: the document may end before the window is deleted.
   QPointer<CBellmorDoc> m_document;
   CBellmorView* m_view;
+  QSize m_wholeForm;
   bool m_documentClosing = false;
 };
 

@@ -82,6 +82,8 @@ void CBellmorView::CreateControls() {
   const auto edit = [&](int id, QRect rect, Qt::Alignment align = Qt::AlignLeft) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::number(id));
+    // A file dragged onto the form goes on to the main frame, which opens it.
+    e->setAcceptDrops(false);
     e->setAlignment(align | Qt::AlignVCenter);
     e->setGeometry(rect);
     return e;

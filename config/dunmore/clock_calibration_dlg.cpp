@@ -97,7 +97,6 @@ void CClockCalibrationDlg::CreateControls() {
     const int y = 20 + row * 18;
     auto* button = new QPushButton(QString::fromLatin1(r.name), this);
     button->setObjectName(QString::number(r.button));
-    button->setAutoDefault(false);
     button->setGeometry(du.Rect(7, y, 56, 14));
     connect(button, &QPushButton::clicked, this, [this, row] { OnCalibrate(row); });
     label(QString::fromLatin1(r.testPoint), du.Rect(66, y, 34, 14), Qt::AlignHCenter);
@@ -121,6 +120,8 @@ void CClockCalibrationDlg::CreateControls() {
   m_meterLine = label(QString(), du.Rect(258, 172, 138, 10));
   m_meterLine->setObjectName(QStringLiteral("meter"));
 
+  // OK is the default button; the push buttons keep their automatic default, so Return on a
+  // focused Calibrate or Cancel button presses that button instead of storing with OK.
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);
@@ -128,7 +129,6 @@ void CClockCalibrationDlg::CreateControls() {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
   cancel->setGeometry(du.Rect(206, 208, 50, 14));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -61,21 +61,23 @@ bool CDunmoreApp::HandleRequest(const OpenRequest& request) {
 bool CDunmoreApp::PrintFile(const QString& path, const QString& printerName) {
   CBellmorDoc document;
   QString message;
+  docview::UserPrompts& prompts = m_documents->Prompts();
   if (!document.OnOpenDocument(path, &message)) {
-    m_dialogPrompts->ShowError(message);
+    prompts.ShowError(message);
     return false;
   }
   const QPrinterInfo info =
       printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
   if (info.isNull()) {
-    m_dialogPrompts->ShowError(printerName.isEmpty()
-                                   ? QStringLiteral("No printer is set up.")
-                                   : QStringLiteral("The printer %1 was not found.").arg(printerName));
+    prompts.ShowError(printerName.isEmpty()
+                          ? QStringLiteral("No printer is set up.")
+                          : QStringLiteral("The printer %1 was not found.").arg(printerName));
     return false;
   }
   QPrinter printer(info);
-  PrintSetting(printer, document.Title(), document);
-  return true;
+  if (PrintSetting(printer, document.Title(), document)) return true;
+  prompts.ShowError(QString::fromLatin1(kPrintFailedMessage));
+  return false;
 }
 
 }  // namespace bellmor::dunmore

@@ -75,8 +75,11 @@ constexpr int kDocumentCommands[] = {
 constexpr int kUnhandledCommands[] = {kEditUndo, kEditCut, kEditCopy, kEditPaste, kNextPane,
                                       kPrevPane};
 
+// "&1 /path/file.BMR"; an ampersand in the path is doubled so that the menu shows it.
 QString RecentFileText(int index, const QString& path) {
-  return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(path));
+  QString shown = QDir::toNativeSeparators(path);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }
 
 QStringList DroppedFiles(const QMimeData* data) {
@@ -144,9 +147,8 @@ void CMainFrame::CreateActions() {
   on(kFilePrintSetup, QStringLiteral("P&rint Setup..."), [this] { OnPrintSetup(); });
   on(kFilePrint, QStringLiteral("&Print...\tCtrl+P"), [this] { OnPrint(); });
   on(kFilePrintPreview, QStringLiteral("Print Pre&view"), [this] { OnPrintPreview(); });
-  onChild(kFilePrintDirect, QStringLiteral("Print Direct"), [this](CBellmorChildFrame& c) {
-    PrintSetting(m_printer, c.Document().Title(), c.View().FormSetting());
-  });
+  onChild(kFilePrintDirect, QStringLiteral("Print Direct"),
+          [this](CBellmorChildFrame& c) { PrintDocument(c); });
   on(kAppExit, QStringLiteral("E&xit"), [this] { close(); });
 
   for (int command : {kEditUndo, kEditCut, kEditCopy, kEditPaste}) {
@@ -236,7 +238,8 @@ void CMainFrame::CreateMenus() {
           &CMainFrame::ShowRecentFiles);
 }
 
-// The Window menu ends with the open windows, the active one checked; choosing one activates it.
+// The Window menu ends with the open windows, a check mark at the active one (the others show no
+// box); choosing one activates it.
 QMenu* CMainFrame::WindowMenu(QMenu* menu) {
   connect(menu, &QMenu::aboutToShow, this, [this, menu] {
     for (QAction* a : m_windowActions) menu->removeAction(a);
@@ -247,8 +250,9 @@ QMenu* CMainFrame::WindowMenu(QMenu* menu) {
     for (int i = 0; i < windows.size(); ++i) {
       QMdiSubWindow* window = windows[i];
       QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
-      action->setCheckable(true);
-      action->setChecked(window == m_mdiArea->activeSubWindow());
+      const bool active = window == m_mdiArea->activeSubWindow();
+      action->setCheckable(active);
+      action->setChecked(active);
       connect(action, &QAction::triggered, this,
               [this, window] { m_mdiArea->setActiveSubWindow(window); });
       m_windowActions << action;
@@ -424,8 +428,12 @@ void CMainFrame::OnPrint() {
   CBellmorChildFrame* child = ActiveChild();
   if (child == nullptr) return;
   QPrintDialog dialog(&m_printer, this);
-  if (dialog.exec() == QDialog::Accepted)
-    PrintSetting(m_printer, child->Document().Title(), child->View().FormSetting());
+  if (dialog.exec() == QDialog::Accepted) PrintDocument(*child);
+}
+
+void CMainFrame::PrintDocument(const CBellmorChildFrame& child) {
+  if (!PrintSetting(m_printer, child.Document().Title(), child.View().FormSetting()))
+    m_documents.Prompts().ShowError(QString::fromLatin1(kPrintFailedMessage));
 }
 
 void CMainFrame::OnPrintPreview() {

@@ -31,6 +31,8 @@ class CMainFrame : public QMainWindow {
   // The action of a command number; null for a number the program does not know.
   QAction* Action(int command) const { return m_actions.value(command); }
   QMdiArea* MdiArea() const { return m_mdiArea; }
+  // The printer of Print, Print Direct and Print Preview, as Print Setup left it.
+  QPrinter& Printer() const { return m_printer; }
   // The active board settings window; null when there is none.
   CBellmorChildFrame* ActiveChild() const;
   QList<CBellmorChildFrame*> ChildFrames() const;
@@ -64,6 +66,7 @@ class CMainFrame : public QMainWindow {
 
   CBellmorView* ActiveView() const;
   void OnPrint();
+  void PrintDocument(const CBellmorChildFrame& child);
   void OnPrintPreview();
   void OnPrintSetup();
 

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace bellmor::dunmore {
 namespace {
@@ -17,6 +18,8 @@ const QString kOpen = QStringLiteral("open");
 const QString kPrint = QStringLiteral("print");
 const QString kPrintTo = QStringLiteral("printto");
 
+// A request is one line of tab-separated fields; each field is percent-encoded, so that a file
+// name holding a tab or a line break stays one field of one line.
 QByteArray Encode(const OpenRequest& request) {
   QStringList fields;
   switch (request.verb) {
@@ -30,11 +33,14 @@ QByteArray Encode(const OpenRequest& request) {
       fields << kPrintTo << request.path << request.printer;
       break;
   }
-  return fields.join(QLatin1Char('\t')).toUtf8() + '\n';
+  QByteArrayList encoded;
+  for (const QString& field : fields) encoded << QUrl::toPercentEncoding(field);
+  return encoded.join('\t') + '\n';
 }
 
 std::optional<OpenRequest> Decode(const QByteArray& line) {
-  const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+  QStringList fields;
+  for (const QByteArray& field : line.split('\t')) fields << QUrl::fromPercentEncoding(field);
   OpenRequest request;
   if (fields.size() == 2 && fields[0] == kOpen) {
     request.verb = OpenRequest::Verb::Open;

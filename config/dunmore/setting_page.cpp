@@ -78,11 +78,12 @@ void PaintSettingPage(QPainter& painter, const QRect& page, const QString& title
   }
 }
 
-void PrintSetting(QPrinter& printer, const QString& title, const config::BoardSetting& setting) {
+bool PrintSetting(QPrinter& printer, const QString& title, const config::BoardSetting& setting) {
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return false;
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
   PaintSettingPage(painter, page, title, setting);
+  return painter.end();
 }
 
 }  // namespace bellmor::dunmore

@@ -18,7 +18,10 @@ QStringList SettingPageLines(const QString& title, const config::BoardSetting& s
 void PaintSettingPage(QPainter& painter, const QRect& page, const QString& title,
                       const config::BoardSetting& setting);
 
-// Prints the page on `printer` as it is set up.
-void PrintSetting(QPrinter& printer, const QString& title, const config::BoardSetting& setting);
+// The message for a print job that the printer would not start.
+inline constexpr const char* kPrintFailedMessage = "Failed to start print job.";
+
+// Prints the page on `printer` as it is set up; false when the printer cannot start the job.
+bool PrintSetting(QPrinter& printer, const QString& title, const config::BoardSetting& setting);
 
 }  // namespace bellmor::dunmore

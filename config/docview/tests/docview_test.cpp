@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "document_manager.h"
 #include "scripted_prompts.h"
@@ -92,6 +93,63 @@ TEST_F(DocviewTest, SaveQuestionOnlyForModifiedDocumentsAndItsAnswers) {
   EXPECT_EQ(closing.count(), 1);
   EXPECT_TRUE(QFile::exists(Path("kept.BMR")));
   EXPECT_EQ(recent->Files(), QStringList{Path("kept.BMR")});
+}
+
+// The save question waits for the user while the program goes on serving, for example open
+// requests from the desktop, which add documents.
+class PromptsThatOpenDocuments : public ScriptedPrompts {
+ public:
+  explicit PromptsThatOpenDocuments(DocumentManager& manager) : m_manager(manager) {}
+  Answer AskSaveChanges(const QString& title) override {
+    for (int i = 0; i < 20; ++i) m_manager.NewDocument();
+    return ScriptedPrompts::AskSaveChanges(title);
+  }
+
+ private:
+  DocumentManager& m_manager;
+};
+
+TEST_F(DocviewTest, CloseAllCopesWithDocumentsOpenedWhileItAsks) {
+  PromptsThatOpenDocuments busy(*manager);
+  manager->SetPrompts(busy);
+  manager->NewDocument()->SetModifiedFlag();
+  manager->NewDocument()->SetModifiedFlag();
+  EXPECT_TRUE(manager->CloseAll());
+  EXPECT_EQ(busy.asked, (QStringList{"Bellmor1", "Bellmor2"}));
+  EXPECT_TRUE(manager->Documents().isEmpty());
+}
+
+// A second close of the same document while its question waits, as from a double click on the
+// form's OK, asks nothing more and leaves the outcome to the answer on screen.
+class PromptsThatCloseAgain : public ScriptedPrompts {
+ public:
+  explicit PromptsThatCloseAgain(DocumentManager& manager) : m_manager(manager) {}
+  Answer AskSaveChanges(const QString& title) override {
+    if (document && !m_closedAgain) {
+      m_closedAgain = true;
+      secondClose = m_manager.CloseDocument(*document);
+    }
+    return ScriptedPrompts::AskSaveChanges(title);
+  }
+  Document* document = nullptr;
+  std::optional<bool> secondClose;
+
+ private:
+  DocumentManager& m_manager;
+  bool m_closedAgain = false;
+};
+
+TEST_F(DocviewTest, ClosingADocumentAgainWhileItsQuestionWaitsAsksOnce) {
+  PromptsThatCloseAgain twice(*manager);
+  manager->SetPrompts(twice);
+  twice.document = manager->NewDocument();
+  twice.document->SetModifiedFlag();
+  QSignalSpy closing(manager.get(), &DocumentManager::DocumentClosing);
+  EXPECT_TRUE(manager->CloseDocument(*twice.document));
+  EXPECT_EQ(twice.asked, QStringList{"Bellmor1"});
+  EXPECT_EQ(twice.secondClose, false);
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_TRUE(manager->Documents().isEmpty());
 }
 
 TEST_F(DocviewTest, CloseAllAsksEachModifiedDocumentAndStopsAtCancel) {

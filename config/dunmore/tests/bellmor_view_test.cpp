@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <memory>
@@ -213,6 +214,23 @@ TEST_F(FormTest, KeyboardChoiceOfAnEvenListReachesItsPartner) {
   QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(List(form, kClockSourceList0 + 5)->currentIndex(), 1);
   EXPECT_EQ(doc->m_clockSource[5], 1);
+}
+
+TEST_F(FormTest, TheWheelChangesOnlyTheListWithTheFocus) {
+  CBellmorView& form = Open();
+  DropList* gain = List(form, kGainList0 + 2);
+  const auto roll = [&] {
+    QWheelEvent wheel(QPointF(gain->rect().center()), gain->mapToGlobal(gain->rect().center()),
+                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(gain, &wheel);
+  };
+  roll();
+  EXPECT_EQ(gain->currentIndex(), 1);
+  QApplication::setActiveWindow(&form);
+  gain->setFocus();
+  roll();
+  EXPECT_EQ(gain->currentIndex(), 2);
 }
 
 TEST(ResultText, NamesCodesOutsideTheTable) {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QToolButton>
 
 #include "arrow_pair.h"
@@ -106,6 +107,26 @@ TEST_F(CalibrationTest, CancelWritesNothing) {
   Click(*dialog, 1127);
   Click(*dialog, 2);
   EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(Recorder().CallsOf("EEPROMWrite").empty());
+}
+
+// Return presses the button that has the focus; only elsewhere does it mean OK, which stores.
+TEST_F(CalibrationTest, ReturnOnAFocusedButtonPressesThatButtonAndNotOk) {
+  const auto dialog = OpenDialog();
+  QApplication::setActiveWindow(dialog.get());
+  const auto pressReturnOn = [&](int id) {
+    QPushButton* button = Find<QPushButton>(*dialog, id);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+  };
+  Recorder().calls.clear();
+  pressReturnOn(1131);  // "Clock 2 R2"
+  EXPECT_EQ(Recorder().CallsOf("CalibrateClockRx"),
+            (std::vector<std::string>{"CalibrateClockRx(1,0,128,0)"}));
+  EXPECT_TRUE(dialog->isVisible());
+  pressReturnOn(2);  // Cancel
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_TRUE(Recorder().CallsOf("EEPROMWrite").empty());
 }
 

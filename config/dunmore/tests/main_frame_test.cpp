@@ -146,6 +146,18 @@ TEST_F(AppTest, NewWindowShowsTheSameDocumentAndOnlyTheLastWindowAsksToSave) {
   EXPECT_EQ(WindowCount(), 0);
 }
 
+TEST_F(AppTest, CascadeGivesTheWindowsBackTheWholeForm) {
+  Trigger(kFileNew);
+  const QSize whole = Active()->size();
+  Trigger(kFileNew);
+  Trigger(kWindowTile);
+  Trigger(kWindowCascade);
+  for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList()) {
+    EXPECT_GE(w->width(), whole.width());
+    EXPECT_GE(w->height(), whole.height());
+  }
+}
+
 TEST_F(AppTest, ExitAsksAboutEveryModifiedDocumentAndCancelKeepsThemOpen) {
   Trigger(kFileNew);
   Active()->Document().SetModifiedFlag();
@@ -170,15 +182,16 @@ TEST_F(AppTest, SaveAsWritesTheFileAndTheRecentListReopensIt) {
   Trigger(kFileNew);
   Type(Active()->View(), kBoardNumberEdit, QStringLiteral("2"));
   Click(Active()->View(), kApplyButton);  // copies the form into the document
-  prompts.savePath = FilePath("first");
+  prompts.savePath = FilePath("R&D");
   Trigger(kFileSaveAs);
-  const QString saved = FilePath("first.BMR");
+  const QString saved = FilePath("R&D.BMR");
   EXPECT_EQ(QFileInfo(saved).size(), 224);
-  EXPECT_EQ(Frame().windowTitle(), "Dunmore - first.BMR");
+  EXPECT_EQ(Frame().windowTitle(), "Dunmore - R&D.BMR");
   EXPECT_FALSE(Active()->Document().IsModified());
   QAction* recent = Frame().findChild<QAction*>(QString::number(kFileMruFirst));
   ASSERT_NE(recent, nullptr);
-  EXPECT_EQ(recent->text(), "&1 " + saved);
+  // An ampersand in the path is shown, not taken as the entry's shortcut letter.
+  EXPECT_EQ(recent->text(), "&1 " + QString(saved).replace('&', "&&"));
 
   Trigger(kFileClose);
   Settle();
@@ -218,6 +231,28 @@ TEST_F(AppTest, FilesDroppedOnTheFrameOpen) {
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(",").toStdString();
   EXPECT_EQ(WindowCount(), 2);
   EXPECT_EQ(Frame().windowTitle(), "Dunmore - b.BMR");
+}
+
+// File managers also offer a dragged file's name as text: dropped on a box of the form, the file
+// still opens instead of its name landing in the box.
+TEST_F(AppTest, AFileDroppedOnTheFormOpens) {
+  WriteFile(FilePath("c.BMR"), QByteArray(224, '\0'));
+  Trigger(kFileNew);
+  Settle();
+  QLineEdit* box = Edit(Active()->View(), kFcEdit0);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(FilePath("c.BMR"))});
+  data.setText(FilePath("c.BMR"));
+  const QPoint at = box->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &drop);
+  EXPECT_EQ(box->text(), "1000.00");
+  EXPECT_EQ(WindowCount(), 2);
+  EXPECT_EQ(Frame().windowTitle(), "Dunmore - c.BMR");
 }
 
 TEST_F(AppTest, TheProgramHandsAFileToTheRunningOneAndIgnoresABareFileName) {
@@ -285,6 +320,23 @@ TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
   EXPECT_TRUE(sent);
 }
 
+// A request is one line of tab-separated fields: a path holding a line break or a tab still names
+// its own file, not the part of it before the break.
+TEST_F(AppTest, AnOpenRequestCarriesAnyFileName) {
+  WriteFile(FilePath("two"), QByteArray(224, '\0'));
+  WriteFile(FilePath("two\nlines\t.BMR"), QByteArray(224, '\0'));
+  bool sent = false;
+  std::thread client([&] {
+    sent = SendOpenRequest(DefaultServerName(),
+                           {OpenRequest::Verb::Open, FilePath("two\nlines\t.BMR"), {}});
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowCount() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(sent);
+  ASSERT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Active()->Document().PathName(), FilePath("two\nlines\t.BMR"));
+}
+
 TEST_F(AppTest, PrintingDrawsTheSettingOnThePage) {
   Trigger(kFileNew);
   const config::BoardSetting setting = Active()->View().FormSetting();
@@ -295,8 +347,22 @@ TEST_F(AppTest, PrintingDrawsTheSettingOnThePage) {
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(FilePath("page.pdf"));
-  PrintSetting(printer, QStringLiteral("Bellmor1"), setting);
+  EXPECT_TRUE(PrintSetting(printer, QStringLiteral("Bellmor1"), setting));
   EXPECT_GT(QFileInfo(FilePath("page.pdf")).size(), 1000);
+}
+
+TEST_F(AppTest, APrintJobThePrinterRefusesIsReported) {
+  Trigger(kFileNew);
+  QPrinter& printer = Frame().Printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(FilePath("direct.pdf"));
+  Trigger(kFilePrintDirect);
+  EXPECT_TRUE(prompts.errors.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(FilePath("direct.pdf")));
+
+  printer.setOutputFileName(FilePath("no such folder/direct.pdf"));
+  Trigger(kFilePrintDirect);
+  EXPECT_EQ(prompts.errors, QStringList{"Failed to start print job."});
 }
 
 }  // namespace
