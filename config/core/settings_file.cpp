@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -100,8 +101,22 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::str
     if (reason) *reason = std::strerror(errno);
     return FileStatus::OpenFailed;
   };
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe or device given as a settings file cannot stall the program;
+  // only a regular file is read.
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return openFailed();
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return openFailed();
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(fd);
+    if (reason) *reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return FileStatus::OpenFailed;
+  }
   SettingsImage image{};
   const size_t got = ReadUpTo(fd, image.data(), image.size());
   const int error = errno;

@@ -161,6 +161,11 @@ TEST_F(SettingsFileTest, SaveReplacesTheFileBehindALinkAndNothingButRegularFiles
   EXPECT_EQ(SaveSettingsFile(Path("pipe.bmr"), changed, &reason), FileStatus::SaveFailed);
   EXPECT_EQ(reason, "not a regular file");
   EXPECT_FALSE(QFileInfo(Path("pipe.bmr")).isFile());
+  // Loading it neither waits for a writer nor reads it.
+  BoardSetting loaded = changed;
+  EXPECT_EQ(LoadSettingsFile(Path("pipe.bmr"), loaded, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_EQ(EncodeSettings(loaded), image);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::System | QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("link.bmr"), QStringLiteral("pipe.bmr"),
                          QStringLiteral("real.bmr")}));
