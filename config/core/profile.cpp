@@ -1,17 +1,11 @@
 #include "profile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QSettings>
 #include <QString>
-#include <chrono>
-#include <thread>
 
 #include "number_text.h"
+#include "platform/lock_files.h"
 
 namespace bellmor::config {
 namespace {
@@ -25,39 +19,6 @@ constexpr const char* kFcDefault = "1000.0";
 
 QSettings OpenProfile() {
   return QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
-}
-
-// A writer of the profile creates "<profile>.lock" and flocks it at once, then writes its process
-// id into it; it removes the file when done. A lock file that nobody has flocked was left by a
-// writer that is gone (killed while it held the lock), and while it is empty its holder cannot be
-// told from its contents, so the next writer would wait out the stale-lock timeout. An empty file
-// gets one short second look, as a live writer may be between creating and flocking it.
-constexpr auto kSecondLook = std::chrono::milliseconds(100);
-
-// True when the open lock file is flocked by nobody else, taking the flock if so.
-bool TakeUnheldLock(int fd) {
-  return flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-// Removes the profile's lock file when its holder is gone; a held lock is left alone.
-void ClearAbandonedLock(const QString& lockFile) {
-  const QByteArray name = QFile::encodeName(lockFile);
-  const int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat opened {};
-  bool abandoned = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && TakeUnheldLock(fd);
-  if (abandoned && opened.st_size == 0) {
-    flock(fd, LOCK_UN);
-    std::this_thread::sleep_for(kSecondLook);
-    abandoned = fstat(fd, &opened) == 0 && opened.st_size == 0 && TakeUnheldLock(fd);
-  }
-  // Unlinked under the flock, and only while the path still names the file that was looked at.
-  struct stat named {};
-  if (abandoned && lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-      opened.st_ino == named.st_ino) {
-    unlink(name.constData());
-  }
-  close(fd);
 }
 
 QString IndexedKey(const char* name, int index) {
@@ -114,7 +75,8 @@ bool WriteProfile(const BoardSetting& setting) {
         profile.setValue(key, QString::fromStdString(FrequencyText(member)));
       });
   profile.endGroup();
-  ClearAbandonedLock(profile.fileName() + QStringLiteral(".lock"));
+  // A writer killed while it held the profile's lock must not stall this write.
+  platform::RemoveAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
   profile.sync();
   return profile.status() == QSettings::NoError;
 }

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "profile_sync.h"
+
 namespace bellmor::docview {
 namespace {
 
@@ -48,7 +50,7 @@ void RecentFileList::Store() const {
   profile.beginGroup(kSection);
   for (int i = 0; i < m_files.size(); ++i) profile.setValue(EntryName(i), m_files[i]);
   profile.endGroup();
-  profile.sync();
+  SyncProfile(profile);
 }
 
 }  // namespace bellmor::docview

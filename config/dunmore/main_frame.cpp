@@ -27,6 +27,7 @@
 #include "command_strings.h"
 #include "control_ids.h"
 #include "lock_keys.h"
+#include "profile_sync.h"
 #include "program_icon.h"
 #include "setting_page.h"
 
@@ -451,9 +452,11 @@ void CMainFrame::OnPrintPreview() {
   if (pages && profile.value(pagesKey, 1).toInt() == 2)
     pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   preview.exec();
-  if (pages)
+  if (pages) {
     profile.setValue(pagesKey,
                      pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
+    docview::SyncProfile(profile);
+  }
 }
 
 void CMainFrame::OnPrintSetup() {

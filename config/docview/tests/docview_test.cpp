@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -195,6 +199,20 @@ TEST_F(DocviewTest, RecentListKeepsTenNewestFirstInTheProfile) {
   EXPECT_EQ(profile.value("Recent File List/File10").toString(), recent->Files().last());
   EXPECT_FALSE(profile.contains("Recent File List/File11"));
   EXPECT_EQ(RecentFileList(10).Files(), recent->Files());
+}
+
+TEST_F(DocviewTest, RecentListIsStoredAtOnceOverALockLeftByAKilledWriter) {
+  const QString lock = QSettings().fileName() + QStringLiteral(".lock");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+  QFile abandoned(lock);
+  ASSERT_TRUE(abandoned.open(QIODevice::WriteOnly));  // empty and flocked by nobody
+  abandoned.close();
+  QElapsedTimer timer;
+  timer.start();
+  recent->Add(Path("after-a-kill.BMR"));
+  EXPECT_LT(timer.elapsed(), 5000) << "waited out the stale-lock timeout";
+  EXPECT_EQ(QSettings().value("Recent File List/File1").toString(), Path("after-a-kill.BMR"));
+  EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST_F(DocviewTest, WindowCountDecidesWhenClosingAsksAndEndsTheDocument) {

@@ -1,0 +1,15 @@
+#include "profile_sync.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include "platform/lock_files.h"
+
+namespace bellmor::docview {
+
+void SyncProfile(QSettings& profile) {
+  platform::RemoveAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
+  profile.sync();
+}
+
+}  // namespace bellmor::docview
