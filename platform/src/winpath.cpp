@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -46,7 +47,13 @@ FILE* openNative(const std::string& path, const char* mode) {
   }
   std::string reason;
   const int fd = platform::OpenFileForWriting(path, mode[0] == 'a', &reason);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    // The caller sees only a null file, as from fopen: say why, where a person can read it.
+    const int error = errno;
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), reason.c_str());
+    errno = error;
+    return nullptr;
+  }
   FILE* file = fdopen(fd, mode);
   if (file == nullptr) close(fd);
   return file;
