@@ -101,9 +101,9 @@ std::optional<Target> openParent(int base, const std::string& path, std::string*
 }
 
 // Resolves `path` to its folder and the name of a file that is not a link, following links of
-// the last component under the protected-symlink rule; relative link targets start at the link's
-// folder.
-std::optional<Target> resolve(std::string path, std::string* reason) {
+// the last component under the protected-symlink rule (or refusing them all when `followLinks` is
+// false); relative link targets start at the link's folder.
+std::optional<Target> resolve(std::string path, bool followLinks, std::string* reason) {
   Descriptor base;
   for (int followed = 0;; ++followed) {
     std::optional<Target> target = openParent(base ? base.get() : AT_FDCWD, path, reason);
@@ -122,6 +122,10 @@ std::optional<Target> resolve(std::string path, std::string* reason) {
     struct stat folderStatus {};
     if (fstat(folder, &folderStatus) != 0) {
       failWithErrno(reason);
+      return std::nullopt;
+    }
+    if (!followLinks) {
+      fail(reason, "a symbolic link, which is not followed here");
       return std::nullopt;
     }
     if (!mayFollowLink(status, folderStatus)) {
@@ -273,7 +277,7 @@ void syncFolder(int folder) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const WriteOptions& options, std::string* reason) {
-  std::optional<Target> target = resolve(path, reason);
+  std::optional<Target> target = resolve(path, options.followLinks, reason);
   if (!target) return false;
   if (target->existing && !S_ISREG(target->existing->st_mode)) {
     return fail(reason,
@@ -303,7 +307,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 }
 
 int OpenFileForWriting(const std::string& path, bool append, std::string* reason) {
-  std::optional<Target> target = resolve(path, reason);
+  std::optional<Target> target = resolve(path, true, reason);
   if (!target) return -1;
   if (target->existing && S_ISDIR(target->existing->st_mode)) {
     fail(reason, std::strerror(EISDIR));

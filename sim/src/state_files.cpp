@@ -23,7 +23,10 @@ bool writeStateFile(const std::filesystem::path& path, const std::string& text,
                     platform::Durability durability, std::string* error) {
   constexpr mode_t kPrivateFile = 0600;
   std::string reason;
-  if (platform::WriteFileAtomically(path.string(), text, {durability, kPrivateFile}, &reason)) {
+  // The state folder is private: none of its files is a link, so a link found there was planted
+  // while the folder was open to others and is never followed.
+  const platform::WriteOptions options{durability, kPrivateFile, /*followLinks=*/false};
+  if (platform::WriteFileAtomically(path.string(), text, options, &reason)) {
     return true;
   }
   *error = "cannot write " + path.string() + ": " + reason;
@@ -31,9 +34,13 @@ bool writeStateFile(const std::filesystem::path& path, const std::string& text,
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+    if (errno == ELOOP) {
+      *error = "cannot read " + path.string() + ": a symbolic link, which is not followed here";
+    } else if (errno != ENOENT) {
+      *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+    }
     return std::nullopt;
   }
   // Read with plain system calls: a folder or an unreadable file in the state folder is an error

@@ -103,6 +103,33 @@ TEST_F(StateFolderSafetyTest, PipesInPlaceOfFilesAreRefusedWithoutWaiting) {
   EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
 }
 
+// A link in the user's own state folder was planted while the folder was open to others (it is
+// made private, which would let the protected-symlink rule pass it): it is never followed.
+TEST_F(StateFolderSafetyTest, LinksInTheStateFolderAreNeitherWrittenThroughNorRead) {
+  sim::Machine::openStateFolder(folder);
+  const fs::path secret = base / "private.txt";
+  std::ofstream(secret) << "private";
+  for (const char* name : {"machine.txt", "card-0-10-0.state"}) {
+    fs::remove(folder / name);
+    fs::create_symlink(secret, folder / name);
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(sim::Machine::openStateFolder(folder)->usable());
+  std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("not followed"), std::string::npos) << message;
+
+  std::string error;
+  const std::string saved = std::getenv("BELLMOR_SIM_STATE_DIR");
+  setenv("BELLMOR_SIM_STATE_DIR", folder.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  const bool reset = sim::resetDefaultMachine(&error);
+  message = ::testing::internal::GetCapturedStderr();
+  setenv("BELLMOR_SIM_STATE_DIR", saved.c_str(), 1);
+  EXPECT_FALSE(reset);
+  EXPECT_NE((error + message).find("not followed"), std::string::npos) << error << message;
+  EXPECT_EQ(contents(secret), "private");
+}
+
 TEST_F(StateFolderSafetyTest, WaitForTheFolderLockEndsWithAMessage) {
   fs::create_directories(folder);
   const fs::path lockFile = folder / "machine.lock";

@@ -25,6 +25,9 @@ struct WriteOptions {
   // Permission bits of the written file. Unset: those of the file it replaces, else 0666 less the
   // umask. Set-user, set-group and sticky bits are never given.
   std::optional<mode_t> mode;
+  // False in a folder of the program's own, where no file is ever a link: a symbolic link at the
+  // path is then refused, whoever owns it, instead of followed under the rule above.
+  bool followLinks = true;
 };
 
 // Replaces the regular file at `path` (or creates it) with `bytes`, so that readers see the old or
