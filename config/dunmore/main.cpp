@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
   using namespace bellmor::dunmore;
 
   QString error;
-  const std::optional<OpenRequest> request =
-      ParseCommandLine(QApplication::arguments(), &error);
+  const std::optional<OpenRequest> request = ParseCommandLine(QApplication::arguments(), &error);
   if (!error.isEmpty()) {
     std::fprintf(stderr, "Dunmore: %s\n", qPrintable(error));
     return 2;

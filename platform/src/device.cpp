@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backend_choice.h"
+#include "platform/c_boundary.h"
 
 struct PlatformDevice {
   PlatformDriver driver;
@@ -47,19 +48,22 @@ extern "C" {
 
 PLATFORM_HANDLE platform_open_device(const char* name, uint32_t access, uint32_t share,
                                      uint32_t disposition, uint32_t flags) {
-  if (name == nullptr) return PLATFORM_INVALID_HANDLE;
-  const std::string key = foldCase(name);
-  PlatformDriver driver;
-  if (!findDriver(key, &driver)) {
-    platform_choose_backend();
-    if (!findDriver(key, &driver)) return PLATFORM_INVALID_HANDLE;
-  }
-  void* connection = nullptr;
-  if (driver.open == nullptr ||
-      !driver.open(driver.context, access, share, disposition, flags, &connection)) {
-    return PLATFORM_INVALID_HANDLE;
-  }
-  return new PlatformDevice{driver, connection};
+  return platform::contain(
+      "platform", "platform_open_device", PLATFORM_INVALID_HANDLE, [&]() -> PLATFORM_HANDLE {
+        if (name == nullptr) return PLATFORM_INVALID_HANDLE;
+        const std::string key = foldCase(name);
+        PlatformDriver driver;
+        if (!findDriver(key, &driver)) {
+          platform_choose_backend();
+          if (!findDriver(key, &driver)) return PLATFORM_INVALID_HANDLE;
+        }
+        void* connection = nullptr;
+        if (driver.open == nullptr ||
+            !driver.open(driver.context, access, share, disposition, flags, &connection)) {
+          return PLATFORM_INVALID_HANDLE;
+        }
+        return new PlatformDevice{driver, connection};
+      });
 }
 
 int platform_device_io_control(PLATFORM_HANDLE device, uint32_t code, void* in, uint32_t in_size,
@@ -81,17 +85,21 @@ void platform_close_device(PLATFORM_HANDLE device) {
 }
 
 int platform_register_driver(const char* name, const PlatformDriver* driver) {
-  if (name == nullptr || driver == nullptr) return 0;
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  return r.drivers.emplace(foldCase(name), *driver).second ? 1 : 0;
+  return platform::contain("platform", "platform_register_driver", 0, [&]() -> int {
+    if (name == nullptr || driver == nullptr) return 0;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.drivers.emplace(foldCase(name), *driver).second ? 1 : 0;
+  });
 }
 
 void platform_unregister_driver(const char* name) {
-  if (name == nullptr) return;
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  r.drivers.erase(foldCase(name));
+  platform::contain("platform", "platform_unregister_driver", [&] {
+    if (name == nullptr) return;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.drivers.erase(foldCase(name));
+  });
 }
 
 }  // extern "C"

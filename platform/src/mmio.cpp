@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/c_boundary.h"
+
 namespace {
 
 struct Trap {
@@ -127,31 +129,37 @@ void platform_mmio_write32(uintptr_t address, uint32_t value) {
 }
 
 int platform_mmio_trap(uintptr_t base, size_t length, const PlatformMmioRegion* region) {
-  if (region == nullptr || region->read == nullptr || region->write == nullptr || length == 0 ||
-      base + length < base) {
-    return 0;
-  }
-  Traps& t = traps();
-  std::lock_guard lock(t.writers);
-  const Snapshot* current = t.current.load(std::memory_order_relaxed);
-  std::vector<Trap> next = current != nullptr ? current->traps : std::vector<Trap>{};
-  for (const Trap& trap : next) {
-    if (base < trap.base + trap.length && trap.base < base + length) return 0;
-  }
-  next.push_back(Trap{base, length, *region});
-  std::sort(next.begin(), next.end(), [](const Trap& a, const Trap& b) { return a.base < b.base; });
-  publish(t, std::move(next));
-  return 1;
+  return platform::contain("platform", "platform_mmio_trap", 0, [&]() -> int {
+    if (region == nullptr || region->read == nullptr || region->write == nullptr || length == 0 ||
+        base + length < base) {
+      return 0;
+    }
+    Traps& t = traps();
+    std::lock_guard lock(t.writers);
+    const Snapshot* current = t.current.load(std::memory_order_relaxed);
+    std::vector<Trap> next = current != nullptr ? current->traps : std::vector<Trap>{};
+    for (const Trap& trap : next) {
+      if (base < trap.base + trap.length && trap.base < base + length) return 0;
+    }
+    next.push_back(Trap{base, length, *region});
+    std::sort(next.begin(), next.end(),
+              [](const Trap& a, const Trap& b) { return a.base < b.base; });
+    publish(t, std::move(next));
+    return 1;
+  });
 }
 
 void platform_mmio_untrap(uintptr_t base) {
-  Traps& t = traps();
-  std::lock_guard lock(t.writers);
-  const Snapshot* current = t.current.load(std::memory_order_relaxed);
-  if (current == nullptr) return;
-  std::vector<Trap> next = current->traps;
-  const auto removed = std::erase_if(next, [base](const Trap& trap) { return trap.base == base; });
-  if (removed != 0) publish(t, std::move(next));
+  platform::contain("platform", "platform_mmio_untrap", [&] {
+    Traps& t = traps();
+    std::lock_guard lock(t.writers);
+    const Snapshot* current = t.current.load(std::memory_order_relaxed);
+    if (current == nullptr) return;
+    std::vector<Trap> next = current->traps;
+    const auto removed =
+        std::erase_if(next, [base](const Trap& trap) { return trap.base == base; });
+    if (removed != 0) publish(t, std::move(next));
+  });
 }
 
 }  // extern "C"

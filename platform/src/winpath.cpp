@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/c_boundary.h"
 #include "platform/files.h"
 #include "platform/user_folders.h"
 
@@ -90,33 +91,40 @@ std::optional<std::string> relativePart(const char* rest) {
 extern "C" {
 
 int platform_native_path(const char* windows_path, char* out, size_t out_size) {
-  if (windows_path == nullptr || out == nullptr || out_size == 0) return 0;
-  const unsigned char drive = static_cast<unsigned char>(windows_path[0]);
-  if (!std::isalpha(drive) || windows_path[1] != ':' || !isSeparator(windows_path[2])) return 0;
-  const std::optional<std::string> below = relativePart(windows_path + 3);
-  const std::optional<std::string> root = driveRoot();
-  if (!below || !root) return 0;
-  const std::string native = *root + "/" + static_cast<char>(std::tolower(drive)) + *below;
-  if (native.size() + 1 > out_size) return 0;
-  std::memcpy(out, native.c_str(), native.size() + 1);
-  return 1;
+  return platform::contain("platform", "platform_native_path", 0, [&]() -> int {
+    if (windows_path == nullptr || out == nullptr || out_size == 0) return 0;
+    const unsigned char drive = static_cast<unsigned char>(windows_path[0]);
+    if (!std::isalpha(drive) || windows_path[1] != ':' || !isSeparator(windows_path[2])) return 0;
+    const std::optional<std::string> below = relativePart(windows_path + 3);
+    const std::optional<std::string> root = driveRoot();
+    if (!below || !root) return 0;
+    const std::string native = *root + "/" + static_cast<char>(std::tolower(drive)) + *below;
+    if (native.size() + 1 > out_size) return 0;
+    std::memcpy(out, native.c_str(), native.size() + 1);
+    return 1;
+  });
 }
 
 FILE* platform_fopen(const char* windows_path, const char* mode) {
-  std::string native(4096, '\0');
-  if (mode == nullptr || !platform_native_path(windows_path, native.data(), native.size())) {
-    return nullptr;
-  }
-  return openNative(native.c_str(), mode);
+  return platform::contain(
+      "platform", "platform_fopen", static_cast<FILE*>(nullptr), [&]() -> FILE* {
+        std::string native(4096, '\0');
+        if (mode == nullptr || !platform_native_path(windows_path, native.data(), native.size())) {
+          return nullptr;
+        }
+        return openNative(native.c_str(), mode);
+      });
 }
 
 void platform_set_drive_root(const char* root) {
-  std::lock_guard lock(rootMutex);
-  if (root != nullptr) {
-    rootOverride = root;
-  } else {
-    rootOverride.reset();
-  }
+  platform::contain("platform", "platform_set_drive_root", [&] {
+    std::lock_guard lock(rootMutex);
+    if (root != nullptr) {
+      rootOverride = root;
+    } else {
+      rootOverride.reset();
+    }
+  });
 }
 
 }  // extern "C"
