@@ -16,6 +16,8 @@
 #include <ctime>
 #include <utility>
 
+#include "unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -30,29 +32,9 @@ constexpr char kLinkRefused[] =
     "the symbolic link belongs to another user and lies in a folder that everyone can write to "
     "(sticky): it is not followed";
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 // Where a write goes: the folder, the file's name in it and what that name holds now.
 struct Target {
-  Descriptor folder;  // O_PATH
+  UniqueFd folder;  // O_PATH
   std::string name;
   std::optional<struct stat> existing;  // never a symbolic link
 };
@@ -92,8 +74,8 @@ std::optional<Target> openParent(int base, const std::string& path, std::string*
     fail(reason, std::strerror(path.empty() ? ENOENT : EISDIR));
     return std::nullopt;
   }
-  target.folder = Descriptor(openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!target.folder) {
+  target.folder = UniqueFd(openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!target.folder.valid()) {
     failWithErrno(reason);
     return std::nullopt;
   }
@@ -104,9 +86,9 @@ std::optional<Target> openParent(int base, const std::string& path, std::string*
 // the last component under the protected-symlink rule (or refusing them all when `followLinks` is
 // false); relative link targets start at the link's folder.
 std::optional<Target> resolve(std::string path, bool followLinks, std::string* reason) {
-  Descriptor base;
+  UniqueFd base;
   for (int followed = 0;; ++followed) {
-    std::optional<Target> target = openParent(base ? base.get() : AT_FDCWD, path, reason);
+    std::optional<Target> target = openParent(base.valid() ? base.get() : AT_FDCWD, path, reason);
     if (!target) return std::nullopt;
     const int folder = target->folder.get();
     struct stat status {};
@@ -172,8 +154,8 @@ std::optional<pid_t> writerOf(std::string_view name) {
 // folder: the user's own regular files whose writing process is gone and that nobody touched for
 // a while (a live writer holds its name for two system calls only).
 void clearAbandoned(int folder) {
-  Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* entries = readable ? fdopendir(readable.get()) : nullptr;
+  UniqueFd readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* entries = readable.valid() ? fdopendir(readable.get()) : nullptr;
   if (entries == nullptr) return;
   readable.release();  // the stream owns it now
   const time_t now = time(nullptr);
@@ -230,22 +212,22 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The data of one write on its way into place: an unnamed file, or a named one when `named`.
 struct Pending {
-  Descriptor file;
+  UniqueFd file;
   std::optional<std::string> named;
 };
 
 std::optional<Pending> createPending(int folder, mode_t mode) {
   Pending pending;
   if (!unnamedFilesRefused) {
-    pending.file = Descriptor(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (pending.file) return pending;
+    pending.file = UniqueFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (pending.file.valid()) return pending;
     // The file system or the kernel has no unnamed files; anything else is a real failure.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return std::nullopt;
   }
   pending.named = underFreeName([&](const std::string& name) {
-    pending.file = Descriptor(
+    pending.file = UniqueFd(
         openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    return static_cast<bool>(pending.file);
+    return pending.file.valid();
   });
   if (!pending.named) return std::nullopt;
   return pending;
@@ -269,8 +251,8 @@ bool commit(Pending& pending, const Target& target) {
 }
 
 void syncFolder(int folder) {
-  Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (readable) fsync(readable.get());
+  UniqueFd readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable.valid()) fsync(readable.get());
 }
 
 }  // namespace
@@ -316,8 +298,8 @@ int OpenFileForWriting(const std::string& path, bool append, std::string* reason
   // O_NOFOLLOW: a link put in place since the name was resolved is refused, not followed.
   const int flags =
       O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  Descriptor file(openat(target->folder.get(), target->name.c_str(), flags, kNewFileMode));
-  if (!file) {
+  UniqueFd file(openat(target->folder.get(), target->name.c_str(), flags, kNewFileMode));
+  if (!file.valid()) {
     failWithErrno(reason);
     return -1;
   }

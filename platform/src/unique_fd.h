@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform::linux_pci {
+namespace platform {
 
 class UniqueFd {
  public:
@@ -25,6 +25,8 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives up ownership: the caller closes the descriptor.
+  int release() { return std::exchange(fd_, -1); }
   void reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -34,4 +36,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace platform::linux_pci
+}  // namespace platform
