@@ -21,7 +21,7 @@ void writeLine(std::FILE* out, float cutOff, const ClockSettings& s) {
 
 }  // namespace
 
-void WriteClockSweep(std::FILE* out) {
+void writeClockSweep(std::FILE* out) {
   float cutOff = kFirstCutOff;
   float clock = kFirstClock;
   for (;;) {

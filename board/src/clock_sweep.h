@@ -8,6 +8,6 @@
 namespace bellmor {
 
 // Writes the table to `out`; write errors are not reported.
-void WriteClockSweep(std::FILE* out);
+void writeClockSweep(std::FILE* out);
 
 }  // namespace bellmor

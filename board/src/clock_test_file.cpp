@@ -13,7 +13,7 @@ constexpr const char* kTestFilePath = "c:\\test\\fclocktest.txt";
 int BELLMOR_TestClockFrequency(void) {
   std::FILE* out = platform_fopen(kTestFilePath, "w");
   if (out == nullptr) return ERROR_FILE_CREATION_ERROR_FCLOCKTEST;
-  bellmor::WriteClockSweep(out);
+  bellmor::writeClockSweep(out);
   std::fclose(out);
   return SUCCESSFUL;
 }

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> sweepLines() {
   std::FILE* file = std::tmpfile();
-  bellmor::WriteClockSweep(file);
+  bellmor::writeClockSweep(file);
   std::rewind(file);
   std::vector<std::string> lines;
   char buffer[512];

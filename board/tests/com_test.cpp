@@ -43,8 +43,8 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(TypeLibImage, DecodesWhatItEncodesAndRefusesDamagedImages) {
-  const std::vector<uint8_t> image = EncodeTypeLib(kBellmorTypeLib);
-  const auto decoded = DecodeTypeLib(image);
+  const std::vector<uint8_t> image = encodeTypeLib(kBellmorTypeLib);
+  const auto decoded = decodeTypeLib(image);
   ASSERT_TRUE(decoded);
   expectBellmorLib(*decoded);
 
@@ -59,13 +59,13 @@ TEST(TypeLibImage, DecodesWhatItEncodesAndRefusesDamagedImages) {
   longName[6] = 0xFF;
   for (const auto& damaged :
        {truncated, extended, wrongMagic, wrongFormat, longName, std::vector<uint8_t>{}}) {
-    EXPECT_FALSE(DecodeTypeLib(damaged));
+    EXPECT_FALSE(decodeTypeLib(damaged));
   }
 }
 
 TEST(TypeLibLoader, FindsTheEmbeddedCopyInTheLinkedFile) {
   // This test program carries the library's objects, and so the type library section.
-  const auto loaded = LoadTypeLib("/proc/self/exe");
+  const auto loaded = loadTypeLib("/proc/self/exe");
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->path, "/proc/self/exe");
   expectBellmorLib(loaded->attributes);
@@ -75,15 +75,15 @@ TEST(TypeLibLoader, FallsBackToTheTlbFileBeside) {
   TempFolder folder;
   const std::string library = folder.path() + "/libBELLMOR.so";
   writeFile(library, {'n', 'o', 't', ' ', 'E', 'L', 'F'});
-  EXPECT_FALSE(LoadTypeLib(library));
+  EXPECT_FALSE(loadTypeLib(library));
 
-  writeFile(folder.path() + "/libBELLMOR.tlb", EncodeTypeLib(kBellmorTypeLib));
-  const auto loaded = LoadTypeLib(library);
+  writeFile(folder.path() + "/libBELLMOR.tlb", encodeTypeLib(kBellmorTypeLib));
+  const auto loaded = loadTypeLib(library);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->path, folder.path() + "/libBELLMOR.tlb");
   expectBellmorLib(loaded->attributes);
 
-  EXPECT_FALSE(LoadTypeLib(folder.path() + "/missing.so"));
+  EXPECT_FALSE(loadTypeLib(folder.path() + "/missing.so"));
 }
 
 TEST(TypeLibLoader, FallbackPathAndHelpFolder) {
@@ -93,7 +93,7 @@ TEST(TypeLibLoader, FallbackPathAndHelpFolder) {
       {"c:\\bellmor\\BELLMOR.DLL", "c:\\bellmor\\BELLMOR.tlb"},
       {"BELLMOR", "BELLMOR.tlb"},
   };
-  for (const auto& [library, tlb] : fallbacks) EXPECT_EQ(TypeLibFallbackPath(library), tlb);
+  for (const auto& [library, tlb] : fallbacks) EXPECT_EQ(typeLibFallbackPath(library), tlb);
 
   const std::pair<const char*, const char*> folders[] = {
       {"/usr/lib/libBELLMOR.so", "/usr/lib/"},
@@ -101,14 +101,14 @@ TEST(TypeLibLoader, FallbackPathAndHelpFolder) {
       {"c:BELLMOR.DLL", "c:"},
       {"BELLMOR.DLL", ""},
   };
-  for (const auto& [library, folder] : folders) EXPECT_EQ(FolderOf(library), folder);
+  for (const auto& [library, folder] : folders) EXPECT_EQ(folderOf(library), folder);
 }
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("XDG_DATA_HOME", (home_.path() + "/data").c_str(), 1);
-    attributes_ = *DecodeTypeLib(EncodeTypeLib(kBellmorTypeLib));
+    attributes_ = *decodeTypeLib(encodeTypeLib(kBellmorTypeLib));
   }
   std::string registryFile() const { return home_.path() + "/data/bellmor/typelibs"; }
 
@@ -117,15 +117,15 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, RegisteringTwiceKeepsOneEntryAndOtherLinesStay) {
-  ASSERT_EQ(RegistryFilePath(), registryFile());
-  EXPECT_EQ(RegisterTypeLib(attributes_, "/old/libBELLMOR.so", "/old/"), kOk);
+  ASSERT_EQ(registryFilePath(), registryFile());
+  EXPECT_EQ(registerTypeLib(attributes_, "/old/libBELLMOR.so", "/old/"), kOk);
   {
     std::ofstream append(registryFile(), std::ios::app);
     append << "a line of another tool\n";
   }
-  EXPECT_EQ(RegisterTypeLib(attributes_, "/new dir/libBELLMOR.so", "/new dir/"), kOk);
+  EXPECT_EQ(registerTypeLib(attributes_, "/new dir/libBELLMOR.so", "/new dir/"), kOk);
 
-  const auto entries = ReadRegistry();
+  const auto entries = readRegistry();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].key, "{6F1C2A4E-93B7-4D5A-8E21-B3C7D05A9F16}\t1.0\t409\twin32");
   EXPECT_EQ(entries[0].helpString, "BELLMOR 1.0 Type Library");
@@ -133,25 +133,25 @@ TEST_F(RegistryTest, RegisteringTwiceKeepsOneEntryAndOtherLinesStay) {
   EXPECT_EQ(entries[0].helpFolder, "/new dir/");
   EXPECT_NE(readFile(registryFile()).find("a line of another tool\n"), std::string::npos);
 
-  UnregisterTypeLib(attributes_);
-  EXPECT_TRUE(ReadRegistry().empty());
+  unregisterTypeLib(attributes_);
+  EXPECT_TRUE(readRegistry().empty());
   EXPECT_EQ(readFile(registryFile()), "a line of another tool\n");
 }
 
 TEST_F(RegistryTest, RefusesPathsThatWouldBreakTheLineFormat) {
-  EXPECT_EQ(RegisterTypeLib(attributes_, "/a\tb/lib.so", "/a\tb/"), kInvalidArgument);
-  EXPECT_EQ(RegisterTypeLib(attributes_, "/a\nb/lib.so", "/a\nb/"), kInvalidArgument);
+  EXPECT_EQ(registerTypeLib(attributes_, "/a\tb/lib.so", "/a\tb/"), kInvalidArgument);
+  EXPECT_EQ(registerTypeLib(attributes_, "/a\nb/lib.so", "/a\nb/"), kInvalidArgument);
   EXPECT_FALSE(std::filesystem::exists(registryFile()));
 }
 
 TEST_F(RegistryTest, UnregisteringAnUnknownLibraryWritesNothing) {
-  UnregisterTypeLib(attributes_);
+  unregisterTypeLib(attributes_);
   EXPECT_FALSE(std::filesystem::exists(home_.path() + "/data"));
 }
 
 TEST_F(RegistryTest, UnwritableRegistryIsReported) {
   writeFile(home_.path() + "/data", {'x'});  // a file where the folder should be
-  EXPECT_EQ(RegisterTypeLib(attributes_, "/lib.so", "/"), kRegistryAccess);
+  EXPECT_EQ(registerTypeLib(attributes_, "/lib.so", "/"), kRegistryAccess);
 }
 
 TEST(ComServer, DefinesNoClasses) {

@@ -8,13 +8,13 @@
 
 namespace lattix {
 
-// Reads the aligned 32-bit word at `aligned_offset` on an existing connection; 0 where the
+// Reads the aligned 32-bit word at `alignedOffset` on an existing connection; 0 where the
 // request does not fill it.
-uint32_t read_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
-                          uint32_t aligned_offset);
+uint32_t readConfigWord(PLATFORM_HANDLE connection, const KpciLocation& location,
+                        uint32_t alignedOffset);
 
 // Writes the aligned 32-bit word and returns the request's status word.
-uint32_t write_config_word(PLATFORM_HANDLE connection, const KpciLocation& location,
-                           uint32_t aligned_offset, uint32_t value);
+uint32_t writeConfigWord(PLATFORM_HANDLE connection, const KpciLocation& location,
+                         uint32_t alignedOffset, uint32_t value);
 
 }  // namespace lattix

@@ -5,7 +5,7 @@
 
 namespace lattix {
 
-inline void print_diagnostic(const char* line) {
+inline void printDiagnostic(const char* line) {
   std::printf("%s\n", line);
 }
 

@@ -16,14 +16,14 @@ int LATTIX_DMAOpen(LATTIX_Session* session, KpciDma* record, uint32_t bytes) {
   record->bytes = bytes;
   record->user_address = 0;
   record->options = kDriverAllocates;
-  lattix::kpci_request(session->connection, KPCI_REQUEST_DMA_LOCK, *record);
+  lattix::kpciRequest(session->connection, KPCI_REQUEST_DMA_LOCK, *record);
   return record->handle != 0 ? 1 : 0;
 }
 
 int32_t LATTIX_DMAClose(LATTIX_Session* session, KpciDma* record) {
   if (session == nullptr || record == nullptr) return static_cast<int32_t>(KPCI_STATUS_UNSET);
   return static_cast<int32_t>(
-      lattix::kpci_request(session->connection, KPCI_REQUEST_DMA_UNLOCK, *record));
+      lattix::kpciRequest(session->connection, KPCI_REQUEST_DMA_UNLOCK, *record));
 }
 
 }  // extern "C"

@@ -9,23 +9,22 @@ namespace {
 
 constexpr uint8_t kEepromAddressBase = 0x50;
 
-uint8_t eeprom_address(uint8_t device) {
+uint8_t eepromAddress(uint8_t device) {
   return static_cast<uint8_t>(device | kEepromAddressBase);
 }
 
 // Makes `route` the configuration route and opens a series of changes on its control byte.
-ControlByte begin_transfer(LATTIX_Session* session, int route) {
-  set_configuration_route(route);
-  const ControlByte control = configured_control_byte(session);
-  init_once(control);
+ControlByte beginTransfer(LATTIX_Session* session, int route) {
+  setConfigurationRoute(route);
+  const ControlByte control = configuredControlByte(session);
+  initOnce(control);
   unlock(control);
   return control;
 }
 
 // Start with the write bit and the byte address; true when both were acknowledged.
-bool address_eeprom(const ControlByte& control, uint8_t device, uint8_t address) {
-  return poll_ack_start(control, eeprom_address(device), 0) == 0 &&
-         write_byte(control, address) == 0;
+bool addressEeprom(const ControlByte& control, uint8_t device, uint8_t address) {
+  return pollAckStart(control, eepromAddress(device), 0) == 0 && writeByte(control, address) == 0;
 }
 
 }  // namespace
@@ -36,8 +35,8 @@ extern "C" {
 int LATTIX_EEPROMWrite(LATTIX_Session* session, uint8_t device, uint8_t address, uint8_t value,
                        int route) {
   using namespace lattix;
-  const ControlByte control = begin_transfer(session, route);
-  const bool written = address_eeprom(control, device, address) && write_byte(control, value) == 0;
+  const ControlByte control = beginTransfer(session, route);
+  const bool written = addressEeprom(control, device, address) && writeByte(control, value) == 0;
   stop(control);
   lock(control);
   return written ? 1 : 0;
@@ -46,11 +45,11 @@ int LATTIX_EEPROMWrite(LATTIX_Session* session, uint8_t device, uint8_t address,
 int LATTIX_EEPROMRead(LATTIX_Session* session, uint8_t device, uint8_t address, uint8_t* value,
                       int route) {
   using namespace lattix;
-  const ControlByte control = begin_transfer(session, route);
-  const bool addressed = address_eeprom(control, device, address) &&
-                         start_for_reading(control, eeprom_address(device)) == 0;
-  if (addressed) *value = receive_byte(control);
-  send_not_acknowledge(control);
+  const ControlByte control = beginTransfer(session, route);
+  const bool addressed = addressEeprom(control, device, address) &&
+                         startForReading(control, eepromAddress(device)) == 0;
+  if (addressed) *value = receiveByte(control);
+  sendNotAcknowledge(control);
   stop(control);
   lock(control);
   return addressed ? 1 : 0;

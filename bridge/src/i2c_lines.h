@@ -17,19 +17,19 @@ struct ControlByte {
   int route;
 };
 
-uint8_t read_control_byte(const ControlByte& control);
+uint8_t readControlByte(const ControlByte& control);
 // Every write also tells the bus timing that the lines may have changed (waits.h).
-void write_control_byte(const ControlByte& control, uint8_t value);
+void writeControlByte(const ControlByte& control, uint8_t value);
 
 // The route that the I2C and EEPROM functions use: set by every EEPROM call, kept until the next.
-void set_configuration_route(int route);
+void setConfigurationRoute(int route);
 // The session's control byte on that route, as the exported I2C functions reach it.
-ControlByte configured_control_byte(LATTIX_Session* session);
+ControlByte configuredControlByte(LATTIX_Session* session);
 
 // Line operations. Setting the clock waits one bus delay between reading the control byte and
 // writing it back; setting data and sampling do not wait.
-void set_data(const ControlByte& control, bool high);
-void set_clock(const ControlByte& control, bool high);
-bool sample_data(const ControlByte& control);
+void setData(const ControlByte& control, bool high);
+void setClock(const ControlByte& control, bool high);
+bool sampleData(const ControlByte& control);
 
 }  // namespace lattix

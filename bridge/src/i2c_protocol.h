@@ -16,24 +16,24 @@ void unlock(const ControlByte& control);
 // Ends a series of changes: bit 0 cleared, then the lock bit set. Lines unchanged.
 void lock(const ControlByte& control);
 // Unlock, stop, lock, once per process; later calls do nothing.
-void init_once(const ControlByte& control);
+void initOnce(const ControlByte& control);
 
 // Start and the address byte, up to 49 attempts each a repeated start; 0 at the first
 // acknowledge, 2 after 49 without. Entry: data released. Exit: clock low, data released.
-int poll_ack_start(const ControlByte& control, uint8_t address, int read);
+int pollAckStart(const ControlByte& control, uint8_t address, int read);
 // One byte, most significant bit first, and its acknowledge; 0 when acknowledged, 1 when not.
 // Entry: clock low. Exit: clock low, data released.
-int write_byte(const ControlByte& control, uint8_t byte);
+int writeByte(const ControlByte& control, uint8_t byte);
 // Entry: clock low. Exit: clock and data high (the bus idle).
 void stop(const ControlByte& control);
 
 // Repeated start and the address with the read bit, without retries; 0 when acknowledged.
 // Entry: clock low, data released. Exit: clock low, data released.
-int start_for_reading(const ControlByte& control, uint8_t address);
+int startForReading(const ControlByte& control, uint8_t address);
 // Receives one byte, most significant bit first, leaving the acknowledge to the caller.
 // Entry: clock low. Exit: clock low, data released.
-uint8_t receive_byte(const ControlByte& control);
+uint8_t receiveByte(const ControlByte& control);
 // Ends a read with a not-acknowledge. Entry: clock low. Exit: clock low, data high.
-void send_not_acknowledge(const ControlByte& control);
+void sendNotAcknowledge(const ControlByte& control);
 
 }  // namespace lattix

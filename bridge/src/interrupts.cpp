@@ -16,35 +16,35 @@ constexpr uint32_t kInterruptStatusRegister = 0xD4;
 constexpr uint32_t kInterruptControlRegister = 0xC4;
 constexpr uint32_t kInterruptOptions = 3;
 
-KpciTransfer register_command(const LATTIX_Window& registers, uint32_t offset, uint32_t memory_code,
-                              uint32_t port_code) {
+KpciTransfer registerCommand(const LATTIX_Window& registers, uint32_t offset, uint32_t memoryCode,
+                             uint32_t portCode) {
   KpciTransfer command{};
-  command.address = registers.access_address + offset;
-  command.command = registers.memory ? memory_code : port_code;
+  command.address = registers.accessAddress + offset;
+  command.command = registers.memory ? memoryCode : portCode;
   command.bytes = 4;
   return command;
 }
 
-void prepare_interrupt(LATTIX_Session& session) {
+void prepareInterrupt(LATTIX_Session& session) {
   const LATTIX_Window& registers = session.windows[LATTIX_REGISTER_SPACE];
-  session.interrupt_commands[0] = register_command(registers, kInterruptStatusRegister,
-                                                   KPCI_READ_MEM_DWORD, KPCI_READ_PORT_DWORD);
-  session.interrupt_commands[1] = register_command(registers, kInterruptControlRegister,
-                                                   KPCI_WRITE_MEM_DWORD, KPCI_WRITE_PORT_DWORD);
+  session.interruptCommands[0] = registerCommand(registers, kInterruptStatusRegister,
+                                                 KPCI_READ_MEM_DWORD, KPCI_READ_PORT_DWORD);
+  session.interruptCommands[1] = registerCommand(registers, kInterruptControlRegister,
+                                                 KPCI_WRITE_MEM_DWORD, KPCI_WRITE_PORT_DWORD);
   KpciInterrupt& interrupt = session.interrupt;
   const uint32_t handle = interrupt.handle;
   interrupt = KpciInterrupt{};
   interrupt.handle = handle;
   interrupt.options = kInterruptOptions;
-  interrupt.commands = reinterpret_cast<uintptr_t>(session.interrupt_commands);
+  interrupt.commands = reinterpret_cast<uintptr_t>(session.interruptCommands);
   interrupt.command_count = 2;
 }
 
 // A request's own copy of the record that enable set up, pointing at `commands`, a copy of the
 // session's command list.
-KpciInterrupt record_for_request(const LATTIX_Session& session, KpciTransfer (&commands)[2]) {
-  commands[0] = session.interrupt_commands[0];
-  commands[1] = session.interrupt_commands[1];
+KpciInterrupt recordForRequest(const LATTIX_Session& session, KpciTransfer (&commands)[2]) {
+  commands[0] = session.interruptCommands[0];
+  commands[1] = session.interruptCommands[1];
   KpciInterrupt record = session.interrupt;
   record.commands = reinterpret_cast<uintptr_t>(commands);
   return record;
@@ -57,8 +57,8 @@ extern "C" {
 
 int LATTIX_IntEnable(LATTIX_Session* session) {
   if (session == nullptr) return 1;
-  lattix::prepare_interrupt(*session);
-  lattix::kpci_request(session->connection, KPCI_REQUEST_INT_ENABLE, session->interrupt);
+  lattix::prepareInterrupt(*session);
+  lattix::kpciRequest(session->connection, KPCI_REQUEST_INT_ENABLE, session->interrupt);
   return 1;
 }
 
@@ -67,10 +67,10 @@ int LATTIX_IntEnable(LATTIX_Session* session) {
 uint32_t* LATTIX_IntWait(LATTIX_Session* session, uint32_t* words) {
   if (session == nullptr) return words;
   KpciTransfer commands[2];
-  KpciInterrupt record = lattix::record_for_request(*session, commands);
-  PLATFORM_HANDLE connection = lattix::open_kpci_connection();
-  lattix::kpci_request(connection, KPCI_REQUEST_INT_WAIT, record);
-  lattix::close_device(connection);
+  KpciInterrupt record = lattix::recordForRequest(*session, commands);
+  PLATFORM_HANDLE connection = lattix::openKpciConnection();
+  lattix::kpciRequest(connection, KPCI_REQUEST_INT_WAIT, record);
+  lattix::closeDevice(connection);
   words[0] = record.interrupt_count;
   words[1] = record.lost_count;
   words[2] = record.stopped;
@@ -82,9 +82,9 @@ int32_t LATTIX_IntDisable(LATTIX_Session* session) {
   if (session == nullptr) return static_cast<int32_t>(KPCI_STATUS_UNSET);
   LATTIX_WriteRegDWord(session, lattix::kInterruptControlRegister, 0);
   KpciTransfer commands[2];
-  KpciInterrupt record = lattix::record_for_request(*session, commands);
+  KpciInterrupt record = lattix::recordForRequest(*session, commands);
   return static_cast<int32_t>(
-      lattix::kpci_request(session->connection, KPCI_REQUEST_INT_DISABLE, record));
+      lattix::kpciRequest(session->connection, KPCI_REQUEST_INT_DISABLE, record));
 }
 
 }  // extern "C"

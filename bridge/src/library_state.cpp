@@ -2,6 +2,6 @@
 
 namespace lattix {
 
-LibraryState g_library;
+LibraryState library;
 
 }  // namespace lattix

@@ -13,15 +13,15 @@ struct LibraryState {
   // counting driver, to the end of the process.
   int mode = 0;
   // An 8-character vendor name with its terminating zero, then two extension bytes.
-  char vendor_text[11] = {};
+  char vendorText[11] = {};
   // The counting driver's connection that the latest count opened.
-  PLATFORM_HANDLE counting_driver = PLATFORM_INVALID_HANDLE;
+  PLATFORM_HANDLE countingDriver = PLATFORM_INVALID_HANDLE;
 };
 
-extern LibraryState g_library;
+extern LibraryState library;
 
-inline bool library_active() {
-  return g_library.mode == 1;
+inline bool libraryActive() {
+  return library.mode == 1;
 }
 
 }  // namespace lattix

@@ -19,18 +19,18 @@ extern "C" {
 void LATTIX_PulseLocalReset(LATTIX_Session* session, uint32_t milliseconds, int route) {
   using namespace lattix;
   const ControlByte control{session, route};
-  write_control_byte(control, kUnlockValue);
-  uint8_t value = read_control_byte(control);
+  writeControlByte(control, kUnlockValue);
+  uint8_t value = readControlByte(control);
   const uint8_t asserted = value & static_cast<uint8_t>(~kResetReleased);
-  write_control_byte(control, asserted);
-  write_control_byte(control, asserted | kLocked);
+  writeControlByte(control, asserted);
+  writeControlByte(control, asserted | kLocked);
 
-  reset_wait(session, milliseconds & 0xFFFF);
+  resetWait(session, milliseconds & 0xFFFF);
 
-  write_control_byte(control, kUnlockValue);
-  value = read_control_byte(control);
-  write_control_byte(control, value | kResetReleased);
-  write_control_byte(control, value | kResetReleased | kLocked);
+  writeControlByte(control, kUnlockValue);
+  value = readControlByte(control);
+  writeControlByte(control, value | kResetReleased);
+  writeControlByte(control, value | kResetReleased | kLocked);
 }
 
 }  // extern "C"

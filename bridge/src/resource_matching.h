@@ -6,8 +6,8 @@
 namespace lattix {
 
 // Fills the session's windows and interrupt handle from its registration record. Returns false
-// when the card lacks what the library needs; with `no_checks` missing items are only reported
+// when the card lacks what the library needs; with `noChecks` missing items are only reported
 // (a second interrupt item fails even then).
-bool match_resources(LATTIX_Session& session, bool no_checks);
+bool matchResources(LATTIX_Session& session, bool noChecks);
 
 }  // namespace lattix

@@ -11,12 +11,12 @@
 // wide (where the 32-bit layout has 4-byte fields) because kernel addresses and mappings are
 // pointer-sized here.
 struct LATTIX_Window {
-  uint32_t mask;            // offsets are ANDed with it
-  uint32_t length;          // bytes
-  uint64_t access_address;  // memory: kernel address for driver transfers; I/O: the port base
-  uint64_t mapped_address;  // memory: the user-mode mapping; I/O: 0
-  uint64_t base;            // physical base or port base from the resource list
-  uint32_t memory;          // 1 memory window, 0 I/O window
+  uint32_t mask;           // offsets are ANDed with it
+  uint32_t length;         // bytes
+  uint64_t accessAddress;  // memory: kernel address for driver transfers; I/O: the port base
+  uint64_t mappedAddress;  // memory: the user-mode mapping; I/O: 0
+  uint64_t base;           // physical base or port base from the resource list
+  uint32_t memory;         // 1 memory window, 0 I/O window
 };
 
 inline constexpr uint32_t kWindowCount = 5;
@@ -24,8 +24,8 @@ inline constexpr uint32_t kWindowCount = 5;
 // The shrunken aperture one of a revision-0 bridge, whose upper half reaches the register window.
 struct RevisionZeroValues {
   bool applied;
-  uint32_t half;            // half of aperture one's length
-  uint64_t mapped_address;  // aperture one's mapping
+  uint32_t half;           // half of aperture one's length
+  uint64_t mappedAddress;  // aperture one's mapping
 };
 
 struct LATTIX_Session {
@@ -33,11 +33,11 @@ struct LATTIX_Session {
   KpciLocation location;
   KpciRegistration registration;  // handle 0: not registered
   LATTIX_Window windows[kWindowCount];
-  bool interrupt_wanted;
+  bool interruptWanted;
   KpciInterrupt interrupt;
-  KpciTransfer interrupt_commands[2];
-  uint32_t saved_config_18;  // configuration registers as read when matching began
-  uint32_t saved_config_54;
+  KpciTransfer interruptCommands[2];
+  uint32_t savedConfig18;  // configuration registers as read when matching began
+  uint32_t savedConfig54;
   RevisionZeroValues revision0;
 };
 
@@ -49,9 +49,9 @@ inline constexpr uint32_t kConfigAperture1Size = 0x54;
 
 // The window that an access may use: null in library mode 0, for a null session, a window number
 // outside 0-4 or an inactive window.
-const LATTIX_Window* usable_window(const LATTIX_Session* session, uint32_t window);
+const LATTIX_Window* usableWindow(const LATTIX_Session* session, uint32_t window);
 
 // The window's mask: the smallest power of two not below the length, minus 1, at most 0x7FFFFFFF.
-uint32_t window_mask(uint32_t length);
+uint32_t windowMask(uint32_t length);
 
 }  // namespace lattix

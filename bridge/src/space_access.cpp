@@ -21,8 +21,8 @@ constexpr uint32_t kRegisterWindow = LATTIX_REGISTER_SPACE;
 struct Width {
   unsigned bytes;
   uint32_t mask;
-  uint32_t read_port;
-  uint32_t write_port;
+  uint32_t readPort;
+  uint32_t writePort;
 };
 
 constexpr Width kByte{1, 0xFF, KPCI_READ_PORT_BYTE, KPCI_WRITE_PORT_BYTE};
@@ -32,13 +32,13 @@ constexpr Width kDWord{4, 0xFFFFFFFF, KPCI_READ_PORT_DWORD, KPCI_WRITE_PORT_DWOR
 // The window and effective offset of an access of `bytes` bytes, or null when it is refused.
 const LATTIX_Window* reach(const LATTIX_Session* session, uint32_t window, uint32_t offset,
                            uint64_t bytes, uint32_t& effective) {
-  const LATTIX_Window* target = usable_window(session, window);
+  const LATTIX_Window* target = usableWindow(session, window);
   if (target == nullptr) return nullptr;
   effective = offset & target->mask;
   return effective + bytes <= target->length ? target : nullptr;
 }
 
-uint32_t read_mapped(uintptr_t address, const Width& width) {
+uint32_t readMapped(uintptr_t address, const Width& width) {
   switch (width.bytes) {
     case 1:
       return platform_mmio_read8(address);
@@ -49,7 +49,7 @@ uint32_t read_mapped(uintptr_t address, const Width& width) {
   }
 }
 
-void write_mapped(uintptr_t address, const Width& width, uint32_t value) {
+void writeMapped(uintptr_t address, const Width& width, uint32_t value) {
   switch (width.bytes) {
     case 1:
       platform_mmio_write8(address, static_cast<uint8_t>(value));
@@ -63,45 +63,44 @@ void write_mapped(uintptr_t address, const Width& width, uint32_t value) {
   }
 }
 
-uint32_t read_single(LATTIX_Session* session, uint32_t window, uint32_t offset,
-                     const Width& width) {
+uint32_t readSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, const Width& width) {
   uint32_t effective = 0;
   const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
   if (target == nullptr) return 0;
   if (target->memory) {
-    return read_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width);
+    return readMapped(static_cast<uintptr_t>(target->mappedAddress + effective), width);
   }
   KpciTransfer transfer{};
-  transfer.address = target->access_address + effective;
-  transfer.command = width.read_port;
-  kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer);
+  transfer.address = target->accessAddress + effective;
+  transfer.command = width.readPort;
+  kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer);
   return static_cast<uint32_t>(transfer.data) & width.mask;
 }
 
-int32_t write_single(LATTIX_Session* session, uint32_t window, uint32_t offset, int value,
-                     const Width& width) {
+int32_t writeSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, int value,
+                    const Width& width) {
   uint32_t effective = 0;
   const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
   if (target == nullptr) return kRefused;
   const uint32_t data = static_cast<uint32_t>(value) & width.mask;
   if (target->memory) {
-    write_mapped(static_cast<uintptr_t>(target->mapped_address + effective), width, data);
+    writeMapped(static_cast<uintptr_t>(target->mappedAddress + effective), width, data);
     return static_cast<int32_t>(KPCI_STATUS_SUCCESS);
   }
   KpciTransfer transfer{};
-  transfer.address = target->access_address + effective;
-  transfer.command = width.write_port;
+  transfer.address = target->accessAddress + effective;
+  transfer.command = width.writePort;
   transfer.data = data;
-  return static_cast<int32_t>(kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer));
+  return static_cast<int32_t>(kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer));
 }
 
-int32_t transfer_block(LATTIX_Session* session, uint32_t offset, void* buffer, uint32_t bytes,
-                       uint32_t window, bool read) {
+int32_t transferBlock(LATTIX_Session* session, uint32_t offset, void* buffer, uint32_t bytes,
+                      uint32_t window, bool read) {
   uint32_t effective = 0;
   const LATTIX_Window* target = reach(session, window, offset, bytes, effective);
   if (target == nullptr) return kRefused;
   KpciTransfer transfer{};
-  transfer.address = target->access_address + effective;
+  transfer.address = target->accessAddress + effective;
   if (target->memory) {
     transfer.command = read ? KPCI_READ_MEM_BLOCK_DWORDS : KPCI_WRITE_MEM_BLOCK_DWORDS;
   } else {
@@ -110,7 +109,7 @@ int32_t transfer_block(LATTIX_Session* session, uint32_t offset, void* buffer, u
   transfer.bytes = bytes;
   transfer.auto_increment = 1;
   transfer.data = reinterpret_cast<uintptr_t>(buffer);
-  return static_cast<int32_t>(kpci_request(session->connection, KPCI_REQUEST_TRANSFER, transfer));
+  return static_cast<int32_t>(kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer));
 }
 
 }  // namespace
@@ -124,30 +123,30 @@ using lattix::kWord;
 extern "C" {
 
 uint8_t LATTIX_ReadSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return static_cast<uint8_t>(lattix::read_single(session, window, offset, kByte));
+  return static_cast<uint8_t>(lattix::readSingle(session, window, offset, kByte));
 }
 
 uint16_t LATTIX_ReadSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return static_cast<uint16_t>(lattix::read_single(session, window, offset, kWord));
+  return static_cast<uint16_t>(lattix::readSingle(session, window, offset, kWord));
 }
 
 uint32_t LATTIX_ReadSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return lattix::read_single(session, window, offset, kDWord);
+  return lattix::readSingle(session, window, offset, kDWord);
 }
 
 int32_t LATTIX_WriteSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset,
                               int value) {
-  return lattix::write_single(session, window, offset, value, kByte);
+  return lattix::writeSingle(session, window, offset, value, kByte);
 }
 
 int32_t LATTIX_WriteSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
                               int value) {
-  return lattix::write_single(session, window, offset, value, kWord);
+  return lattix::writeSingle(session, window, offset, value, kWord);
 }
 
 int32_t LATTIX_WriteSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
                                int value) {
-  return lattix::write_single(session, window, offset, value, kDWord);
+  return lattix::writeSingle(session, window, offset, value, kDWord);
 }
 
 uint8_t LATTIX_ReadRegByte(LATTIX_Session* session, uint32_t offset) {
@@ -176,12 +175,12 @@ int32_t LATTIX_WriteRegDWord(LATTIX_Session* session, uint32_t offset, int value
 
 int32_t LATTIX_ReadSpaceBlock(LATTIX_Session* session, uint32_t offset, void* buffer,
                               uint32_t bytes, uint32_t window) {
-  return lattix::transfer_block(session, offset, buffer, bytes, window, true);
+  return lattix::transferBlock(session, offset, buffer, bytes, window, true);
 }
 
 int32_t LATTIX_WriteSpaceBlock(LATTIX_Session* session, uint32_t offset, void* buffer,
                                uint32_t bytes, uint32_t window) {
-  return lattix::transfer_block(session, offset, buffer, bytes, window, false);
+  return lattix::transferBlock(session, offset, buffer, bytes, window, false);
 }
 
 int LATTIX_GetPointerToSpace(LATTIX_Session* session, uint32_t window, uint32_t offset,
@@ -189,7 +188,7 @@ int LATTIX_GetPointerToSpace(LATTIX_Session* session, uint32_t window, uint32_t 
   uint32_t effective = 0;
   const LATTIX_Window* target = lattix::reach(session, window, offset, 1, effective);
   if (target == nullptr || !target->memory || pointer == nullptr) return 0;
-  *pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(target->mapped_address + effective));
+  *pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(target->mappedAddress + effective));
   return 1;
 }
 

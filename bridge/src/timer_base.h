@@ -10,22 +10,22 @@ namespace lattix {
 
 struct TimerBase {
   bool calibrated = false;
-  uint64_t picoseconds_per_tick = 0;
-  uint64_t ticks_per_delay = 0;  // ticks in 2.5 us, worked out once
+  uint64_t picosecondsPerTick = 0;
+  uint64_t ticksPerDelay = 0;  // ticks in 2.5 us, worked out once
 };
 
-extern TimerBase g_timer;
+extern TimerBase timer;
 
 // Calibrates once per process; a failing or zero frequency leaves it for the next open to retry.
-void calibrate_timer_base();
+void calibrateTimerBase();
 
 // The performance counter now (0 if it cannot be read), read in place: the waits read it in a
 // tight loop.
-inline int64_t performance_counter() {
+inline int64_t performanceCounter() {
   return platform_performance_counter_now();
 }
 
 // Reads the counter until it exceeds `target`.
-void spin_until(int64_t target);
+void spinUntil(int64_t target);
 
 }  // namespace lattix

@@ -13,13 +13,13 @@ namespace lattix {
 // between two line changes lasts at least their sum, and the time spent between them (a read of
 // the control byte, a call) is not added on top. Without a calibrated timer base: the bus time of
 // 18 reads of bridge register 0x00.
-void bus_delay(LATTIX_Session* session);
+void busDelay(LATTIX_Session* session);
 
 // Called on every write of the control byte: the next bus delay counts from its own start.
-void control_byte_written();
+void controlByteWritten();
 
 // The local-bus reset's hold time: `milliseconds` on the performance counter, none for 0; without
 // a calibrated timer base, 7575 reads of the 16-bit bridge register 0x00 per millisecond.
-void reset_wait(LATTIX_Session* session, uint32_t milliseconds);
+void resetWait(LATTIX_Session* session, uint32_t milliseconds);
 
 }  // namespace lattix

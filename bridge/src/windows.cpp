@@ -5,13 +5,13 @@
 
 namespace lattix {
 
-const LATTIX_Window* usable_window(const LATTIX_Session* session, uint32_t window) {
-  if (!library_active() || session == nullptr || window >= kWindowCount) return nullptr;
+const LATTIX_Window* usableWindow(const LATTIX_Session* session, uint32_t window) {
+  if (!libraryActive() || session == nullptr || window >= kWindowCount) return nullptr;
   const LATTIX_Window& candidate = session->windows[window];
-  return candidate.access_address != 0 ? &candidate : nullptr;
+  return candidate.accessAddress != 0 ? &candidate : nullptr;
 }
 
-uint32_t window_mask(uint32_t length) {
+uint32_t windowMask(uint32_t length) {
   constexpr uint32_t kLargestMask = 0x7FFFFFFF;
   if (length <= 1) return 0;
   if (length > kLargestMask + 1u) return kLargestMask;

@@ -19,11 +19,11 @@ class Access : public SimTest {
     std::memcpy(&value, card_->memory(resource_) + offset, 4);
     return value;
   }
-  void open_bridge() {
-    auto card = bridge_card();
+  void openBridge() {
+    auto card = bridgeCard();
     card_ = card.get();
     resource_ = sim::bellmor::kRegisterResource;
-    open_only_card(std::move(card));
+    openOnlyCard(std::move(card));
     ASSERT_NE(session_, nullptr);
   }
 
@@ -32,7 +32,7 @@ class Access : public SimTest {
 };
 
 TEST_F(Access, MemoryWindowsGoThroughTheMappingWithoutDriverRequests) {
-  open_bridge();
+  openBridge();
   EXPECT_EQ(LATTIX_WriteRegDWord(session_, 0x1C, 0x11223344), 0);
   EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x11C), 0x11223344u) << "window 2's mask is 0xFF";
   EXPECT_EQ(LATTIX_ReadRegWord(session_, 0x1E), 0x1122u);
@@ -52,7 +52,7 @@ struct FailingRegion : sim::Region {
 };
 
 TEST_F(Access, AFailureBelowAMappedAccessIsReportedInsteadOfUnwindingIntoTheCaller) {
-  open_bridge();
+  openBridge();
   card_->setRegion(resource_, std::make_shared<FailingRegion>());
   testing::internal::CaptureStderr();
   EXPECT_EQ(LATTIX_ReadRegDWord(session_, 0x40), 0xFFFFFFFFu) << "as a read no device answers";
@@ -66,10 +66,10 @@ TEST_F(Access, AFailureBelowAMappedAccessIsReportedInsteadOfUnwindingIntoTheCall
 }
 
 TEST_F(Access, IoWindowAccessesCostOneRequestEach) {
-  auto card = bare_card();
-  add_io_register_window(*card);
-  add_io_control_window(*card);
-  session_ = open_only_card(std::move(card));
+  auto card = bareCard();
+  addIoRegisterWindow(*card);
+  addIoControlWindow(*card);
+  session_ = openOnlyCard(std::move(card));
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(LATTIX_WriteSpaceDWord(session_, LATTIX_PERIPHERAL_SPACE, 0x10, 0x01020304),
             static_cast<int32_t>(KPCI_STATUS_SUCCESS));
@@ -100,7 +100,7 @@ TEST_F(Access, IoWindowAccessesCostOneRequestEach) {
 }
 
 TEST_F(Access, InactiveWindowsAndOtherNumbersAreNeverAccessed) {
-  open_bridge();
+  openBridge();
   void* pointer = nullptr;
   for (uint32_t window : {1u, 4u, 5u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(window);
@@ -116,12 +116,12 @@ TEST_F(Access, InactiveWindowsAndOtherNumbersAreNeverAccessed) {
 }
 
 TEST_F(Access, AccessesPastTheWindowLengthAreRefused) {
-  auto card = bare_card();
-  add_register_window(*card);
-  add_control_window(*card, 0x600);  // mask 0x7FF: offsets 0x600 to 0x7FF lie past the end
+  auto card = bareCard();
+  addRegisterWindow(*card);
+  addControlWindow(*card, 0x600);  // mask 0x7FF: offsets 0x600 to 0x7FF lie past the end
   card_ = card.get();
   resource_ = 1;
-  session_ = open_only_card(std::move(card));
+  session_ = openOnlyCard(std::move(card));
   ASSERT_NE(session_, nullptr);
   std::memset(card_->memory(resource_) + 0x5F8, 0xEE, 0x10);
 
@@ -144,7 +144,7 @@ TEST_F(Access, AccessesPastTheWindowLengthAreRefused) {
 }
 
 TEST_F(Access, BlocksGoThroughTheDriverWithTheWindowLast) {
-  open_bridge();
+  openBridge();
   uint32_t out[4] = {1, 2, 3, 4};
   EXPECT_EQ(LATTIX_WriteSpaceBlock(session_, 0x110, out, sizeof out, LATTIX_PERIPHERAL_SPACE), 0);
   EXPECT_EQ(requests(KPCI_REQUEST_TRANSFER), 1u);
@@ -156,18 +156,18 @@ TEST_F(Access, BlocksGoThroughTheDriverWithTheWindowLast) {
 }
 
 TEST_F(Access, PointerToAMemoryWindow) {
-  open_bridge();
+  openBridge();
   void* pointer = nullptr;
   ASSERT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_REGISTER_SPACE, 0x140, &pointer), 1);
   EXPECT_EQ(pointer, card_->memory(resource_) + 0x40);
 }
 
 TEST_F(Access, ConfigurationAccessesStayInTheirAlignedWord) {
-  auto card = bridge_card();
+  auto card = bridgeCard();
   card->setConfig32(0x78, 0x44332211);
   card->setConfigWritable32(0x78, 0xFFFFFFFF);
   card_ = card.get();
-  session_ = open_only_card(std::move(card));
+  session_ = openOnlyCard(std::move(card));
   ASSERT_NE(session_, nullptr);
 
   EXPECT_EQ(LATTIX_ReadConfigWord(session_, 0x03), card_->readConfig32(0) >> 24);
@@ -187,7 +187,7 @@ TEST_F(Access, ConfigurationAccessesStayInTheirAlignedWord) {
 }
 
 TEST_F(Access, ConfigurationAccessWithoutDriver) {
-  open_bridge();
+  openBridge();
   sim::Faults faults;
   faults.noDriver = true;
   machine_->setFaults(faults);

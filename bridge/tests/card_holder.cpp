@@ -9,23 +9,23 @@ extern char** environ;
 namespace lattix_test {
 
 Holder::Holder() {
-  int to_child[2];
-  int from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-  posix_spawn_file_actions_addclose(&actions, to_child[1]);
-  posix_spawn_file_actions_addclose(&actions, from_child[0]);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
   char program[] = LATTIX_HOLD_CARD_PROGRAM;
   char* args[] = {program, nullptr};
   spawned_ = posix_spawn(&pid_, program, &actions, nullptr, args, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  close(to_child[0]);
-  close(from_child[1]);
-  input_ = to_child[1];
-  output_ = fdopen(from_child[0], "r");
+  close(toChild[0]);
+  close(fromChild[1]);
+  input_ = toChild[1];
+  output_ = fdopen(fromChild[0], "r");
 }
 
 Holder::~Holder() {
@@ -33,7 +33,7 @@ Holder::~Holder() {
   if (output_ != nullptr) fclose(output_);
 }
 
-std::string Holder::first_line() {
+std::string Holder::firstLine() {
   char line[64] = {};
   if (!spawned_ || output_ == nullptr || fgets(line, sizeof line, output_) == nullptr) return {};
   return line;

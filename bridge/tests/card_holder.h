@@ -16,7 +16,7 @@ class Holder {
   Holder(const Holder&) = delete;
   Holder& operator=(const Holder&) = delete;
 
-  std::string first_line();
+  std::string firstLine();
   // Closes the holder's input and waits for it to end; its exit status.
   int release();
 

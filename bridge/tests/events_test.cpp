@@ -16,12 +16,12 @@ class Events : public SimTest {};
 
 struct RegisterWindowCase {
   const char* name;
-  std::function<void(sim::Card&)> add_registers;
+  std::function<void(sim::Card&)> addRegisters;
   std::function<void(sim::Card&, uint32_t, uint32_t)> poke;  // register offset, value
   std::function<uint32_t(sim::Card&, uint32_t)> peek;
 };
 
-uint32_t peek_memory(sim::Card& card, uint32_t offset) {
+uint32_t peekMemory(sim::Card& card, uint32_t offset) {
   uint32_t value = 0;
   std::memcpy(&value, card.memory(1) + offset, 4);
   return value;
@@ -29,21 +29,21 @@ uint32_t peek_memory(sim::Card& card, uint32_t offset) {
 
 TEST_F(Events, InterruptCommandsReadStatusAndClearControl) {
   const RegisterWindowCase cases[] = {
-      {"memory window 2", [](sim::Card& c) { add_register_window(c); },
+      {"memory window 2", [](sim::Card& c) { addRegisterWindow(c); },
        [](sim::Card& c, uint32_t o, uint32_t v) { std::memcpy(c.memory(1) + o, &v, 4); },
-       peek_memory},
-      {"I/O window 2", [](sim::Card& c) { add_io_register_window(c); },
+       peekMemory},
+      {"I/O window 2", [](sim::Card& c) { addIoRegisterWindow(c); },
        [](sim::Card& c, uint32_t o, uint32_t v) { c.region(1).write(o, 4, v); },
        [](sim::Card& c, uint32_t o) { return c.region(1).read(o, 4); }},
   };
   for (const RegisterWindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    auto card = bare_card();
-    add_interrupt(*card);
-    c.add_registers(*card);
+    auto card = bareCard();
+    addInterrupt(*card);
+    c.addRegisters(*card);
     sim::Card* raw = card.get();
-    session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
+    session_ = openOnlyCard(std::move(card), LATTIX_OPTION_INTERRUPT);
     ASSERT_NE(session_, nullptr);
 
     EXPECT_EQ(LATTIX_IntEnable(session_), 1);
@@ -66,9 +66,9 @@ TEST_F(Events, InterruptCommandsReadStatusAndClearControl) {
 }
 
 TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
-  auto card = bridge_card();
+  auto card = bridgeCard();
   sim::Card* raw = card.get();
-  session_ = open_only_card(std::move(card), 0);
+  session_ = openOnlyCard(std::move(card), 0);
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(LATTIX_IntEnable(session_), 1) << "a refused enable is not reported";
   uint8_t* registers = raw->memory(sim::bellmor::kRegisterResource);
@@ -81,9 +81,9 @@ TEST_F(Events, WithoutInterruptWantedTheInterruptIsNotRegistered) {
 }
 
 TEST_F(Events, WaitAfterDisableReturnsStopped) {
-  auto card = bridge_card();
+  auto card = bridgeCard();
   uint8_t* registers = card->memory(sim::bellmor::kRegisterResource);
-  session_ = open_only_card(std::move(card), LATTIX_OPTION_INTERRUPT);
+  session_ = openOnlyCard(std::move(card), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   LATTIX_IntEnable(session_);
   const uint32_t pending = 0xFFFFFFFF;
@@ -101,7 +101,7 @@ TEST_F(Events, WaitAfterDisableReturnsStopped) {
 }
 
 TEST_F(Events, DisableEndsAWaitInProgress) {
-  session_ = open_only_card(bridge_card(), LATTIX_OPTION_INTERRUPT);
+  session_ = openOnlyCard(bridgeCard(), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   LATTIX_IntEnable(session_);
   uint32_t words[4] = {};
@@ -117,7 +117,7 @@ TEST_F(Events, DisableEndsAWaitInProgress) {
 // wait on the session while a third disables, sharing it without a lock as lattix.h allows
 // (ThreadSanitizer runs this).
 TEST_F(Events, DisableRacingWaitsEndsEveryOne) {
-  session_ = open_only_card(bridge_card(), LATTIX_OPTION_INTERRUPT);
+  session_ = openOnlyCard(bridgeCard(), LATTIX_OPTION_INTERRUPT);
   ASSERT_NE(session_, nullptr);
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
@@ -135,7 +135,7 @@ TEST_F(Events, DisableRacingWaitsEndsEveryOne) {
 }
 
 TEST_F(Events, StopwatchMeasuresMicroseconds) {
-  session_ = open_only_card(bridge_card());
+  session_ = openOnlyCard(bridgeCard());
   ASSERT_NE(session_, nullptr);
   ASSERT_EQ(LATTIX_StartEvent(), 1);
   EXPECT_LT(LATTIX_StopEvent(), 1000u);
@@ -146,7 +146,7 @@ TEST_F(Events, StopwatchMeasuresMicroseconds) {
 }
 
 TEST_F(Events, DmaBufferIsLockedAndUnlocked) {
-  session_ = open_only_card(bridge_card());
+  session_ = openOnlyCard(bridgeCard());
   ASSERT_NE(session_, nullptr);
   // The open itself asks for a driver-allocated buffer, whatever the record held before.
   KpciDma record;

@@ -28,7 +28,7 @@ class I2c : public SimTest {
     options.eepromClock = [this] { return eeprom_time_ += std::chrono::milliseconds(1); };
     auto card = std::make_unique<BellmorCard>(kFirstSlot, std::move(options));
     card_ = card.get();
-    open_only_card(std::move(card));
+    openOnlyCard(std::move(card));
     ASSERT_NE(session_, nullptr);
     // The configuration route is process-wide: start every test on window 2.
     uint8_t ignored = 0;
@@ -37,11 +37,11 @@ class I2c : public SimTest {
     machine_->clearTrace();
   }
 
-  size_t starts(uint8_t address_byte, bool acknowledged) const {
+  size_t starts(uint8_t addressByte, bool acknowledged) const {
     const auto& trace = card_->i2c().bus().trace();
     return std::count_if(trace.begin(), trace.end(), [&](const I2cEvent& e) {
       return (e.kind == I2cEvent::Kind::Start || e.kind == I2cEvent::Kind::RepeatedStart) &&
-             e.byte == address_byte && e.ack == acknowledged;
+             e.byte == addressByte && e.ack == acknowledged;
     });
   }
 
@@ -93,7 +93,7 @@ TEST_F(I2c, FailedReadStoresNothing) {
 }
 
 TEST_F(I2c, ConfigurationRouteFollowsTheLastEepromCall) {
-  const auto requests_of_a_stop = [&] {
+  const auto requestsOfAStop = [&] {
     machine_->clearTrace();
     I2C_UnLock(session_);
     I2C_Stop(session_);
@@ -104,11 +104,11 @@ TEST_F(I2c, ConfigurationRouteFollowsTheLastEepromCall) {
   ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 1), 1);
   EXPECT_GT(requests(KPCI_REQUEST_CONFIG_ACCESS), 0u);
   // Unlock 3 accesses, stop 6, lock 3: 7 writes (2 requests each) and 5 reads.
-  EXPECT_EQ(requests_of_a_stop(), 19u);
+  EXPECT_EQ(requestsOfAStop(), 19u);
   EXPECT_EQ(connections(), 12u);
 
   ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);
-  EXPECT_EQ(requests_of_a_stop(), 0u);
+  EXPECT_EQ(requestsOfAStop(), 0u);
 }
 
 // I2C_Init runs once per process: later calls, also on another card's session, touch no bus.
@@ -117,7 +117,7 @@ TEST_F(I2c, SecondInitChangesNothing) {
   BellmorCard* other = second.get();
   add(std::move(second));
   ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
-  const OpenResult opened = open_card(1);
+  const OpenResult opened = openCard(1);
   ASSERT_EQ(opened.ok, 1) << opened.printed;
 
   uint8_t value = 0;
@@ -160,17 +160,17 @@ TEST_F(I2c, LineChangesKeepTheBusDelaysBetweenThem) {
   ASSERT_EQ(writes.size(), delays.size() + 1);
   int64_t frequency = 0;
   ASSERT_TRUE(platform_query_performance_frequency(&frequency));
-  const int64_t ticks_per_delay = frequency * 25 / 10'000'000;  // 2.5 us
+  const int64_t ticksPerDelay = frequency * 25 / 10'000'000;  // 2.5 us
   for (size_t i = 0; i < delays.size(); ++i) {
-    EXPECT_GE(writes[i + 1].counter - writes[i].counter, delays[i] * ticks_per_delay)
+    EXPECT_GE(writes[i + 1].counter - writes[i].counter, delays[i] * ticksPerDelay)
         << "between write " << i << " and the next";
   }
 }
 
 struct ResetCase {
   uint32_t milliseconds;
-  int64_t at_least_us;
-  int64_t below_us;
+  int64_t atLeastUs;
+  int64_t belowUs;
 };
 
 TEST_F(I2c, LocalResetAssertsAndReleases) {
@@ -179,18 +179,18 @@ TEST_F(I2c, LocalResetAssertsAndReleases) {
   const ResetCase cases[] = {{0, 0, 5000}, {65536, 0, 5000}, {30, 30000, 300000}};
   for (const ResetCase& c : cases) {
     SCOPED_TRACE(c.milliseconds);
-    const size_t edges_before = card_->i2c().control().resetEdges().size();
+    const size_t edgesBefore = card_->i2c().control().resetEdges().size();
     machine_->clearTrace();
     LATTIX_PulseLocalReset(session_, c.milliseconds, 1);  // route 1: each access is a connection
     EXPECT_EQ(connections(), 8u);
     const auto& edges = card_->i2c().control().resetEdges();
-    ASSERT_EQ(edges.size(), edges_before + 2);
+    ASSERT_EQ(edges.size(), edgesBefore + 2);
     EXPECT_TRUE(edges[edges.size() - 2].asserted);
     EXPECT_FALSE(edges.back().asserted);
-    const int64_t held_us =
+    const int64_t heldUs =
         (edges.back().counter - edges[edges.size() - 2].counter) * 1000000 / frequency;
-    EXPECT_GE(held_us, c.at_least_us);
-    EXPECT_LT(held_us, c.below_us);
+    EXPECT_GE(heldUs, c.atLeastUs);
+    EXPECT_LT(heldUs, c.belowUs);
     EXPECT_TRUE(card_->i2c().control().locked());
     EXPECT_FALSE(card_->i2c().control().resetAsserted());
   }

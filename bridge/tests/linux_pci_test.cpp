@@ -129,7 +129,7 @@ TEST_F(LinuxPciBridgeTest, OpenFailuresLeaveTheCardFree) {
 TEST_F(LinuxPciBridgeTest, ACardHeldByAnotherProcessOrSessionIsInUse) {
   {
     lattix_test::Holder holder;
-    ASSERT_EQ(holder.first_line(), "held\n");
+    ASSERT_EQ(holder.firstLine(), "held\n");
     const Opened refused = open(0);
     EXPECT_EQ(refused.ok, 0);
     EXPECT_EQ(refused.code, -27);

@@ -17,7 +17,7 @@ class Mode0 : public SimTest {
   uint64_t marker_ = 0;
 };
 
-void expect_open_writes_nothing() {
+void expectOpenWritesNothing() {
   LATTIX_Session* session = reinterpret_cast<LATTIX_Session*>(0x1);
   int32_t code = 12345;
   EXPECT_EQ(LATTIX_Open(&session, kVendor, kDevice, 0, 0, &code), 0);
@@ -26,13 +26,13 @@ void expect_open_writes_nothing() {
 }
 
 TEST_F(Mode0, OpenBeforeAnyCountWritesNeitherOutParameter) {
-  add(bridge_card());
-  expect_open_writes_nothing();
+  add(bridgeCard());
+  expectOpenWritesNothing();
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(Mode0, CountThatReachedNoDriverLeavesModeZero) {
-  add(bridge_card());
+  add(bridgeCard());
   sim::Faults faults;
   faults.noDriver = true;
   machine_->setFaults(faults);
@@ -40,7 +40,7 @@ TEST_F(Mode0, CountThatReachedNoDriverLeavesModeZero) {
   EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open WinDriver device\n");
   machine_->setFaults(sim::Faults{});
-  expect_open_writes_nothing();
+  expectOpenWritesNothing();
 }
 
 TEST_F(Mode0, SessionFunctionsDoNothing) {

@@ -13,8 +13,8 @@ namespace {
 class Sessions : public SimTest {};
 
 TEST_F(Sessions, CountFindsCardsAndSetsTheVendorText) {
-  add(bridge_card(kFirstSlot));
-  add(bridge_card(kSecondSlot));
+  add(bridgeCard(kFirstSlot));
+  add(bridgeCard(kSecondSlot));
   EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
   EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice + 1), 0u);
 
@@ -35,24 +35,24 @@ struct CountingCase {
 };
 
 TEST_F(Sessions, CountFallsBackToTheCountingDriver) {
-  sim::Faults no_driver;
-  no_driver.noDriver = true;
-  no_driver.countingDriverPresent = true;
-  no_driver.countingDriverCount = 3;
-  sim::Faults old_driver;
-  old_driver.driverVersion = KPCI_MINIMUM_VERSION - 1;
-  old_driver.countingDriverPresent = true;
-  old_driver.countingDriverNames = sim::CountingDriverNames::Plain;
-  old_driver.countingDriverCount = 2;
-  sim::Faults no_card;  // the PCI driver works but this machine holds no card
-  no_card.countingDriverPresent = true;
-  no_card.countingDriverCount = 4;
+  sim::Faults noDriver;
+  noDriver.noDriver = true;
+  noDriver.countingDriverPresent = true;
+  noDriver.countingDriverCount = 3;
+  sim::Faults oldDriver;
+  oldDriver.driverVersion = KPCI_MINIMUM_VERSION - 1;
+  oldDriver.countingDriverPresent = true;
+  oldDriver.countingDriverNames = sim::CountingDriverNames::Plain;
+  oldDriver.countingDriverCount = 2;
+  sim::Faults noCard;  // the PCI driver works but this machine holds no card
+  noCard.countingDriverPresent = true;
+  noCard.countingDriverCount = 4;
   sim::Faults nothing;
   nothing.noDriver = true;
   const CountingCase cases[] = {
-      {"no PCI driver", no_driver, 3, "Cannot open WinDriver device\n"},
-      {"old PCI driver, plain name", old_driver, 2, "error - incorrect WinDriver version\n"},
-      {"PCI driver finds no card", no_card, 4, ""},
+      {"no PCI driver", noDriver, 3, "Cannot open WinDriver device\n"},
+      {"old PCI driver, plain name", oldDriver, 2, "error - incorrect WinDriver version\n"},
+      {"PCI driver finds no card", noCard, 4, ""},
       {"no driver at all", nothing, 0, "Cannot open WinDriver device\n"},
   };
   for (const CountingCase& c : cases) {
@@ -83,7 +83,7 @@ TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
       machine.setFaults(faults);
     };
   };
-  const auto only_card = [](std::function<std::unique_ptr<sim::Card>()> make) {
+  const auto onlyCard = [](std::function<std::unique_ptr<sim::Card>()> make) {
     return [make](sim::Machine& machine) {
       std::string error;
       std::vector<std::unique_ptr<sim::Card>> cards;
@@ -91,21 +91,21 @@ TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
       ASSERT_TRUE(machine.replaceCards(std::move(cards), &error)) << error;
     };
   };
-  const auto without_interrupt = [] {
-    auto card = bare_card();
-    add_register_window(*card);
+  const auto withoutInterrupt = [] {
+    auto card = bareCard();
+    addRegisterWindow(*card);
     return card;
   };
-  const auto two_interrupts = [] {
-    auto card = bare_card();
-    add_interrupt(*card);
-    add_register_window(*card);
-    add_interrupt(*card);
+  const auto twoInterrupts = [] {
+    auto card = bareCard();
+    addInterrupt(*card);
+    addRegisterWindow(*card);
+    addInterrupt(*card);
     return card;
   };
-  const auto without_registers = [] {
-    auto card = bare_card();
-    add_control_window(*card);
+  const auto withoutRegisters = [] {
+    auto card = bareCard();
+    addControlWindow(*card);
     return card;
   };
   const char* kMismatch =
@@ -113,28 +113,28 @@ TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
   const OpenFailureCase cases[] = {
       {"no driver", fault([](sim::Faults& f) { f.noDriver = true; }), 0, -23,
        "Cannot open WinDriver device\n"},
-      {"old driver", fault([](sim::Faults& f) { f.driverVersion = KPCI_MINIMUM_VERSION - 1; }), 0, -24,
-       "error - incorrect WinDriver version\n"},
-      {"no card", only_card([] { return std::make_unique<sim::Card>(0x1234, 0x5678, kFirstSlot); }),
+      {"old driver", fault([](sim::Faults& f) { f.driverVersion = KPCI_MINIMUM_VERSION - 1; }), 0,
+       -24, "error - incorrect WinDriver version\n"},
+      {"no card", onlyCard([] { return std::make_unique<sim::Card>(0x1234, 0x5678, kFirstSlot); }),
        0, -25, "error - Cannot find PCI card\n"},
       {"registration refused", fault([](sim::Faults& f) { f.refuseRegistration = true; }), 0, -27,
        "error - could not lock device, already in use\n"},
-      {"interrupt wanted, none there", only_card(without_interrupt), LATTIX_OPTION_INTERRUPT, -28,
+      {"interrupt wanted, none there", onlyCard(withoutInterrupt), LATTIX_OPTION_INTERRUPT, -28,
        kMismatch},
-      {"two interrupts", only_card(two_interrupts), LATTIX_OPTION_INTERRUPT, -28, kMismatch},
-      {"two interrupts, no checks", only_card(two_interrupts),
+      {"two interrupts", onlyCard(twoInterrupts), LATTIX_OPTION_INTERRUPT, -28, kMismatch},
+      {"two interrupts, no checks", onlyCard(twoInterrupts),
        LATTIX_OPTION_INTERRUPT | LATTIX_OPTION_NO_CHECKS, -28, kMismatch},
-      {"no register window", only_card(without_registers), 0, -28, kMismatch},
+      {"no register window", onlyCard(withoutRegisters), 0, -28, kMismatch},
   };
   for (const OpenFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    add(bridge_card());
+    add(bridgeCard());
     ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 1u);
     c.arrange(*machine_);
     machine_->clearTrace();
 
-    const OpenResult opened = open_card(0, c.options);
+    const OpenResult opened = openCard(0, c.options);
     EXPECT_EQ(opened.ok, 0);
     EXPECT_EQ(opened.code, c.code);
     EXPECT_EQ(opened.session, nullptr);
@@ -147,18 +147,18 @@ TEST_F(Sessions, FailedOpensReportTheirCodeAndLeaveNothingBehind) {
 }
 
 TEST_F(Sessions, CardIndexPicksInScanOrderAndIsRangeChecked) {
-  add(bridge_card(kFirstSlot));
-  sim::Card* second = add(bridge_card(kSecondSlot));
+  add(bridgeCard(kFirstSlot));
+  sim::Card* second = add(bridgeCard(kSecondSlot));
   ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 2u);
 
   for (uint32_t index : {2u, 0xFFFFFFFFu}) {
-    const OpenResult opened = open_card(index);
+    const OpenResult opened = openCard(index);
     EXPECT_EQ(opened.ok, 0);
     EXPECT_EQ(opened.code, -26);
     EXPECT_EQ(opened.printed, "Card out of range of available cards\n");
   }
 
-  const OpenResult opened = open_card(1);
+  const OpenResult opened = openCard(1);
   ASSERT_EQ(opened.ok, 1);
   session_ = opened.session;
   EXPECT_EQ(opened.code, 12345) << "a successful open writes no result code";
@@ -171,11 +171,11 @@ TEST_F(Sessions, CardIndexPicksInScanOrderAndIsRangeChecked) {
 // The card stays held by the first session: a second open is refused with nothing left behind,
 // and the refusal does not release the first session's hold.
 TEST_F(Sessions, HeldCardIsRefusedUntilItsSessionCloses) {
-  session_ = open_only_card(bridge_card());
+  session_ = openOnlyCard(bridgeCard());
   ASSERT_NE(session_, nullptr);
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    const OpenResult refused = open_card(0, 0);
+    const OpenResult refused = openCard(0, 0);
     EXPECT_EQ(refused.ok, 0);
     EXPECT_EQ(refused.code, -27);
     EXPECT_EQ(refused.session, nullptr);
@@ -188,7 +188,7 @@ TEST_F(Sessions, HeldCardIsRefusedUntilItsSessionCloses) {
 
   LATTIX_Close(session_);
   session_ = nullptr;
-  const OpenResult reopened = open_card(0, 0);
+  const OpenResult reopened = openCard(0, 0);
   EXPECT_EQ(reopened.ok, 1) << reopened.printed;
   session_ = reopened.session;
 }
@@ -196,9 +196,9 @@ TEST_F(Sessions, HeldCardIsRefusedUntilItsSessionCloses) {
 TEST_F(Sessions, InterruptOptionsAndNoChecks) {
   // Without interrupt wanted, the card's interrupt is not registered and the open succeeds.
   const OpenResult plain = [&] {
-    add(bridge_card());
+    add(bridgeCard());
     LATTIX_CountCards(kVendor, kDevice);
-    return open_card(0, 0);
+    return openCard(0, 0);
   }();
   EXPECT_EQ(plain.ok, 1);
   EXPECT_EQ(plain.printed, "");
@@ -206,12 +206,12 @@ TEST_F(Sessions, InterruptOptionsAndNoChecks) {
 
   std::string error;
   std::vector<std::unique_ptr<sim::Card>> cards;
-  cards.push_back(bare_card());
-  add_register_window(*cards.back());
-  add_control_window(*cards.back());
+  cards.push_back(bareCard());
+  addRegisterWindow(*cards.back());
+  addControlWindow(*cards.back());
   ASSERT_TRUE(machine_->replaceCards(std::move(cards), &error)) << error;
 
-  const OpenResult unchecked = open_card(0, LATTIX_OPTION_INTERRUPT | LATTIX_OPTION_NO_CHECKS);
+  const OpenResult unchecked = openCard(0, LATTIX_OPTION_INTERRUPT | LATTIX_OPTION_NO_CHECKS);
   EXPECT_EQ(unchecked.ok, 1);
   EXPECT_EQ(unchecked.printed,
             "   No Checks options - did not find an Interrupt\n"
@@ -221,11 +221,11 @@ TEST_F(Sessions, InterruptOptionsAndNoChecks) {
 }
 
 TEST_F(Sessions, NoChecksOpenWithoutRegisterWindow) {
-  auto card = bare_card();
-  add_control_window(*card);
+  auto card = bareCard();
+  addControlWindow(*card);
   add(std::move(card));
   LATTIX_CountCards(kVendor, kDevice);
-  const OpenResult opened = open_card(0, LATTIX_OPTION_NO_CHECKS);
+  const OpenResult opened = openCard(0, LATTIX_OPTION_NO_CHECKS);
   EXPECT_EQ(opened.ok, 1);
   EXPECT_EQ(opened.printed,
             "   No Checks options - did not find Configuration Register Space\n"
@@ -254,14 +254,14 @@ TEST_F(Sessions, LengthRuleDecidesWhichWindowsMayTakeAnItem) {
   for (const LengthRuleCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    auto card = bare_card();
-    for (uint32_t base_register : {0x10, 0x14, 0x18, 0x1C, 0x30}) {
-      card->setConfig32(base_register, 0xF0000000);
+    auto card = bareCard();
+    for (uint32_t baseRegister : {0x10, 0x14, 0x18, 0x1C, 0x30}) {
+      card->setConfig32(baseRegister, 0xF0000000);
     }
     for (int i = 0; i < c.items; ++i) {
       card->addResource({sim::ResourceKind::Memory, true, 0xF0000000, c.length});
     }
-    LATTIX_Session* session = open_only_card(std::move(card), LATTIX_OPTION_NO_CHECKS);
+    LATTIX_Session* session = openOnlyCard(std::move(card), LATTIX_OPTION_NO_CHECKS);
     ASSERT_NE(session, nullptr);
     for (uint32_t window = 0; window < 5; ++window) {
       EXPECT_EQ(LATTIX_IsAddrSpaceActive(session, window), c.expected[window]) << window;
@@ -274,12 +274,12 @@ TEST_F(Sessions, LengthRuleDecidesWhichWindowsMayTakeAnItem) {
 
 struct BaseMaskCase {
   const char* name;
-  uint32_t base_register;
-  uint32_t base_value;
-  uint32_t size_register;  // 0: none besides the base register
-  uint32_t size_value;
+  uint32_t baseRegister;
+  uint32_t baseValue;
+  uint32_t sizeRegister;  // 0: none besides the base register
+  uint32_t sizeValue;
   sim::ResourceKind kind;
-  uint64_t item_base;
+  uint64_t itemBase;
   int window;  // where the item lands, -1 nowhere
 };
 
@@ -306,12 +306,12 @@ TEST_F(Sessions, BaseMasksFollowTheSizeFields) {
   for (const BaseMaskCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    auto card = bare_card();
-    add_register_window(*card);
-    card->setConfig32(c.base_register, c.base_value);
-    if (c.size_register != 0) card->setConfig32(c.size_register, c.size_value);
-    card->addResource({c.kind, true, c.item_base, 0x1000});
-    LATTIX_Session* session = open_only_card(std::move(card));
+    auto card = bareCard();
+    addRegisterWindow(*card);
+    card->setConfig32(c.baseRegister, c.baseValue);
+    if (c.sizeRegister != 0) card->setConfig32(c.sizeRegister, c.sizeValue);
+    card->addResource({c.kind, true, c.itemBase, 0x1000});
+    LATTIX_Session* session = openOnlyCard(std::move(card));
     ASSERT_NE(session, nullptr);
     for (int window = 0; window < 5; ++window) {
       const bool expected = window == c.window || window == LATTIX_REGISTER_SPACE;
@@ -323,9 +323,9 @@ TEST_F(Sessions, BaseMasksFollowTheSizeFields) {
 }
 
 TEST_F(Sessions, CloseRestoresTheSavedConfigurationWords) {
-  auto card = bridge_card();
+  auto card = bridgeCard();
   sim::Card* raw = card.get();
-  session_ = open_only_card(std::move(card));
+  session_ = openOnlyCard(std::move(card));
   const uint32_t saved18 = raw->readConfig32(0x18);
   const uint32_t saved54 = raw->readConfig32(0x54);
   LATTIX_WriteConfigDWord(session_, 0x18, 0x12345600);
@@ -345,24 +345,24 @@ TEST_F(Sessions, CloseRestoresTheSavedConfigurationWords) {
 // and the register window moves into its upper half.
 // Size field 1 gives aperture one the mask 0xFFE00000; a caller giving another size passes a base
 // that the mask keeps.
-std::unique_ptr<sim::Card> revision_zero_card(uint32_t aperture_one_base = 0xF0400000,
-                                              uint32_t aperture_one_size = 0x00000010) {
-  auto card = bare_card();
+std::unique_ptr<sim::Card> revisionZeroCard(uint32_t apertureOneBase = 0xF0400000,
+                                            uint32_t apertureOneSize = 0x00000010) {
+  auto card = bareCard();
   card->setConfig32(0x08, 0x11800000);  // revision 0
   card->setConfig32(0x10, 0xF0000000);
-  card->setConfig32(0x14, aperture_one_base);
-  card->setConfig32(0x54, aperture_one_size);
+  card->setConfig32(0x14, apertureOneBase);
+  card->setConfig32(0x54, apertureOneSize);
   card->setConfigWritable32(0x54, 0xFFFFFFFF);
-  card->addResource({sim::ResourceKind::Memory, true, aperture_one_base, 0x200000});
-  add_register_window(*card, 0xF0100100);  // base register bit 8 set
+  card->addResource({sim::ResourceKind::Memory, true, apertureOneBase, 0x200000});
+  addRegisterWindow(*card, 0xF0100100);  // base register bit 8 set
   card->setConfigWritable32(0x18, 0xFFFFFFFF);
   return card;
 }
 
 TEST_F(Sessions, RevisionZeroBridgeReachesRegistersThroughApertureOne) {
-  auto card = revision_zero_card();
+  auto card = revisionZeroCard();
   sim::Card* raw = card.get();
-  session_ = open_only_card(std::move(card));
+  session_ = openOnlyCard(std::move(card));
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(raw->readConfig32(0x54), 0x00000000u);
   EXPECT_EQ(raw->readConfig32(0x18), 0xF05000C0u);
@@ -374,9 +374,9 @@ TEST_F(Sessions, RevisionZeroBridgeReachesRegistersThroughApertureOne) {
 
   // The mapping and the driver's transfers reach the same place.
   LATTIX_WriteRegDWord(session_, 0x40, 0x0BADF00D);
-  uint32_t through_driver = 0;
-  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0x40, &through_driver, 4, LATTIX_REGISTER_SPACE), 0);
-  EXPECT_EQ(through_driver, 0x0BADF00Du);
+  uint32_t throughDriver = 0;
+  EXPECT_EQ(LATTIX_ReadSpaceBlock(session_, 0x40, &throughDriver, 4, LATTIX_REGISTER_SPACE), 0);
+  EXPECT_EQ(throughDriver, 0x0BADF00Du);
   // Aperture one now ends at its half: the last byte of the half is reachable, the mask wraps.
   EXPECT_EQ(LATTIX_WriteSpaceByte(session_, LATTIX_APERTURE_ONE, 0xFFFFF, 0x77), 0);
   EXPECT_EQ(aperture[0xFFFFF], 0x77);
@@ -389,11 +389,11 @@ TEST_F(Sessions, RevisionZeroBridgeReachesRegistersThroughApertureOne) {
 
 struct RevisionZeroCase {
   const char* name;
-  uint32_t aperture_one_base;
-  uint32_t aperture_one_size;
+  uint32_t apertureOneBase;
+  uint32_t apertureOneSize;
   std::function<void(sim::Card&)> change;  // null: none
-  uint32_t size_after;                     // configuration register 0x54 once open
-  uint32_t register_base_after;            // configuration register 0x18 once open
+  uint32_t sizeAfter;                      // configuration register 0x54 once open
+  uint32_t registerBaseAfter;              // configuration register 0x18 once open
 };
 
 // The adjustment needs all three signs of a revision-0 bridge and a size field from 0x10 to 0xA0;
@@ -411,29 +411,29 @@ TEST_F(Sessions, RevisionZeroAdjustmentOnlyWhereItApplies) {
   for (const RevisionZeroCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    auto card = revision_zero_card(c.aperture_one_base, c.aperture_one_size);
+    auto card = revisionZeroCard(c.apertureOneBase, c.apertureOneSize);
     if (c.change) c.change(*card);
     sim::Card* raw = card.get();
-    LATTIX_Session* session = open_only_card(std::move(card));
+    LATTIX_Session* session = openOnlyCard(std::move(card));
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(raw->readConfig32(0x54), c.size_after);
-    EXPECT_EQ(raw->readConfig32(0x18), c.register_base_after);
-    const bool applied = c.size_after != c.aperture_one_size;
+    EXPECT_EQ(raw->readConfig32(0x54), c.sizeAfter);
+    EXPECT_EQ(raw->readConfig32(0x18), c.registerBaseAfter);
+    const bool applied = c.sizeAfter != c.apertureOneSize;
     void* registers = nullptr;
     ASSERT_EQ(LATTIX_GetPointerToSpace(session, LATTIX_REGISTER_SPACE, 0, &registers), 1);
     EXPECT_EQ(registers, applied ? raw->memory(0) + 0x100000 : raw->memory(1));
     LATTIX_Close(session);
     session_ = nullptr;
-    EXPECT_EQ(raw->readConfig32(0x54), c.aperture_one_size);
+    EXPECT_EQ(raw->readConfig32(0x54), c.apertureOneSize);
   }
 }
 
 TEST_F(Sessions, FailedOpenUndoesTheRevisionZeroAdjustment) {
-  auto card = revision_zero_card();
+  auto card = revisionZeroCard();
   sim::Card* raw = card.get();
   add(std::move(card));
   LATTIX_CountCards(kVendor, kDevice);
-  const OpenResult opened = open_card(0, LATTIX_OPTION_INTERRUPT);  // the card has none
+  const OpenResult opened = openCard(0, LATTIX_OPTION_INTERRUPT);  // the card has none
   EXPECT_EQ(opened.code, -28);
   EXPECT_EQ(raw->readConfig32(0x54), 0x00000010u);
   EXPECT_EQ(raw->readConfig32(0x18), 0xF0100100u);

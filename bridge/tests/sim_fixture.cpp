@@ -4,44 +4,44 @@
 
 namespace lattix_test {
 
-std::unique_ptr<sim::Card> bare_card(sim::PciLocation location) {
+std::unique_ptr<sim::Card> bareCard(sim::PciLocation location) {
   auto card = std::make_unique<sim::Card>(kVendor, kDevice, location);
   card->setConfig32(0x08, 0x11800001);  // revision 1
   return card;
 }
 
-std::unique_ptr<sim::Card> bridge_card(sim::PciLocation location) {
+std::unique_ptr<sim::Card> bridgeCard(sim::PciLocation location) {
   auto card = std::make_unique<sim::Card>(kVendor, kDevice, location);
   sim::bellmor::configurePci(*card);
   return card;
 }
 
-void add_register_window(sim::Card& card, uint32_t base) {
+void addRegisterWindow(sim::Card& card, uint32_t base) {
   card.setConfig32(0x18, base);
   card.setConfigWritable32(0x18, 0xFFFFFF00);
   card.addResource({sim::ResourceKind::Memory, true, base, 256});
 }
 
-void add_io_register_window(sim::Card& card, uint32_t port) {
+void addIoRegisterWindow(sim::Card& card, uint32_t port) {
   card.setConfig32(0x18, port | 1);
   card.addResource({sim::ResourceKind::Io, true, port, 256});
 }
 
-void add_control_window(sim::Card& card, uint32_t length) {
+void addControlWindow(sim::Card& card, uint32_t length) {
   card.setConfig32(0x1C, 0xF0200000);  // size field 0: base mask 0xFFF80000
   card.addResource({sim::ResourceKind::Memory, true, 0xF0200000, length});
 }
 
-void add_io_control_window(sim::Card& card, uint32_t port) {
+void addIoControlWindow(sim::Card& card, uint32_t port) {
   card.setConfig32(0x1C, port | 0x31);  // size field 3: base mask 0xFFFFFF00
   card.addResource({sim::ResourceKind::Io, true, port, 0x80});
 }
 
-void add_interrupt(sim::Card& card) {
+void addInterrupt(sim::Card& card) {
   card.addResource({sim::ResourceKind::Interrupt, false, 11, 0});
 }
 
-OpenResult open_card(uint32_t index, int32_t options) {
+OpenResult openCard(uint32_t index, int32_t options) {
   OpenResult result;
   result.code = 12345;  // untouched marker
   testing::internal::CaptureStdout();
@@ -66,10 +66,10 @@ sim::Card* SimTest::add(std::unique_ptr<sim::Card> card) {
   return added;
 }
 
-LATTIX_Session* SimTest::open_only_card(std::unique_ptr<sim::Card> card, int32_t options) {
+LATTIX_Session* SimTest::openOnlyCard(std::unique_ptr<sim::Card> card, int32_t options) {
   add(std::move(card));
   EXPECT_EQ(LATTIX_CountCards(kVendor, kDevice), 1u);
-  const OpenResult opened = open_card(0, options);
+  const OpenResult opened = openCard(0, options);
   EXPECT_EQ(opened.ok, 1) << opened.printed;
   session_ = opened.session;
   machine_->clearTrace();

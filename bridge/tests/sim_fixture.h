@@ -21,17 +21,17 @@ inline constexpr sim::PciLocation kFirstSlot{0, 5, 0};
 inline constexpr sim::PciLocation kSecondSlot{0, 6, 0};
 
 // A card with the Bellmor bridge's identity (interrupt, windows 0, 2 and 3, all plain memory).
-std::unique_ptr<sim::Card> bridge_card(sim::PciLocation location = kFirstSlot);
+std::unique_ptr<sim::Card> bridgeCard(sim::PciLocation location = kFirstSlot);
 
 // A bare card with the Bellmor ids and no resources; tests set its configuration and resources.
-std::unique_ptr<sim::Card> bare_card(sim::PciLocation location = kFirstSlot);
+std::unique_ptr<sim::Card> bareCard(sim::PciLocation location = kFirstSlot);
 
 // Base register values and resources of the bridge's windows, for purpose-built cards.
-void add_register_window(sim::Card& card, uint32_t base = 0xF0100000);  // window 2, memory
-void add_io_register_window(sim::Card& card, uint32_t port = 0xD000);   // window 2, I/O
-void add_control_window(sim::Card& card, uint32_t length = 0x1000);     // window 3, memory
-void add_io_control_window(sim::Card& card, uint32_t port = 0xE000);    // window 3, I/O
-void add_interrupt(sim::Card& card);
+void addRegisterWindow(sim::Card& card, uint32_t base = 0xF0100000);  // window 2, memory
+void addIoRegisterWindow(sim::Card& card, uint32_t port = 0xD000);    // window 2, I/O
+void addControlWindow(sim::Card& card, uint32_t length = 0x1000);     // window 3, memory
+void addIoControlWindow(sim::Card& card, uint32_t port = 0xE000);     // window 3, I/O
+void addInterrupt(sim::Card& card);
 
 struct OpenResult {
   int ok = 0;
@@ -41,7 +41,7 @@ struct OpenResult {
 };
 
 // LATTIX_Open with stdout captured.
-OpenResult open_card(uint32_t index = 0, int32_t options = 0);
+OpenResult openCard(uint32_t index = 0, int32_t options = 0);
 
 // Each test runs on a machine of its own, in memory; the card count has set library mode 1.
 class SimTest : public ::testing::Test {
@@ -51,7 +51,7 @@ class SimTest : public ::testing::Test {
 
   sim::Card* add(std::unique_ptr<sim::Card> card);
   // Adds the card, counts, opens it with `options` and expects success.
-  LATTIX_Session* open_only_card(std::unique_ptr<sim::Card> card, int32_t options = 0);
+  LATTIX_Session* openOnlyCard(std::unique_ptr<sim::Card> card, int32_t options = 0);
 
   size_t requests(uint32_t code) const { return machine_->requestCount(code); }
   size_t requests() const { return machine_->requestCount(); }

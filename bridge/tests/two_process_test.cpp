@@ -13,14 +13,14 @@ TEST(TwoProcesses, SecondOpenIsRefusedWhileTheFirstHoldsTheCard) {
   ASSERT_EQ(LATTIX_CountCards(kVendor, kDevice), 1u);  // creates the state folder's machine
 
   Holder holder;
-  ASSERT_EQ(holder.first_line(), "held\n");
-  const OpenResult refused = open_card(0, 0);
+  ASSERT_EQ(holder.firstLine(), "held\n");
+  const OpenResult refused = openCard(0, 0);
   EXPECT_EQ(refused.ok, 0);
   EXPECT_EQ(refused.code, -27);
   EXPECT_EQ(refused.printed, "error - could not lock device, already in use\n");
 
   ASSERT_EQ(holder.release(), 0);
-  const OpenResult opened = open_card(0, 0);
+  const OpenResult opened = openCard(0, 0);
   ASSERT_EQ(opened.ok, 1) << opened.printed;
   LATTIX_Close(opened.session);
 }

@@ -23,9 +23,9 @@ class Uncalibrated : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     ASSERT_TRUE(kFrequencyFails);
-    auto card = bare_card();
-    add_io_register_window(*card);
-    open_only_card(std::move(card));
+    auto card = bareCard();
+    addIoRegisterWindow(*card);
+    openOnlyCard(std::move(card));
     ASSERT_NE(session_, nullptr);
   }
 };
@@ -59,7 +59,7 @@ TEST_F(Uncalibrated, FrequencyOfZeroAlsoLeavesItUncalibrated) {
   const OpenResult again = [&] {
     LATTIX_Close(session_);
     session_ = nullptr;
-    return open_card();
+    return openCard();
   }();
   ASSERT_EQ(again.ok, 1);
   session_ = again.session;
@@ -97,39 +97,39 @@ class LoggedRegisters : public sim::Region {
 // Reads the log back in the terms of the line operations: "D" (one delay), "data v" (read and
 // write of the control byte), "clock v" (read, delay, write), "sample" (a lone read), and the
 // "unlock" and "lock" series.
-std::string line_operations(const std::vector<Access>& log) {
+std::string lineOperations(const std::vector<Access>& log) {
   constexpr uint32_t kControl = 0x78;
-  const auto delay_at = [&](size_t k) {
+  const auto delayAt = [&](size_t k) {
     for (size_t j = k; j < k + 18; ++j) {
       if (j >= log.size() || log[j].write || log[j].offset != 0 || log[j].width != 4) return false;
     }
     return true;
   };
-  const auto control_at = [&](size_t k, bool write) {
+  const auto controlAt = [&](size_t k, bool write) {
     return k < log.size() && log[k].write == write && log[k].offset == kControl &&
            log[k].width == 1;
   };
   std::string text;
   for (size_t i = 0; i < log.size();) {
     std::string token;
-    if (delay_at(i)) {
+    if (delayAt(i)) {
       token = "D";
       i += 18;
-    } else if (control_at(i, true) && log[i].value == 0xA5 && control_at(i + 1, false) &&
-               control_at(i + 2, true)) {
+    } else if (controlAt(i, true) && log[i].value == 0xA5 && controlAt(i + 1, false) &&
+               controlAt(i + 2, true)) {
       token = "unlock";
       i += 3;
-    } else if (control_at(i, false) && control_at(i + 1, true) && control_at(i + 2, true) &&
+    } else if (controlAt(i, false) && controlAt(i + 1, true) && controlAt(i + 2, true) &&
                (log[i + 2].value & 0x40) != 0) {
       token = "lock";
       i += 3;
-    } else if (control_at(i, false) && control_at(i + 1, true)) {
+    } else if (controlAt(i, false) && controlAt(i + 1, true)) {
       token = (log[i + 1].value & 0x04) ? "data 1" : "data 0";
       i += 2;
-    } else if (control_at(i, false) && delay_at(i + 1) && control_at(i + 19, true)) {
+    } else if (controlAt(i, false) && delayAt(i + 1) && controlAt(i + 19, true)) {
       token = (log[i + 19].value & 0x08) ? "clock 1" : "clock 0";
       i += 20;
-    } else if (control_at(i, false)) {
+    } else if (controlAt(i, false)) {
       token = "sample";
       i += 1;
     } else {
@@ -142,7 +142,7 @@ std::string line_operations(const std::vector<Access>& log) {
 }
 
 // The sequences as the bus needs them; clock steps hold a delay of their own.
-std::string byte_sent(uint8_t byte) {
+std::string byteSent(uint8_t byte) {
   std::string text;
   for (int bit = 7; bit >= 0; --bit) {
     text += std::string("data ") + (((byte >> bit) & 1) ? "1" : "0") +
@@ -153,7 +153,7 @@ std::string byte_sent(uint8_t byte) {
 const std::string kStartAttempt = "clock 1, D, D, data 0, D, D, clock 0, D, ";
 const std::string kReadStart = "clock 1, D, D, data 0, D, clock 0, D, ";
 const std::string kStop = "data 0, D, clock 1, D, D, data 1, D";
-std::string byte_received() {
+std::string byteReceived() {
   std::string text = "data 1, D";
   for (int bit = 0; bit < 8; ++bit) text += ", clock 1, D, sample, D, clock 0, D, D";
   return text;
@@ -168,12 +168,12 @@ class UncalibratedBus : public SimTest {
     auto card = std::make_unique<sim::bellmor::BellmorCard>(kFirstSlot);
     registers_ = std::make_shared<LoggedRegisters>(card->registers());
     card->setRegion(sim::bellmor::kRegisterResource, registers_);
-    open_only_card(std::move(card));
+    openOnlyCard(std::move(card));
     ASSERT_NE(session_, nullptr);
     I2C_Init(session_);  // once per process; the tests look at what follows it
     registers_->log.clear();
   }
-  std::string operations() const { return line_operations(registers_->log); }
+  std::string operations() const { return lineOperations(registers_->log); }
 
   std::shared_ptr<LoggedRegisters> registers_;
 };
@@ -182,7 +182,7 @@ TEST_F(UncalibratedBus, ByteAndStopSequences) {
   I2C_UnLock(session_);
   registers_->log.clear();
   I2C_Write8(session_, 0xA6);
-  EXPECT_EQ(operations(), byte_sent(0xA6));
+  EXPECT_EQ(operations(), byteSent(0xA6));
   registers_->log.clear();
   I2C_Stop(session_);
   EXPECT_EQ(operations(), kStop);
@@ -197,7 +197,7 @@ TEST_F(UncalibratedBus, StartAttemptsTowardsAnAbsentDevice) {
   EXPECT_EQ(I2C_PollAckStart(session_, 0x21, 0), 2);
   std::string expected;
   for (int attempt = 0; attempt < 49; ++attempt) {
-    expected += (attempt == 0 ? "" : ", ") + kStartAttempt + byte_sent(0x42);
+    expected += (attempt == 0 ? "" : ", ") + kStartAttempt + byteSent(0x42);
   }
   EXPECT_EQ(operations(), expected);
 }
@@ -205,8 +205,8 @@ TEST_F(UncalibratedBus, StartAttemptsTowardsAnAbsentDevice) {
 TEST_F(UncalibratedBus, EepromReadSequence) {
   uint8_t value = 0;
   ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);
-  EXPECT_EQ(operations(), "unlock, " + kStartAttempt + byte_sent(0xAE) + ", " + byte_sent(3) +
-                              ", " + kReadStart + byte_sent(0xAF) + ", " + byte_received() + ", " +
+  EXPECT_EQ(operations(), "unlock, " + kStartAttempt + byteSent(0xAE) + ", " + byteSent(3) + ", " +
+                              kReadStart + byteSent(0xAF) + ", " + byteReceived() + ", " +
                               kNotAcknowledge + ", " + kStop + ", lock");
 }
 

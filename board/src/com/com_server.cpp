@@ -36,15 +36,15 @@ using namespace bellmor::com;
 BELLMOR_HRESULT DllRegisterServer(void) {
   return platform::contain("BELLMOR", "DllRegisterServer", kUnexpected, [] {
     const std::string library = ownLibraryPath();
-    const auto typeLib = LoadTypeLib(library);
+    const auto typeLib = loadTypeLib(library);
     if (!typeLib) return kCantLoadLibrary;
-    return RegisterTypeLib(typeLib->attributes, typeLib->path, FolderOf(library));
+    return registerTypeLib(typeLib->attributes, typeLib->path, folderOf(library));
   });
 }
 
 BELLMOR_HRESULT DllUnregisterServer(void) {
   return platform::contain("BELLMOR", "DllUnregisterServer", kUnexpected, [] {
-    if (const auto typeLib = LoadTypeLib(ownLibraryPath())) UnregisterTypeLib(typeLib->attributes);
+    if (const auto typeLib = loadTypeLib(ownLibraryPath())) unregisterTypeLib(typeLib->attributes);
     return kOk;
   });
 }

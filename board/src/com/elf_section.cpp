@@ -55,7 +55,7 @@ std::optional<std::vector<uint8_t>> readContents(FileReader& file, const Shdr& s
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadElfSection(const std::string& path, const std::string& name,
+std::optional<std::vector<uint8_t>> readElfSection(const std::string& path, const std::string& name,
                                                    size_t maxSize) {
   constexpr size_t kMaxNameTable = 1u << 20;
   FileReader file(path);

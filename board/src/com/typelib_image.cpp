@@ -14,13 +14,13 @@ uint32_t get32(std::span<const uint8_t> in, size_t at) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeTypeLib(const TypeLibDescription& d) {
+std::vector<uint8_t> encodeTypeLib(const TypeLibDescription& d) {
   std::vector<uint8_t> image(imageSize(d));
   writeImage(d, image.data());
   return image;
 }
 
-std::optional<TypeLibAttributes> DecodeTypeLib(std::span<const uint8_t> image) {
+std::optional<TypeLibAttributes> decodeTypeLib(std::span<const uint8_t> image) {
   if (image.size() < kImageHeaderSize || std::memcmp(image.data(), "BTLB", 4) != 0 ||
       get16(image, 4) != 1) {
     return std::nullopt;

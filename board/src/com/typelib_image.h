@@ -90,9 +90,9 @@ constexpr std::array<uint8_t, N> makeImage(const TypeLibDescription& d) {
   return image;
 }
 
-std::vector<uint8_t> EncodeTypeLib(const TypeLibDescription& d);
+std::vector<uint8_t> encodeTypeLib(const TypeLibDescription& d);
 
 // Null for bytes that are not a complete image of the supported format.
-std::optional<TypeLibAttributes> DecodeTypeLib(std::span<const uint8_t> image);
+std::optional<TypeLibAttributes> decodeTypeLib(std::span<const uint8_t> image);
 
 }  // namespace bellmor::com

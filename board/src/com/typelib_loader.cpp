@@ -23,12 +23,12 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_
 
 std::optional<TypeLibAttributes> decode(const std::optional<std::vector<uint8_t>>& image) {
   if (!image) return std::nullopt;
-  return DecodeTypeLib(*image);
+  return decodeTypeLib(*image);
 }
 
 }  // namespace
 
-std::string TypeLibFallbackPath(const std::string& libraryPath) {
+std::string typeLibFallbackPath(const std::string& libraryPath) {
   const size_t lastSeparator = libraryPath.find_last_of(kSeparators);
   const size_t componentStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
   const size_t dot = libraryPath.rfind('.');
@@ -36,17 +36,17 @@ std::string TypeLibFallbackPath(const std::string& libraryPath) {
   return libraryPath.substr(0, dot) + ".tlb";
 }
 
-std::string FolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const size_t lastSeparator = path.find_last_of(kSeparators);
   return lastSeparator == std::string::npos ? std::string() : path.substr(0, lastSeparator + 1);
 }
 
-std::optional<LoadedTypeLib> LoadTypeLib(const std::string& libraryPath) {
+std::optional<LoadedTypeLib> loadTypeLib(const std::string& libraryPath) {
   if (libraryPath.empty()) return std::nullopt;
-  if (auto embedded = decode(ReadElfSection(libraryPath, kTypeLibSection, kMaxImageSize))) {
+  if (auto embedded = decode(readElfSection(libraryPath, kTypeLibSection, kMaxImageSize))) {
     return LoadedTypeLib{std::move(*embedded), libraryPath};
   }
-  const std::string fallback = TypeLibFallbackPath(libraryPath);
+  const std::string fallback = typeLibFallbackPath(libraryPath);
   if (auto standalone = decode(readWholeFile(fallback, kMaxImageSize))) {
     return LoadedTypeLib{std::move(*standalone), fallback};
   }

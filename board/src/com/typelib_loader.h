@@ -16,11 +16,11 @@ struct LoadedTypeLib {
 
 // The path with the last component's extension replaced by ".tlb", or ".tlb" appended when the
 // last component has none.
-std::string TypeLibFallbackPath(const std::string& libraryPath);
+std::string typeLibFallbackPath(const std::string& libraryPath);
 
 // The folder of a path: everything up to and including its last slash, backslash or colon.
-std::string FolderOf(const std::string& path);
+std::string folderOf(const std::string& path);
 
-std::optional<LoadedTypeLib> LoadTypeLib(const std::string& libraryPath);
+std::optional<LoadedTypeLib> loadTypeLib(const std::string& libraryPath);
 
 }  // namespace bellmor::com

@@ -96,20 +96,20 @@ bool replaceFile(const std::string& path, const std::vector<std::string>& lines)
 
 }  // namespace
 
-std::optional<std::string> RegistryFilePath() {
+std::optional<std::string> registryFilePath() {
   const auto folder = registryFolder();
   if (!folder) return std::nullopt;
   return *folder + "/typelibs";
 }
 
-std::string RegistryKey(const TypeLibAttributes& a) {
+std::string registryKey(const TypeLibAttributes& a) {
   return guidText(a.id) + "\t" + std::to_string(a.major) + "." + std::to_string(a.minor) + "\t" +
          hex(a.locale, 1) + "\t" + systemKindText(a.systemKind);
 }
 
-std::vector<RegistryEntry> ReadRegistry() {
+std::vector<RegistryEntry> readRegistry() {
   std::vector<RegistryEntry> entries;
-  const auto path = RegistryFilePath();
+  const auto path = registryFilePath();
   if (!path) return entries;
   for (const std::string& line : readLines(*path)) {
     if (auto entry = parseLine(line)) entries.push_back(std::move(*entry));
@@ -117,14 +117,14 @@ std::vector<RegistryEntry> ReadRegistry() {
   return entries;
 }
 
-BELLMOR_HRESULT RegisterTypeLib(const TypeLibAttributes& attributes, const std::string& path,
+BELLMOR_HRESULT registerTypeLib(const TypeLibAttributes& attributes, const std::string& path,
                                 const std::string& helpFolder) {
-  const RegistryEntry entry{RegistryKey(attributes), attributes.helpString, path, helpFolder};
+  const RegistryEntry entry{registryKey(attributes), attributes.helpString, path, helpFolder};
   if (!fitsOneField(entry.helpString) || !fitsOneField(path) || !fitsOneField(helpFolder)) {
     return kInvalidArgument;
   }
   const auto folder = registryFolder();
-  const auto file = RegistryFilePath();
+  const auto file = registryFilePath();
   std::string reason;
   if (!folder || !file || !platform::CreateFolders(*folder, &reason)) return kRegistryAccess;
 
@@ -136,10 +136,10 @@ BELLMOR_HRESULT RegisterTypeLib(const TypeLibAttributes& attributes, const std::
   return replaceFile(*file, lines) ? kOk : kRegistryAccess;
 }
 
-void UnregisterTypeLib(const TypeLibAttributes& attributes) {
-  const auto file = RegistryFilePath();
+void unregisterTypeLib(const TypeLibAttributes& attributes) {
+  const auto file = registryFilePath();
   if (!file) return;
-  const std::string key = RegistryKey(attributes);
+  const std::string key = registryKey(attributes);
   std::vector<std::string> kept;
   bool found = false;
   for (std::string& line : readLines(*file)) {

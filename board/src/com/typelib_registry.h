@@ -24,19 +24,19 @@ struct RegistryEntry {
 };
 
 // The registry file's path; null when the user has no data folder.
-std::optional<std::string> RegistryFilePath();
+std::optional<std::string> registryFilePath();
 
-std::string RegistryKey(const TypeLibAttributes& attributes);
+std::string registryKey(const TypeLibAttributes& attributes);
 
 // The readable entries of the registry; empty when it does not exist.
-std::vector<RegistryEntry> ReadRegistry();
+std::vector<RegistryEntry> readRegistry();
 
 // S_OK; E_INVALIDARG for a path that holds a tab or a line end (it could not be stored as one
 // field); TYPE_E_REGISTRYACCESS when the registry cannot be written.
-BELLMOR_HRESULT RegisterTypeLib(const TypeLibAttributes& attributes, const std::string& path,
+BELLMOR_HRESULT registerTypeLib(const TypeLibAttributes& attributes, const std::string& path,
                                 const std::string& helpFolder);
 
 // Removes the library's line if present; a registry left unchanged is not rewritten.
-void UnregisterTypeLib(const TypeLibAttributes& attributes);
+void unregisterTypeLib(const TypeLibAttributes& attributes);
 
 }  // namespace bellmor::com
