@@ -31,18 +31,18 @@ constexpr int kRuns = 21;
 
 Clock::time_point openedAt, closedAt;
 
-int TimedOpen(int board) {
+int timedOpen(int board) {
   openedAt = Clock::now();
   return BELLMOR_OpenBoard(board);
 }
-int TimedClose(int board) {
+int timedClose(int board) {
   const int result = BELLMOR_CloseBoard(board);
   closedAt = Clock::now();
   return result;
 }
 
 // A typical setting: mixed gains, two clocks in use, one pair on an external clock, pacer on.
-bellmor::config::BoardSetting TypicalSetting() {
+bellmor::config::BoardSetting typicalSetting() {
   bellmor::config::BoardSetting s;
   s.m_boardNumber = 1;
   const int gains[8] = {1, 1, 4, 4, 7, 7, 2, 2};
@@ -62,7 +62,7 @@ bellmor::config::BoardSetting TypicalSetting() {
   return s;
 }
 
-const char* RequestName(uint32_t code) {
+const char* requestName(uint32_t code) {
   static const std::map<uint32_t, const char*> names = {
       {KPCI_REQUEST_VERSION, "version"},
       {KPCI_REQUEST_PCI_SCAN, "PCI scan"},
@@ -80,26 +80,26 @@ const char* RequestName(uint32_t code) {
   return it == names.end() ? "other" : it->second;
 }
 
-void PrintRequests(const sim::Machine& machine) {
+void printRequests(const sim::Machine& machine) {
   std::printf("driver requests per apply: %zu (connections opened %zu, closed %zu)\n",
               machine.requestCount(), machine.openCount(), machine.closeCount());
   std::map<uint32_t, size_t> byCode;
   for (const sim::TraceEvent& event : machine.trace())
     if (event.kind == sim::TraceEvent::Kind::Request) ++byCode[event.code];
   for (const auto& [code, count] : byCode)
-    std::printf("  %-18s 0x%08X  %zu\n", RequestName(code), code, count);
+    std::printf("  %-18s 0x%08X  %zu\n", requestName(code), code, count);
 }
 
 // One apply; `firstI2cUse` when it is the process's first, whose first EEPROM read also sets up
 // the bus.
-bench::RunFigures OneApply(sim::Machine& machine, sb::BellmorCard& card, bool firstI2cUse) {
+bench::RunFigures oneApply(sim::Machine& machine, sb::BellmorCard& card, bool firstI2cUse) {
   machine.clearTrace();
   card.i2c().bus().clearTrace();
   card.i2c().control().clearWrites();
-  bellmor::config::BoardCalls calls = bellmor::config::BellmorBoardCalls();
-  calls.OpenBoard = TimedOpen;
-  calls.CloseBoard = TimedClose;
-  if (const int index = bellmor::config::ApplyToBoard(TypicalSetting(), calls); index != 0)
+  bellmor::config::BoardCalls calls = bellmor::config::bellmorBoardCalls();
+  calls.OpenBoard = timedOpen;
+  calls.CloseBoard = timedClose;
+  if (const int index = bellmor::config::ApplyToBoard(typicalSetting(), calls); index != 0)
     std::printf("apply failed: result index %d\n", index);
   const double seconds = std::chrono::duration<double>(closedAt - openedAt).count();
 
@@ -125,11 +125,11 @@ int main() {
       machine->addCard(std::make_unique<sb::BellmorCard>(sim::kDefaultCardLocation, options)));
   sim::installMachine(machine);
 
-  const bench::RunFigures first = OneApply(*machine, *card, true);
-  PrintRequests(*machine);
+  const bench::RunFigures first = oneApply(*machine, *card, true);
+  printRequests(*machine);
   std::printf("first apply of the process: ratio %.3f\n", first.seconds / first.prescribedSeconds);
   std::vector<bench::RunFigures> runs;
-  for (int run = 0; run < kRuns; ++run) runs.push_back(OneApply(*machine, *card, false));
+  for (int run = 0; run < kRuns; ++run) runs.push_back(oneApply(*machine, *card, false));
   const bool sound = bench::report("apply, library open to close", runs);
   std::printf("  prescribed: %u bus delays (%.3f ms) + reset 30 ms = %.3f ms\n",
               runs.back().delaysPrescribed,

@@ -31,7 +31,7 @@ double secondsSince(Clock::time_point begin) {
 
 // The dialog's step for one row: open, calibrate, close; the close's result counts only when the
 // calibration succeeded.
-bench::RunFigures CalibrationStep(sb::BellmorCard& card, int clock, int coarse, bool firstI2cUse) {
+bench::RunFigures calibrationStep(sb::BellmorCard& card, int clock, int coarse, bool firstI2cUse) {
   card.i2c().bus().clearTrace();
   card.i2c().control().clearWrites();
   const auto begin = Clock::now();
@@ -73,10 +73,10 @@ int main() {
   auto* card = static_cast<sb::BellmorCard*>(
       machine->addCard(std::make_unique<sb::BellmorCard>(sim::kDefaultCardLocation)));
   sim::installMachine(machine);
-  CalibrationStep(*card, 0, 128, true);  // the process's first I2C use, outside the figures
+  calibrationStep(*card, 0, 128, true);  // the process's first I2C use, outside the figures
   std::vector<bench::RunFigures> steps;
   for (int run = 0; run < kRuns; ++run)
-    steps.push_back(CalibrationStep(*card, run % 4, 120 + run, false));
+    steps.push_back(calibrationStep(*card, run % 4, 120 + run, false));
   const bool sound = bench::report("calibration step (open, calibrate, close)", steps);
 
   sim::installMachine(std::make_shared<sim::Machine>());

@@ -38,13 +38,13 @@ using bellmor::dunmore::CDunmoreApp;
 
 constexpr int kApplies = 9;
 
-double Seconds(Clock::duration duration) {
+double secondsOf(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
 // One Apply click, timed until the status line shows the result, against the waits that the
 // apply's open, bus transfers and reset prescribe.
-bench::RunFigures OneApply(QPushButton& apply, QLabel& status, sb::BellmorCard& card,
+bench::RunFigures oneApply(QPushButton& apply, QLabel& status, sb::BellmorCard& card,
                            bool firstI2cUse) {
   status.clear();
   card.i2c().bus().clearTrace();
@@ -52,7 +52,7 @@ bench::RunFigures OneApply(QPushButton& apply, QLabel& status, sb::BellmorCard& 
   const Clock::time_point clicked = Clock::now();
   QTest::mouseClick(&apply, Qt::LeftButton);
   const bool shown = QTest::qWaitFor([&] { return !status.text().isEmpty(); }, 5000);
-  const double seconds = Seconds(Clock::now() - clicked);
+  const double seconds = secondsOf(Clock::now() - clicked);
   if (!shown) std::printf("no status text after %.1f s\n", seconds);
   bench::LineSchedule schedule(card.i2c().bus().trace());
   if (firstI2cUse) schedule.init();
@@ -63,7 +63,7 @@ bench::RunFigures OneApply(QPushButton& apply, QLabel& status, sb::BellmorCard& 
 
 // Starts the program itself and waits until it takes open requests, which it does as its main
 // frame is created, just before showing it; none when it does not within five seconds.
-std::optional<double> ProgramStartup(const std::string& folder) {
+std::optional<double> programStartup(const std::string& folder) {
   const QString runtime = QString::fromStdString(folder) + QStringLiteral("/program");
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -74,10 +74,10 @@ std::optional<double> ProgramStartup(const std::string& folder) {
   const Clock::time_point started = Clock::now();
   program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Dunmore"), {});
   std::optional<double> seconds;
-  while (!seconds && Seconds(Clock::now() - started) < 5.0) {
+  while (!seconds && secondsOf(Clock::now() - started) < 5.0) {
     QLocalSocket socket;
     socket.connectToServer(runtime + QStringLiteral("/dunmore-open.socket"));
-    if (socket.waitForConnected(1)) seconds = Seconds(Clock::now() - started);
+    if (socket.waitForConnected(1)) seconds = secondsOf(Clock::now() - started);
   }
   program.kill();
   program.waitForFinished();
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   CDunmoreApp app(bellmor::dunmore::BellmorBoardAccess());
   if (!app.InitInstance() || !QTest::qWaitForWindowExposed(&app.MainFrame())) return 1;
-  const double startup = Seconds(Clock::now() - start);
+  const double startup = secondsOf(Clock::now() - start);
   std::printf("start-up to a shown main frame, in this process: %.1f ms\n", startup * 1e3);
-  if (const std::optional<double> program = ProgramStartup(folder))
+  if (const std::optional<double> program = programStartup(folder))
     std::printf("start-up of the program to its main frame taking requests: %.1f ms\n",
                 *program * 1e3);
 
@@ -118,11 +118,11 @@ int main(int argc, char** argv) {
   auto* apply = form.findChild<QPushButton*>(QString::number(bellmor::dunmore::kApplyButton));
   auto* status = form.findChild<QLabel*>(QString::number(bellmor::dunmore::kStatusLine));
 
-  const bench::RunFigures first = OneApply(*apply, *status, *card, true);
+  const bench::RunFigures first = oneApply(*apply, *status, *card, true);
   std::printf("first Apply of the process: ratio %.3f, \"%s\"\n",
               first.seconds / first.prescribedSeconds, qPrintable(status->text()));
   std::vector<bench::RunFigures> runs;
-  for (int i = 0; i < kApplies; ++i) runs.push_back(OneApply(*apply, *status, *card, false));
+  for (int i = 0; i < kApplies; ++i) runs.push_back(oneApply(*apply, *status, *card, false));
   const bool sound = bench::report("Apply click to status text", runs);
   std::printf("  prescribed: %.3f ms\n", runs.back().prescribedSeconds * 1e3);
 

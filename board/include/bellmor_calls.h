@@ -1,6 +1,6 @@
 /* The board library functions that an apply of a whole setting uses, as a table of function
  * pointers: front ends call the board through a table so that their tests can put a recorder in
- * place of the board. C++ callers get the board library's own table from BellmorBoardCalls(). */
+ * place of the board. C++ callers get the board library's own table from bellmorBoardCalls(). */
 #ifndef BELLMOR_CALLS_H
 #define BELLMOR_CALLS_H
 
@@ -25,7 +25,7 @@ namespace bellmor {
 using BoardCalls = BELLMOR_CALLS;
 
 // The BELLMOR_* functions of libBELLMOR.so.
-inline const BoardCalls& BellmorBoardCalls() {
+inline const BoardCalls& bellmorBoardCalls() {
   static const BoardCalls calls = {
       BELLMOR_OpenBoard,  BELLMOR_CloseBoard,  BELLMOR_BypassChannel, BELLMOR_AC_Couple,
       BELLMOR_GainLevel,  BELLMOR_FilterType,  BELLMOR_ClockSource,   BELLMOR_ClockFrequency,

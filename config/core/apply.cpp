@@ -9,12 +9,12 @@ namespace {
 
 // The board library counts boards from 0, the user from 1. Wrapping arithmetic keeps a board
 // number of INT_MIN from a file defined; the library refuses the result as out of range.
-int LibraryBoardNumber(int32_t userBoardNumber) {
+int libraryBoardNumber(int32_t userBoardNumber) {
   return static_cast<int32_t>(static_cast<uint32_t>(userBoardNumber) - 1u);
 }
 
 // Sends the setting, group by group; returns the first non-zero result or 0.
-int SendSetting(const BoardSetting& s, const BoardCalls& calls) {
+int sendSetting(const BoardSetting& s, const BoardCalls& calls) {
   int r = 0;
   // BypassChannel takes a "filtered" flag, while the setting's m_bypass holds "bypassed".
   for (int ch = 0; ch < kChannelCount && r == 0; ++ch)
@@ -36,12 +36,12 @@ int SendSetting(const BoardSetting& s, const BoardCalls& calls) {
 int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* profileStored) {
   // The profile only remembers the setting for the next new document; failing to store it does
   // not change what reaches the board, so it is the caller's to report.
-  const bool stored = WriteProfile(setting);
+  const bool stored = writeProfile(setting);
   if (profileStored) *profileStored = stored;
-  const int board = LibraryBoardNumber(setting.m_boardNumber);
+  const int board = libraryBoardNumber(setting.m_boardNumber);
   const int opened = calls.OpenBoard(board);
   if (opened != 0) return -opened;
-  const int sent = SendSetting(setting, calls);
+  const int sent = sendSetting(setting, calls);
   const int closed = calls.CloseBoard(board);
   return sent != 0 ? -sent : -closed;
 }

@@ -12,7 +12,7 @@ namespace bellmor::config {
 // `*profileStored` (when not null) tells whether that write succeeded, which does not change
 // what reaches the board. Sending stops at the first failing call; the board is closed whenever
 // it was opened.
-int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls = BellmorBoardCalls(),
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls = bellmorBoardCalls(),
                  bool* profileStored = nullptr);
 
 }  // namespace bellmor::config

@@ -5,7 +5,7 @@
 
 namespace bellmor::config {
 
-using bellmor::BellmorBoardCalls;
+using bellmor::bellmorBoardCalls;
 using bellmor::BoardCalls;
 
 }  // namespace bellmor::config

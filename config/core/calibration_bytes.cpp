@@ -9,7 +9,7 @@ constexpr uint8_t kErased = 255;
 
 // Opens the board, runs `transfer` on each address until one fails, closes the board.
 template <typename Transfer>
-int EachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
+int eachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
   if (failedAddress) *failedAddress = -1;
   const int opened = BELLMOR_OpenBoard_I2C(boardNumber - 1);
   if (opened != 0) return opened;
@@ -24,21 +24,21 @@ int EachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
 
 }  // namespace
 
-int EffectiveCalibrationValue(int address, uint8_t stored) {
+int effectiveCalibrationValue(int address, uint8_t stored) {
   if (stored != kErased) return stored;
   return address % 2 == 0 ? 128 : 0;
 }
 
-int ReadCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress) {
+int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress) {
   CalibrationBytes read{};
-  const int result = EachAddress(boardNumber, failedAddress,
+  const int result = eachAddress(boardNumber, failedAddress,
                                  [&](unsigned char a) { return BELLMOR_EEPROMRead(a, &read[a]); });
   if (result == 0) bytes = read;
   return result;
 }
 
-int WriteCalibrationBytes(int boardNumber, const CalibrationBytes& bytes, int* failedAddress) {
-  return EachAddress(boardNumber, failedAddress,
+int writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes, int* failedAddress) {
+  return eachAddress(boardNumber, failedAddress,
                      [&](unsigned char a) { return BELLMOR_EEPROMWrite(a, bytes[a]); });
 }
 

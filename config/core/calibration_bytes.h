@@ -15,14 +15,14 @@ using CalibrationBytes = std::array<uint8_t, kCalibrationByteCount>;
 
 // What a stored byte stands for: an erased byte (255) is 128 for a coarse value (even address)
 // and 0 for a fine one (odd address).
-int EffectiveCalibrationValue(int address, uint8_t stored);
+int effectiveCalibrationValue(int address, uint8_t stored);
 
 // Both return 0 or the first failing result code; `*failedAddress` (when not null) is then the
 // address that failed, or -1 when the board could not be opened. A failed read leaves `bytes`
 // unchanged; a failed write leaves the addresses before the failing one written. `boardNumber`
 // counts from 1.
-int ReadCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress = nullptr);
-int WriteCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
+int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress = nullptr);
+int writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
                           int* failedAddress = nullptr);
 
 // One calibration step: open the board (which resets it), send R1, R2 and the fine R3 code to

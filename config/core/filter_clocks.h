@@ -12,7 +12,7 @@
 namespace bellmor::config {
 
 // Highest accepted cut-off in Hz for a filter type; 0 outside the list.
-double MaxFc(int filterType);
+double maxFc(int filterType);
 // Lowest accepted cut-off in Hz, the same for every filter type.
 inline constexpr double kMinFc = 0.0;
 
@@ -22,20 +22,20 @@ bool IsFcOutOfRange(int filterType, double fc);
 
 // True when any of the eight channels is out of range; every channel is tested, bypassed ones and
 // those on an external clock included.
-bool AnyFcOutOfRange(const BoardSetting& setting);
+bool anyFcOutOfRange(const BoardSetting& setting);
 // The channels that are out of range, in order.
-std::vector<int> OutOfRangeChannels(const BoardSetting& setting);
+std::vector<int> outOfRangeChannels(const BoardSetting& setting);
 
 // The form's message for a setting that the range check refuses.
 inline constexpr const char* kFcOutOfRangeMessage =
     "ERROR: Fc out of range on at least one channel.";
 // The message followed by the channels ("... (channels 2, 5)"); none when every cut-off is in
 // range.
-std::optional<std::string> OutOfRangeReport(const BoardSetting& setting);
+std::optional<std::string> outOfRangeReport(const BoardSetting& setting);
 
 // For each internal clock k, the lowest-numbered channel on clock source k sets
 // m_clockFrequency[k] = m_fc[ch] x the clock ratio of its filter type. A clock that no channel
 // uses keeps its value (the pacer may be using it).
-void DeriveClockFrequencies(BoardSetting& setting);
+void deriveClockFrequencies(BoardSetting& setting);
 
 }  // namespace bellmor::config

@@ -14,25 +14,25 @@ namespace bellmor::config {
 namespace {
 
 // The "C" locale, so that the decimal point is '.' whatever the user's locale says.
-locale_t ClassicLocale() {
+locale_t classicLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
 
 }  // namespace
 
-std::string FrequencyText(float value) {
+std::string frequencyText(float value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
-double LeadingNumber(std::string_view text) {
+double leadingNumber(std::string_view text) {
   const std::string terminated(text);
-  return strtod_l(terminated.c_str(), nullptr, ClassicLocale());
+  return strtod_l(terminated.c_str(), nullptr, classicLocale());
 }
 
-float NarrowToFloat(double value) {
+float narrowToFloat(double value) {
   // Round to nearest as the hardware does: beyond the largest float, values within half a step
   // of it still round to it (the step there is 2^104), and only the rest overflow.
   constexpr double kLargest = std::numeric_limits<float>::max();
@@ -46,14 +46,14 @@ float NarrowToFloat(double value) {
   return static_cast<float>(value);
 }
 
-float LeadingNumberAsFloat(std::string_view text) {
+float leadingNumberAsFloat(std::string_view text) {
   // Converted straight to float: one rounding, so every text the writer gives reads back as the
   // float it was written from.
   const std::string terminated(text);
-  return strtof_l(terminated.c_str(), nullptr, ClassicLocale());
+  return strtof_l(terminated.c_str(), nullptr, classicLocale());
 }
 
-std::optional<long> WholeNumber(const std::string& text) {
+std::optional<long> wholeNumber(const std::string& text) {
   // strtol would also skip leading white space.
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
   errno = 0;

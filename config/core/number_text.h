@@ -9,19 +9,19 @@
 
 namespace bellmor::config {
 
-std::string FrequencyText(float value);
+std::string frequencyText(float value);
 
-double LeadingNumber(std::string_view text);
+double leadingNumber(std::string_view text);
 
 // A double rounded to the nearest float; only values at least half a step beyond the largest
 // float become infinities.
-float NarrowToFloat(double value);
+float narrowToFloat(double value);
 
 // The leading decimal number of a text as the nearest float.
-float LeadingNumberAsFloat(std::string_view text);
+float leadingNumberAsFloat(std::string_view text);
 
 // Strict whole-word parsing for typed values: an optional sign and decimal digits with nothing
 // before or after them; none for anything else or a value beyond a long.
-std::optional<long> WholeNumber(const std::string& text);
+std::optional<long> wholeNumber(const std::string& text);
 
 }  // namespace bellmor::config

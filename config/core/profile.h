@@ -11,13 +11,13 @@ namespace bellmor::config {
 
 // `*readable` (when not null) is false when the profile exists but could not be read or parsed;
 // the setting then holds the defaults of every value that was not read.
-BoardSetting ReadProfile(bool* readable = nullptr);
+BoardSetting readProfile(bool* readable = nullptr);
 
 // Returns false when the profile could not be stored. Waits while another program writes the
 // profile; a lock file that a killed writer left behind is removed first, not waited out.
-bool WriteProfile(const BoardSetting& setting);
+bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.
-std::string ProfileLocation();
+std::string profileLocation();
 
 }  // namespace bellmor::config

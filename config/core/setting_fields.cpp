@@ -13,97 +13,97 @@ namespace bellmor::config {
 namespace {
 
 // A field held as a 32-bit integer: a flag, or the base of the other whole-number kinds.
-SettingField Flag(std::string name, FieldKind kind, int32_t* (*member)(BoardSetting&, int),
-                  int element = 0) {
+SettingField flagField(std::string name, FieldKind kind, int32_t* (*member)(BoardSetting&, int),
+                       int element = 0) {
   SettingField field{std::move(name), kind};
   field.integer = member;
   field.element = element;
   return field;
 }
 
-SettingField Integer(std::string name, long least, long most,
-                     int32_t* (*member)(BoardSetting&, int)) {
-  SettingField field = Flag(std::move(name), FieldKind::Integer, member);
+SettingField integerField(std::string name, long least, long most,
+                          int32_t* (*member)(BoardSetting&, int)) {
+  SettingField field = flagField(std::move(name), FieldKind::Integer, member);
   field.least = least;
   field.most = most;
   return field;
 }
 
-SettingField List(std::string name, const char* (*text)(int), int count,
-                  int32_t* (*member)(BoardSetting&, int), int element = 0) {
-  SettingField field = Flag(std::move(name), FieldKind::List, member, element);
+SettingField listField(std::string name, const char* (*text)(int), int count,
+                       int32_t* (*member)(BoardSetting&, int), int element = 0) {
+  SettingField field = flagField(std::move(name), FieldKind::List, member, element);
   field.listText = text;
   field.listCount = count;
   return field;
 }
 
-SettingField Frequency(std::string name, float* (*member)(BoardSetting&, int), int element) {
+SettingField frequencyField(std::string name, float* (*member)(BoardSetting&, int), int element) {
   SettingField field{std::move(name), FieldKind::Frequency};
   field.frequency = member;
   field.element = element;
   return field;
 }
 
-std::vector<SettingField> MakeFields() {
+std::vector<SettingField> makeFields() {
   // A settings file may hold any board number; one the user types counts from 1.
   constexpr long kMostBoards = 0x7FFFFFFF;
   std::vector<SettingField> fields;
-  fields.push_back(Integer("boardNumber", 1, kMostBoards,
-                           [](BoardSetting& s, int) { return &s.m_boardNumber; }));
+  fields.push_back(integerField("boardNumber", 1, kMostBoards,
+                                [](BoardSetting& s, int) { return &s.m_boardNumber; }));
   for (int k = 0; k < kClockCount; ++k)
-    fields.push_back(Frequency(
+    fields.push_back(frequencyField(
         "clockFrequencies." + std::to_string(k),
         [](BoardSetting& s, int e) { return &s.m_clockFrequency[e]; }, k));
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const std::string prefix = "channels." + std::to_string(ch) + ".";
-    fields.push_back(Flag(
+    fields.push_back(flagField(
         prefix + "bypass", FieldKind::Flag, [](BoardSetting& s, int e) { return &s.m_bypass[e]; },
         ch));
-    fields.push_back(Flag(
+    fields.push_back(flagField(
         prefix + "acCouple", FieldKind::Coupling,
         [](BoardSetting& s, int e) { return &s.m_acCouple[e]; }, ch));
-    fields.push_back(List(
+    fields.push_back(listField(
         prefix + "gain", bellmor_gain_text, BELLMOR_GAIN_COUNT,
         [](BoardSetting& s, int e) { return &s.m_gain[e]; }, ch));
-    fields.push_back(List(
+    fields.push_back(listField(
         prefix + "filterType", bellmor_filter_type_text, BELLMOR_FILTER_TYPE_COUNT,
         [](BoardSetting& s, int e) { return &s.m_filterType[e]; }, ch));
-    fields.push_back(List(
+    fields.push_back(listField(
         prefix + "clockSource", bellmor_clock_source_text, BELLMOR_CLOCK_SOURCE_COUNT,
         [](BoardSetting& s, int e) { return &s.m_clockSource[e]; }, ch));
-    fields.push_back(Frequency(
+    fields.push_back(frequencyField(
         prefix + "fc", [](BoardSetting& s, int e) { return &s.m_fc[e]; }, ch));
   }
-  fields.push_back(List("pacer.source", PacerSourceText, BELLMOR_PACER_SOURCE_COUNT,
-                        [](BoardSetting& s, int) { return &s.m_pacerClockSource; }));
-  fields.push_back(Integer("pacer.divider", 0, 255,
-                           [](BoardSetting& s, int) { return &s.m_pacerClockDivider; }));
-  fields.push_back(Flag("bandPassMode", FieldKind::Flag,
-                        [](BoardSetting& s, int) { return &s.m_bandPassMode; }));
+  fields.push_back(listField("pacer.source", pacerSourceText, BELLMOR_PACER_SOURCE_COUNT,
+                             [](BoardSetting& s, int) { return &s.m_pacerClockSource; }));
+  fields.push_back(integerField("pacer.divider", 0, 255,
+                                [](BoardSetting& s, int) { return &s.m_pacerClockDivider; }));
+  fields.push_back(flagField("bandPassMode", FieldKind::Flag,
+                             [](BoardSetting& s, int) { return &s.m_bandPassMode; }));
   return fields;
 }
 
-bool Is(const std::string& value, const char* word) {
+bool is(const std::string& value, const char* word) {
   return strcasecmp(value.c_str(), word) == 0;
 }
 
-std::optional<int> FlagValue(const std::string& value, bool coupling) {
-  if (value == "1" || Is(value, "yes") || Is(value, "on") || Is(value, "true")) return 1;
-  if (value == "0" || Is(value, "no") || Is(value, "off") || Is(value, "false")) return 0;
-  if (coupling && Is(value, "AC")) return 1;
-  if (coupling && Is(value, "DC")) return 0;
+std::optional<int> flagValue(const std::string& value, bool coupling) {
+  if (value == "1" || is(value, "yes") || is(value, "on") || is(value, "true")) return 1;
+  if (value == "0" || is(value, "no") || is(value, "off") || is(value, "false")) return 0;
+  if (coupling && is(value, "AC")) return 1;
+  if (coupling && is(value, "DC")) return 0;
   return std::nullopt;
 }
 
-std::optional<int> ListValue(const SettingField& field, const std::string& value) {
+std::optional<int> listValue(const SettingField& field, const std::string& value) {
   for (int i = 0; i < field.listCount; ++i)
-    if (Is(value, field.listText(i))) return i;
-  const auto index = WholeNumber(value);
+    if (is(value, field.listText(i))) return i;
+  const auto index = wholeNumber(value);
   if (index && *index >= 0 && *index < field.listCount) return static_cast<int>(*index);
   return std::nullopt;
 }
 
-std::string ListChoices(const SettingField& field) {
+std::string listChoices(const SettingField& field) {
   std::string choices;
   for (int i = 0; i < field.listCount; ++i)
     choices += (i ? ", " : "") + ("'" + std::string(field.listText(i)) + "'");
@@ -111,7 +111,7 @@ std::string ListChoices(const SettingField& field) {
 }
 
 // A whole-word decimal number, as ParseInteger takes whole words.
-std::optional<double> ParseNumber(const std::string& value) {
+std::optional<double> parseNumber(const std::string& value) {
   if (value.empty() || value.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
   char* end = nullptr;
   const double number = std::strtod(value.c_str(), &end);
@@ -120,7 +120,7 @@ std::optional<double> ParseNumber(const std::string& value) {
 }
 
 // The field's name with its channel or clock number replaced by "*": "channels.*.gain".
-std::string AnyElement(const std::string& name) {
+std::string anyElement(const std::string& name) {
   constexpr const char* kDigits = "0123456789";
   const size_t digit = name.find_first_of(kDigits);
   if (digit == std::string::npos) return name;
@@ -129,7 +129,7 @@ std::string AnyElement(const std::string& name) {
 }
 
 // The shortest digits that read back as the same float, without an exponent.
-std::string ShortestFixed(float value) {
+std::string shortestFixed(float value) {
   char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
   return std::string(text, end);
@@ -137,30 +137,30 @@ std::string ShortestFixed(float value) {
 
 }  // namespace
 
-const char* PacerSourceText(int index) {
+const char* pacerSourceText(int index) {
   return index >= 0 && index < BELLMOR_PACER_SOURCE_COUNT ? bellmor_clock_source_text(index)
                                                           : nullptr;
 }
 
-const std::vector<SettingField>& SettingFields() {
-  static const std::vector<SettingField> fields = MakeFields();
+const std::vector<SettingField>& settingFields() {
+  static const std::vector<SettingField> fields = makeFields();
   return fields;
 }
 
-std::vector<const SettingField*> FieldsNamed(const std::string& name) {
+std::vector<const SettingField*> fieldsNamed(const std::string& name) {
   std::vector<const SettingField*> found;
   const bool everyElement = name.find('*') != std::string::npos;
-  for (const SettingField& field : SettingFields())
-    if (field.name == name || (everyElement && AnyElement(field.name) == name))
+  for (const SettingField& field : settingFields())
+    if (field.name == name || (everyElement && anyElement(field.name) == name))
       found.push_back(&field);
   return found;
 }
 
-std::optional<std::string> SetField(const SettingField& field, BoardSetting& setting,
+std::optional<std::string> setField(const SettingField& field, BoardSetting& setting,
                                     const std::string& value) {
   switch (field.kind) {
     case FieldKind::Integer: {
-      const auto number = WholeNumber(value);
+      const auto number = wholeNumber(value);
       if (!number || *number < field.least || *number > field.most)
         return "wants a whole number " + std::to_string(field.least) + ".." +
                std::to_string(field.most);
@@ -170,7 +170,7 @@ std::optional<std::string> SetField(const SettingField& field, BoardSetting& set
     case FieldKind::Flag:
     case FieldKind::Coupling: {
       const bool coupling = field.kind == FieldKind::Coupling;
-      const auto flag = FlagValue(value, coupling);
+      const auto flag = flagValue(value, coupling);
       if (!flag)
         return coupling ? "wants AC or DC (also 1 or 0, yes or no, on or off)"
                         : "wants 1 or 0 (also yes or no, on or off, true or false)";
@@ -178,14 +178,14 @@ std::optional<std::string> SetField(const SettingField& field, BoardSetting& set
       return std::nullopt;
     }
     case FieldKind::List: {
-      const auto index = ListValue(field, value);
-      if (!index) return "wants " + ListChoices(field);
+      const auto index = listValue(field, value);
+      if (!index) return "wants " + listChoices(field);
       *field.integer(setting, field.element) = *index;
       return std::nullopt;
     }
     case FieldKind::Frequency: {
-      const auto number = ParseNumber(value);
-      const float hertz = number ? NarrowToFloat(*number) : 0.0f;
+      const auto number = parseNumber(value);
+      const float hertz = number ? narrowToFloat(*number) : 0.0f;
       if (!number || !std::isfinite(hertz) || hertz < 0)
         return "wants a frequency in Hz, a number from 0";
       *field.frequency(setting, field.element) = hertz == 0 ? 0.0f : hertz;  // no minus zero
@@ -195,9 +195,9 @@ std::optional<std::string> SetField(const SettingField& field, BoardSetting& set
   return "cannot be set";
 }
 
-std::string FieldText(const SettingField& field, BoardSetting setting) {
+std::string fieldText(const SettingField& field, BoardSetting setting) {
   if (field.kind == FieldKind::Frequency)
-    return ShortestFixed(*field.frequency(setting, field.element));
+    return shortestFixed(*field.frequency(setting, field.element));
   const int32_t value = *field.integer(setting, field.element);
   if (field.kind == FieldKind::List) {
     const char* text = field.listText(value);

@@ -33,22 +33,22 @@ struct SettingField {
 };
 
 // The pacer source list's text of an index (the first four clock sources); null outside it.
-const char* PacerSourceText(int index);
+const char* pacerSourceText(int index);
 
 // Every field, in the order of the settings file.
-const std::vector<SettingField>& SettingFields();
+const std::vector<SettingField>& settingFields();
 
 // The fields a name selects: one field, or with "*" for the channel or clock number
 // ("channels.*.gain") that field of every channel or clock. Empty for an unknown name.
-std::vector<const SettingField*> FieldsNamed(const std::string& name);
+std::vector<const SettingField*> fieldsNamed(const std::string& name);
 
 // Parses a command-line value for a field and stores it; on a bad value returns why (naming
 // what the field accepts) and leaves the setting unchanged. A list field takes an entry's text
 // (any letter case) or its index; a text wins over an index ("5" is the gain 5, not index 5).
-std::optional<std::string> SetField(const SettingField& field, BoardSetting& setting,
+std::optional<std::string> setField(const SettingField& field, BoardSetting& setting,
                                     const std::string& value);
 
 // The field's value as text, as `set` reports a change: list entries by their text.
-std::string FieldText(const SettingField& field, BoardSetting setting);
+std::string fieldText(const SettingField& field, BoardSetting setting);
 
 }  // namespace bellmor::config

@@ -18,7 +18,7 @@ namespace {
 
 // Visits the 56 words of a setting in file order; `visit` receives an int32_t or float lvalue.
 template <typename Setting, typename Visit>
-void ForEachWord(Setting& s, Visit visit) {
+void forEachWord(Setting& s, Visit visit) {
   visit(s.m_boardNumber);
   for (auto& v : s.m_clockFrequency) visit(v);
   for (auto& v : s.m_bypass) visit(v);
@@ -32,11 +32,11 @@ void ForEachWord(Setting& s, Visit visit) {
   visit(s.m_bandPassMode);
 }
 
-void PutLittleEndian(uint8_t* out, uint32_t word) {
+void putLittleEndian(uint8_t* out, uint32_t word) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
-uint32_t GetLittleEndian(const uint8_t* in) {
+uint32_t getLittleEndian(const uint8_t* in) {
   uint32_t word = 0;
   for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(in[i]) << (8 * i);
   return word;
@@ -45,7 +45,7 @@ uint32_t GetLittleEndian(const uint8_t* in) {
 constexpr size_t kReadFailed = static_cast<size_t>(-1);
 
 // Reads until `size` bytes or the end of the file; kReadFailed with errno set on an error.
-size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
+size_t readUpTo(int fd, uint8_t* data, size_t size) {
   size_t got = 0;
   while (got < size) {
     const ssize_t n = read(fd, data + got, size - got);
@@ -59,28 +59,28 @@ size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
 
 }  // namespace
 
-SettingsImage EncodeSettings(const BoardSetting& setting) {
+SettingsImage encodeSettings(const BoardSetting& setting) {
   SettingsImage image{};
   size_t offset = 0;
-  ForEachWord(setting, [&](const auto& value) {
-    PutLittleEndian(image.data() + offset, std::bit_cast<uint32_t>(value));
+  forEachWord(setting, [&](const auto& value) {
+    putLittleEndian(image.data() + offset, std::bit_cast<uint32_t>(value));
     offset += 4;
   });
   return image;
 }
 
-BoardSetting DecodeSettings(const SettingsImage& image) {
+BoardSetting decodeSettings(const SettingsImage& image) {
   BoardSetting setting;
   size_t offset = 0;
-  ForEachWord(setting, [&](auto& value) {
+  forEachWord(setting, [&](auto& value) {
     value = std::bit_cast<std::remove_reference_t<decltype(value)>>(
-        GetLittleEndian(image.data() + offset));
+        getLittleEndian(image.data() + offset));
     offset += 4;
   });
   return setting;
 }
 
-const char* FileStatusMessage(FileStatus status) {
+const char* fileStatusMessage(FileStatus status) {
   switch (status) {
     case FileStatus::Ok:
       return "";
@@ -94,7 +94,7 @@ const char* FileStatusMessage(FileStatus status) {
   return "";
 }
 
-FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::string* reason) {
+FileStatus loadSettingsFile(const QString& path, BoardSetting& setting, std::string* reason) {
   const std::string name = QFile::encodeName(path).toStdString();
   // The reason is taken at the failing call, before closing the file can change errno.
   const auto openFailed = [&] {
@@ -118,21 +118,21 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting, std::str
     return FileStatus::OpenFailed;
   }
   SettingsImage image{};
-  const size_t got = ReadUpTo(fd, image.data(), image.size());
+  const size_t got = readUpTo(fd, image.data(), image.size());
   const int error = errno;
   close(fd);
   errno = error;
   if (got == kReadFailed) return openFailed();
   if (got < image.size()) return FileStatus::UnexpectedFormat;
-  setting = DecodeSettings(image);
+  setting = decodeSettings(image);
   return FileStatus::Ok;
 }
 
-FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting, std::string* reason) {
-  const SettingsImage image = EncodeSettings(setting);
+FileStatus saveSettingsFile(const QString& path, const BoardSetting& setting, std::string* reason) {
+  const SettingsImage image = encodeSettings(setting);
   const std::string bytes(reinterpret_cast<const char*>(image.data()), image.size());
   std::string why;
-  if (platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {}, &why)) {
+  if (platform::writeFileAtomically(QFile::encodeName(path).toStdString(), bytes, {}, &why)) {
     return FileStatus::Ok;
   }
   if (reason) *reason = why;

@@ -16,17 +16,17 @@ inline constexpr size_t kSettingsFileSize = 224;
 
 using SettingsImage = std::array<uint8_t, kSettingsFileSize>;
 
-SettingsImage EncodeSettings(const BoardSetting& setting);
-BoardSetting DecodeSettings(const SettingsImage& image);
+SettingsImage encodeSettings(const BoardSetting& setting);
+BoardSetting decodeSettings(const SettingsImage& image);
 
 enum class FileStatus { Ok, OpenFailed, UnexpectedFormat, SaveFailed };
 
 // The text shown to the user for a failed load or save; empty for Ok.
-const char* FileStatusMessage(FileStatus status);
+const char* fileStatusMessage(FileStatus status);
 
 // Fills `setting` from the file; on any failure `setting` is left unchanged. A failure to open
 // or read gives the system's reason in `*reason` when `reason` is not null.
-FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting,
+FileStatus loadSettingsFile(const QString& path, BoardSetting& setting,
                             std::string* reason = nullptr);
 
 // Writes the image atomically and durably (platform/files.h), so a failed or killed save leaves
@@ -35,7 +35,7 @@ FileStatus LoadSettingsFile(const QString& path, BoardSetting& setting,
 // everyone can write to; a path naming anything but a regular file is refused. The file keeps the
 // permission bits of the one it replaces (never set-id bits). A failure gives the reason in
 // `*reason` when `reason` is not null.
-FileStatus SaveSettingsFile(const QString& path, const BoardSetting& setting,
+FileStatus saveSettingsFile(const QString& path, const BoardSetting& setting,
                             std::string* reason = nullptr);
 
 }  // namespace bellmor::config

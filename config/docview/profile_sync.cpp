@@ -8,7 +8,7 @@
 namespace bellmor::docview {
 
 void SyncProfile(QSettings& profile) {
-  platform::RemoveAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
+  platform::removeAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
   profile.sync();
 }
 

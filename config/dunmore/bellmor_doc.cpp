@@ -14,14 +14,14 @@ void CopyChannel0(int32_t (&values)[config::kChannelCount]) {
 }
 
 QString StatusMessage(config::FileStatus status) {
-  return QString::fromLatin1(config::FileStatusMessage(status));
+  return QString::fromLatin1(config::fileStatusMessage(status));
 }
 
 }  // namespace
 
 bool CBellmorDoc::OnNewDocument() {
   if (!Document::OnNewDocument()) return false;
-  static_cast<config::BoardSetting&>(*this) = config::ReadProfile();
+  static_cast<config::BoardSetting&>(*this) = config::readProfile();
   return true;
 }
 
@@ -30,7 +30,7 @@ int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls) {
   const int index = config::ApplyToBoard(*this, calls, &profileStored);
   if (!profileStored)
     qWarning("Dunmore: the setting could not be remembered in %s",
-             config::ProfileLocation().c_str());
+             config::profileLocation().c_str());
   if (index == 0) SetModifiedFlag(true);
   return index;
 }
@@ -48,11 +48,11 @@ void CBellmorDoc::SetAllClockSourcesLikeChannel0() {
 }
 
 QString CBellmorDoc::Load(const QString& path) {
-  return StatusMessage(config::LoadSettingsFile(path, *this));
+  return StatusMessage(config::loadSettingsFile(path, *this));
 }
 
 QString CBellmorDoc::Store(const QString& path) const {
-  return StatusMessage(config::SaveSettingsFile(path, *this));
+  return StatusMessage(config::saveSettingsFile(path, *this));
 }
 
 }  // namespace bellmor::dunmore

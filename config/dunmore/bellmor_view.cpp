@@ -346,12 +346,12 @@ void CBellmorView::DerivePacerInput(const int (&cs)[kChannelCount]) {
     m_pacerInput->setEnabled(false);
     const double ratio = Ratio(m_filterTypeSel[j]);
     if (ratio <= 0) return;
-    const float clock = config::NarrowToFloat(LeadingNumber(m_fc[j]->text()) * ratio);
+    const float clock = config::narrowToFloat(LeadingNumber(m_fc[j]->text()) * ratio);
     m_document.m_clockFrequency[source] = clock;
     m_pacerInput->setText(Fixed1(clock));
     return;
   }
-  m_document.m_clockFrequency[source] = config::NarrowToFloat(LeadingNumber(m_pacerInput->text()));
+  m_document.m_clockFrequency[source] = config::narrowToFloat(LeadingNumber(m_pacerInput->text()));
 }
 
 config::BoardSetting CBellmorView::FormSetting() const {
@@ -367,11 +367,11 @@ config::BoardSetting CBellmorView::FormSetting() const {
     s.m_clockSource[ch] = m_clockSource[ch]->currentIndex();
   }
   for (int ch = 0; ch < kChannelCount; ++ch)
-    s.m_fc[ch] = config::NarrowToFloat(LeadingNumber(m_fc[ch]->text()));
+    s.m_fc[ch] = config::narrowToFloat(LeadingNumber(m_fc[ch]->text()));
   s.m_pacerClockSource = m_pacerSource->currentIndex();
   s.m_pacerClockDivider = LeadingInteger(m_pacerDivider->text());
   s.m_bandPassMode = Ticked(m_bandPass);
-  config::DeriveClockFrequencies(s);
+  config::deriveClockFrequencies(s);
   return s;
 }
 

@@ -15,7 +15,7 @@ namespace bellmor::dunmore {
 using MeterReader = std::function<std::optional<double>(int clock)>;
 
 struct BoardAccess {
-  const config::BoardCalls* apply = &config::BellmorBoardCalls();
+  const config::BoardCalls* apply = &config::bellmorBoardCalls();
   const CalibrationCalls* calibration = &BellmorCalibrationCalls();
   MeterReader meter;
 };

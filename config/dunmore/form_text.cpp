@@ -16,7 +16,7 @@ int LeadingInteger(const QString& text) {
 }
 
 double LeadingNumber(const QString& text) {
-  return config::LeadingNumber(text.toStdString());
+  return config::leadingNumber(text.toStdString());
 }
 
 QString Fixed1(double value) {

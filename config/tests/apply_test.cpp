@@ -21,7 +21,7 @@ struct Recorder {
 };
 Recorder recorder;
 
-std::string Text(const char* name, std::initializer_list<std::string> args) {
+std::string callText(const char* name, std::initializer_list<std::string> args) {
   std::string text = std::string(name) + "(";
   bool first = true;
   for (const std::string& a : args) {
@@ -31,57 +31,57 @@ std::string Text(const char* name, std::initializer_list<std::string> args) {
   return text + ")";
 }
 
-int Record(std::string text) {
+int record(std::string text) {
   recorder.calls.push_back(text);
   return text == recorder.failAt ? recorder.failure : 0;
 }
 
-std::string Num(int v) {
+std::string num(int v) {
   return std::to_string(v);
 }
-std::string Num(float v) {
+std::string num(float v) {
   return std::to_string(static_cast<double>(v));
 }
 
 const BoardCalls kRecordingCalls = {
     [](int b) {
-      Record(Text("OpenBoard", {Num(b)}));
+      record(callText("OpenBoard", {num(b)}));
       return recorder.openResult;
     },
     [](int b) {
-      Record(Text("CloseBoard", {Num(b)}));
+      record(callText("CloseBoard", {num(b)}));
       return recorder.closeResult;
     },
     [](int ch, int v) {
-      return Record(Text("BypassChannel", {Num(ch), Num(v)}));
+      return record(callText("BypassChannel", {num(ch), num(v)}));
     },
     [](int ch, int v) {
-      return Record(Text("AC_Couple", {Num(ch), Num(v)}));
+      return record(callText("AC_Couple", {num(ch), num(v)}));
     },
     [](int ch, int v) {
-      return Record(Text("GainLevel", {Num(ch), Num(v)}));
+      return record(callText("GainLevel", {num(ch), num(v)}));
     },
     [](int ch, int v) {
-      return Record(Text("FilterType", {Num(ch), Num(v)}));
+      return record(callText("FilterType", {num(ch), num(v)}));
     },
     [](int ch, int v) {
-      return Record(Text("ClockSource", {Num(ch), Num(v)}));
+      return record(callText("ClockSource", {num(ch), num(v)}));
     },
     [](int k, float f) {
-      return Record(Text("ClockFrequency", {Num(k), Num(f)}));
+      return record(callText("ClockFrequency", {num(k), num(f)}));
     },
     [](int s, int d) {
-      return Record(Text("PacerClock", {Num(s), Num(d)}));
+      return record(callText("PacerClock", {num(s), num(d)}));
     },
-    [](int on) { return Record(Text("BandPassMode", {Num(on)})); },
+    [](int on) { return record(callText("BandPassMode", {num(on)})); },
 };
 
 class ApplyTest : public testing::Test {
  protected:
   void SetUp() override {
-    ClearProfile();
+    clearProfile();
     recorder = Recorder{};
-    setting_ = ReadProfile();
+    setting_ = readProfile();
   }
   BoardSetting setting_;
 };
@@ -101,17 +101,17 @@ TEST_F(ApplyTest, SendsEveryGroupInOrderBetweenOpenAndClose) {
 
   std::vector<std::string> expected = {"OpenBoard(1)"};
   for (int ch = 0; ch < 8; ++ch)
-    expected.push_back(Text("BypassChannel", {Num(ch), ch == 1 ? "0" : "1"}));
+    expected.push_back(callText("BypassChannel", {num(ch), ch == 1 ? "0" : "1"}));
   for (int ch = 0; ch < 8; ++ch)
-    expected.push_back(Text("AC_Couple", {Num(ch), ch == 2 ? "1" : "0"}));
+    expected.push_back(callText("AC_Couple", {num(ch), ch == 2 ? "1" : "0"}));
   for (int ch = 0; ch < 8; ++ch)
-    expected.push_back(Text("GainLevel", {Num(ch), ch == 3 ? "7" : "1"}));
+    expected.push_back(callText("GainLevel", {num(ch), ch == 3 ? "7" : "1"}));
   for (int ch = 0; ch < 8; ++ch)
-    expected.push_back(Text("FilterType", {Num(ch), ch == 4 ? "5" : "0"}));
+    expected.push_back(callText("FilterType", {num(ch), ch == 4 ? "5" : "0"}));
   for (int ch = 0; ch < 8; ++ch)
-    expected.push_back(Text("ClockSource", {Num(ch), ch == 6 ? "4" : "0"}));
+    expected.push_back(callText("ClockSource", {num(ch), ch == 6 ? "4" : "0"}));
   for (int k = 0; k < 4; ++k)
-    expected.push_back(Text("ClockFrequency", {Num(k), Num(k == 2 ? 1500.0f : 100000.0f)}));
+    expected.push_back(callText("ClockFrequency", {num(k), num(k == 2 ? 1500.0f : 100000.0f)}));
   expected.push_back("PacerClock(2,10)");
   expected.push_back("BandPassMode(1)");
   expected.push_back("CloseBoard(1)");
@@ -136,7 +136,7 @@ TEST_F(ApplyTest, FailedOpenReturnsItsIndexClosesNothingAndStillWritesTheProfile
   setting_.m_fc[5] = 1500.0f;
   EXPECT_EQ(ApplyToBoard(setting_, kRecordingCalls), 7);
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"OpenBoard(0)"});
-  const BoardSetting remembered = ReadProfile();
+  const BoardSetting remembered = readProfile();
   EXPECT_EQ(remembered.m_gain[5], 9);
   EXPECT_EQ(remembered.m_fc[5], 1500.0f);
 }
@@ -150,7 +150,7 @@ TEST_F(ApplyTest, ExtremeBoardNumberDoesNotOverflow) {
   setting_.m_boardNumber = INT32_MIN;
   recorder.openResult = -8;
   EXPECT_EQ(ApplyToBoard(setting_, kRecordingCalls), 8);
-  EXPECT_EQ(recorder.calls, std::vector<std::string>{Text("OpenBoard", {Num(INT32_MAX)})});
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{callText("OpenBoard", {num(INT32_MAX)})});
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(FilterClocksTest, RangeCheckAcceptsBothLimitsAndRefusesWhatHasNoLimits) {
     EXPECT_EQ(IsFcOutOfRange(c.filterType, c.fc), c.out) << c.filterType << " " << c.fc;
 }
 
-BoardSetting AllOnClock1(float fc) {
+BoardSetting allOnClock1(float fc) {
   BoardSetting s;
   for (float& clock : s.m_clockFrequency) clock = 100000.0f;
   for (float& v : s.m_fc) v = fc;
@@ -32,25 +32,25 @@ BoardSetting AllOnClock1(float fc) {
 }
 
 TEST(FilterClocksTest, EveryChannelTakesPartInTheRangeCheck) {
-  BoardSetting s = AllOnClock1(1000.0f);
-  EXPECT_FALSE(AnyFcOutOfRange(s));
+  BoardSetting s = allOnClock1(1000.0f);
+  EXPECT_FALSE(anyFcOutOfRange(s));
   // A bypassed channel on an external clock still counts.
   s.m_bypass[7] = 1;
   s.m_clockSource[7] = 4;
   s.m_fc[7] = 100000.01f;
-  EXPECT_TRUE(AnyFcOutOfRange(s));
+  EXPECT_TRUE(anyFcOutOfRange(s));
   s.m_fc[7] = 1000.0f;
   s.m_filterType[5] = 99;  // an index from a file that names no filter type
-  EXPECT_TRUE(AnyFcOutOfRange(s));
+  EXPECT_TRUE(anyFcOutOfRange(s));
 }
 
 TEST(FilterClocksTest, LowestChannelOnEachClockDecidesItsFrequency) {
-  BoardSetting s = AllOnClock1(1000.0f);
-  DeriveClockFrequencies(s);
+  BoardSetting s = allOnClock1(1000.0f);
+  deriveClockFrequencies(s);
   EXPECT_EQ(s.m_clockFrequency[0], 50000.0f);
   EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);  // unused clocks keep their value
 
-  s = AllOnClock1(2000.0f);
+  s = allOnClock1(2000.0f);
   s.m_filterType[2] = s.m_filterType[3] = 6;  // 2F Bessel 33kHz, its cut-off derived by the form
   s.m_fc[2] = s.m_fc[3] = 666.67f;
   s.m_clockSource[4] = s.m_clockSource[5] = 2;
@@ -60,7 +60,7 @@ TEST(FilterClocksTest, LowestChannelOnEachClockDecidesItsFrequency) {
   s.m_clockSource[6] = s.m_clockSource[7] = 5;  // external: sets no internal clock
   s.m_clockFrequency[3] = 20000.0f;
   s.m_bypass[0] = 1;  // bypassed channels decide like the others
-  DeriveClockFrequencies(s);
+  deriveClockFrequencies(s);
   EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
   EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);
   EXPECT_EQ(s.m_clockFrequency[2], static_cast<float>(100.0f * 126.5823));
@@ -68,9 +68,9 @@ TEST(FilterClocksTest, LowestChannelOnEachClockDecidesItsFrequency) {
 }
 
 TEST(FilterClocksTest, ChannelWithoutAFilterTypeLeavesItsClockAlone) {
-  BoardSetting s = AllOnClock1(1000.0f);
+  BoardSetting s = allOnClock1(1000.0f);
   s.m_filterType[0] = -1;
-  DeriveClockFrequencies(s);
+  deriveClockFrequencies(s);
   EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
 }
 

@@ -7,7 +7,7 @@ namespace bellmor::config {
 namespace {
 
 // Every channel on internal clock 1, "3F Elliptic 100kHz" (ratio 50), cut-off 1000 Hz.
-BoardSetting Uniform() {
+BoardSetting uniform() {
   BoardSetting s;
   for (float& clock : s.m_clockFrequency) clock = 100000.0f;
   for (float& fc : s.m_fc) fc = 1000.0f;
@@ -15,13 +15,13 @@ BoardSetting Uniform() {
 }
 
 TEST(FormRulesTest, OddChannelsFollowTheirEvenPartner) {
-  BoardSetting s = Uniform();
+  BoardSetting s = uniform();
   s.m_filterType[2] = 6;
   s.m_clockSource[2] = 3;
   s.m_filterType[3] = 9;  // what the form cannot show: the odd list is disabled
   s.m_clockSource[3] = 7;
   s.m_filterType[7] = 13;
-  FollowEvenChannels(s);
+  followEvenChannels(s);
   EXPECT_EQ(s.m_filterType[3], 6);
   EXPECT_EQ(s.m_clockSource[3], 3);
   EXPECT_EQ(s.m_filterType[7], 0);
@@ -29,11 +29,11 @@ TEST(FormRulesTest, OddChannelsFollowTheirEvenPartner) {
 }
 
 TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRatios) {
-  BoardSetting s = Uniform();
+  BoardSetting s = uniform();
   s.m_fc[0] = 2000.0f;
   s.m_filterType[2] = 6;  // 2F Bessel 33kHz, ratio 150
   s.m_fc[2] = 5.0f;
-  ApplyFormRules(s);
+  applyFormRules(s);
   EXPECT_EQ(s.m_fc[1], 2000.0f);
   EXPECT_EQ(s.m_fc[2], 666.67f);  // 2000 x 50 / 150 as the form shows it
   EXPECT_EQ(s.m_fc[3], 666.67f);
@@ -45,17 +45,17 @@ TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRati
 }
 
 TEST(FormRulesTest, ADerivedCutOffComesFromTheTextTheFormShowsNotFromAFloat) {
-  BoardSetting s = Uniform();
+  BoardSetting s = uniform();
   s.m_filterType[0] = s.m_filterType[1] = 6;  // 2F Bessel 33kHz, ratio 150
   s.m_fc[0] = 33333.33f;                      // as a float 33333.33203125
-  ApplyFormRules(s);
+  applyFormRules(s);
   // Channel 2 (ratio 50) on the same clock: 33333.33 x 3 from channel 1's box "33333.33", where
   // three times its float would show 100000.00.
   EXPECT_EQ(s.m_fc[2], 99999.99f);
 }
 
 TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
-  BoardSetting s = Uniform();
+  BoardSetting s = uniform();
   s.m_clockSource[2] = 1;
   s.m_fc[2] = 3000.0f;
   s.m_clockSource[4] = 5;  // external clocks are shared too
@@ -65,7 +65,7 @@ TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   s.m_fc[6] = 1.0f;
   s.m_filterType[0] = 99;  // a file's index that names no type: channel 1 keeps its cut-off
   s.m_fc[1] = 1234.5f;
-  ApplyFormRules(s);
+  applyFormRules(s);
   EXPECT_EQ(s.m_fc[1], 1234.5f);
   EXPECT_EQ(s.m_fc[3], 3000.0f);
   EXPECT_EQ(s.m_fc[5], 700.0f);
@@ -76,14 +76,14 @@ TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
 }
 
 TEST(FormRulesTest, ApplyDerivesTheSharedCutOffsButLeavesTheOddChannelsAlone) {
-  BoardSetting s = Uniform();
+  BoardSetting s = uniform();
   s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75
   s.m_fc[0] = 90000.0f;                       // clock 1 at 6.75 MHz
   s.m_filterType[3] = 9;                      // a pair the form shows as the file holds it
-  DeriveForApply(s);
+  deriveForApply(s);
   // Channel 2's filter runs at 90000 x 75 / 50, whatever the file says: out of range.
   EXPECT_EQ(s.m_fc[2], 135000.0f);
-  EXPECT_TRUE(AnyFcOutOfRange(s));
+  EXPECT_TRUE(anyFcOutOfRange(s));
   EXPECT_EQ(s.m_filterType[3], 9);
   EXPECT_EQ(s.m_clockFrequency[0], 6750000.0f);
 }

@@ -19,14 +19,14 @@ namespace {
 
 class ProfileTest : public testing::Test {
  protected:
-  void SetUp() override { ClearProfile(); }
-  static QSettings Section() {
+  void SetUp() override { clearProfile(); }
+  static QSettings section() {
     return QSettings(QStringLiteral("Hartwell"), QStringLiteral("Dunmore"));
   }
 };
 
 TEST_F(ProfileTest, EmptyProfileGivesTheDefaults) {
-  const BoardSetting s = ReadProfile();
+  const BoardSetting s = readProfile();
   EXPECT_EQ(s.m_boardNumber, 1);
   for (float clock : s.m_clockFrequency) EXPECT_EQ(clock, 100000.0f);
   for (int ch = 0; ch < kChannelCount; ++ch) {
@@ -43,7 +43,7 @@ TEST_F(ProfileTest, EmptyProfileGivesTheDefaults) {
 }
 
 TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
-  BoardSetting s = ReadProfile();
+  BoardSetting s = readProfile();
   s.m_boardNumber = 2;
   const float frequencies[] = {1500.0f, 0.1f,    123456.79f, 7000000.0f, 333333.3f, 1e-7f,
                                3.4e38f, 666.67f, 50000.0f,   0.0f,       19.9f,     2e5f};
@@ -59,11 +59,11 @@ TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
   s.m_pacerClockSource = 3;
   s.m_pacerClockDivider = 129;
   s.m_bandPassMode = 1;
-  ASSERT_TRUE(WriteProfile(s));
-  const BoardSetting back = ReadProfile();
+  ASSERT_TRUE(writeProfile(s));
+  const BoardSetting back = readProfile();
   EXPECT_EQ(0, std::memcmp(&back, &s, sizeof s));
 
-  QSettings profile = Section();
+  QSettings profile = section();
   profile.beginGroup(QStringLiteral("Bellmor"));
   EXPECT_EQ(profile.value(QStringLiteral("Clock 1")).toString(), QStringLiteral("1500"));
   EXPECT_EQ(profile.value(QStringLiteral("Fc 0")).toString(), QStringLiteral("333333.3"));
@@ -74,50 +74,50 @@ TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
 
 TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {
   using Limits = std::numeric_limits<float>;
-  BoardSetting s = ReadProfile();
+  BoardSetting s = readProfile();
   const float ends[] = {Limits::max(), -Limits::max(), std::nextafter(Limits::max(), 0.0f),
                         Limits::denorm_min()};
   for (int k = 0; k < kClockCount; ++k) s.m_clockFrequency[k] = ends[k];
-  ASSERT_TRUE(WriteProfile(s));
-  const BoardSetting back = ReadProfile();
+  ASSERT_TRUE(writeProfile(s));
+  const BoardSetting back = readProfile();
   for (int k = 0; k < kClockCount; ++k) EXPECT_EQ(back.m_clockFrequency[k], ends[k]) << k;
 }
 
 // A writer killed between creating the profile's lock file and writing its process id into it
 // leaves an empty lock file; a writer killed later leaves one naming a process that is gone.
 TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
-  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
-  const QString lockFile = QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock");
+  ASSERT_TRUE(writeProfile(readProfile()));  // the profile's folder exists
+  const QString lockFile = QString::fromStdString(profileLocation()) + QStringLiteral(".lock");
   for (const QByteArray& contents : {QByteArray(), QByteArray("999999999\nbellmor\n\n")}) {
     SCOPED_TRACE(contents.toStdString());
     QFile left(lockFile);
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
     left.write(contents);
     left.close();
-    BoardSetting s = ReadProfile();
+    BoardSetting s = readProfile();
     s.m_boardNumber = 5 + contents.size();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WriteProfile(s));
+    ASSERT_TRUE(writeProfile(s));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(ReadProfile().m_boardNumber, s.m_boardNumber);
+    EXPECT_EQ(readProfile().m_boardNumber, s.m_boardNumber);
     EXPECT_FALSE(QFile::exists(lockFile));
   }
 }
 
 TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
-  ASSERT_TRUE(WriteProfile(ReadProfile()));  // the profile's folder exists
-  QLockFile held(QString::fromStdString(ProfileLocation()) + QStringLiteral(".lock"));
+  ASSERT_TRUE(writeProfile(readProfile()));  // the profile's folder exists
+  QLockFile held(QString::fromStdString(profileLocation()) + QStringLiteral(".lock"));
   ASSERT_TRUE(held.tryLock());
-  BoardSetting s = ReadProfile();
+  BoardSetting s = readProfile();
   s.m_boardNumber = 9;
   std::atomic<bool> written{false};
-  std::thread writer([&] { written = WriteProfile(s); });
+  std::thread writer([&] { written = writeProfile(s); });
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_FALSE(written);
   held.unlock();
   writer.join();
   EXPECT_TRUE(written);
-  EXPECT_EQ(ReadProfile().m_boardNumber, 9);
+  EXPECT_EQ(readProfile().m_boardNumber, 9);
 }
 
 TEST(NumberTextTest, NarrowingRoundsToNearestAtTheTopOfTheRange) {
@@ -134,13 +134,13 @@ TEST(NumberTextTest, NarrowingRoundsToNearestAtTheTopOfTheRange) {
       {-1e39, -Limits::infinity()},
       {3.4028235e+38, Limits::max()},  // the writer's text for the largest float
   };
-  for (const auto& c : cases) EXPECT_EQ(NarrowToFloat(c.value), c.expected) << c.value;
-  EXPECT_EQ(LeadingNumberAsFloat(FrequencyText(Limits::max())), Limits::max());
-  EXPECT_EQ(LeadingNumberAsFloat("3.40282357e38"), Limits::infinity());
+  for (const auto& c : cases) EXPECT_EQ(narrowToFloat(c.value), c.expected) << c.value;
+  EXPECT_EQ(leadingNumberAsFloat(frequencyText(Limits::max())), Limits::max());
+  EXPECT_EQ(leadingNumberAsFloat("3.40282357e38"), Limits::infinity());
 }
 
 TEST_F(ProfileTest, FrequencyTextIsReadUpToTheFirstForeignCharacter) {
-  QSettings profile = Section();
+  QSettings profile = section();
   profile.beginGroup(QStringLiteral("Bellmor"));
   profile.setValue(QStringLiteral("Clock 1"), QStringLiteral("100000.0F"));
   profile.setValue(QStringLiteral("Clock 2"), QStringLiteral("kHz 12"));
@@ -149,7 +149,7 @@ TEST_F(ProfileTest, FrequencyTextIsReadUpToTheFirstForeignCharacter) {
   profile.setValue(QStringLiteral("Fc 0"), QStringLiteral(""));
   profile.setValue(QStringLiteral("Fc 1"), QStringLiteral("1e999"));
   profile.sync();
-  const BoardSetting s = ReadProfile();
+  const BoardSetting s = readProfile();
   EXPECT_EQ(s.m_clockFrequency[0], 100000.0f);
   EXPECT_EQ(s.m_clockFrequency[1], 0.0f);
   EXPECT_EQ(s.m_clockFrequency[2], 2500.0f);
@@ -165,9 +165,9 @@ TEST(NumberTextTest, LocaleDoesNotChangeTheDecimalPoint) {
   if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
       setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
     GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(LeadingNumber("1.5"), 1.5);
-  EXPECT_EQ(LeadingNumber("1,5"), 1.0);
-  EXPECT_EQ(FrequencyText(1.5f), "1.5");
+  EXPECT_EQ(leadingNumber("1.5"), 1.5);
+  EXPECT_EQ(leadingNumber("1,5"), 1.0);
+  EXPECT_EQ(frequencyText(1.5f), "1.5");
   setlocale(LC_NUMERIC, saved.c_str());
 }
 

@@ -22,16 +22,16 @@ namespace {
 class SettingsFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    ClearProfile();
+    clearProfile();
     ASSERT_TRUE(folder_.isValid());
   }
-  QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
-  static void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QString path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+  static void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
   }
-  static QByteArray ReadBytes(const QString& path) {
+  static QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
@@ -41,7 +41,7 @@ class SettingsFileTest : public testing::Test {
 
 // A setting whose every word differs, with float bit patterns that a careless conversion would
 // change (negative zero, a NaN payload, a denormal).
-BoardSetting DistinctSetting() {
+BoardSetting distinctSetting() {
   BoardSetting s;
   s.m_boardNumber = -3;
   const uint32_t floatBits[4] = {0x80000000u, 0x7FC12345u, 0x00000001u, 0x47C35000u};
@@ -61,7 +61,7 @@ BoardSetting DistinctSetting() {
 }
 
 TEST_F(SettingsFileTest, DefaultsEncodeToTheKnownImage) {
-  const SettingsImage image = EncodeSettings(ReadProfile());
+  const SettingsImage image = encodeSettings(readProfile());
   const uint8_t head[8] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x47};
   EXPECT_EQ(0, std::memcmp(image.data(), head, sizeof head));
   EXPECT_EQ(0, std::memcmp(image.data() + 220, "\0\0\0\0", 4));
@@ -72,49 +72,49 @@ TEST_F(SettingsFileTest, DefaultsEncodeToTheKnownImage) {
 }
 
 TEST_F(SettingsFileTest, SaveAndLoadRoundTripBitForBit) {
-  const BoardSetting original = DistinctSetting();
-  ASSERT_EQ(SaveSettingsFile(Path("a.bmr"), original), FileStatus::Ok);
-  const QByteArray bytes = ReadBytes(Path("a.bmr"));
+  const BoardSetting original = distinctSetting();
+  ASSERT_EQ(saveSettingsFile(path("a.bmr"), original), FileStatus::Ok);
+  const QByteArray bytes = readBytes(path("a.bmr"));
   ASSERT_EQ(bytes.size(), 224);
   BoardSetting loaded;
-  ASSERT_EQ(LoadSettingsFile(Path("a.bmr"), loaded), FileStatus::Ok);
+  ASSERT_EQ(loadSettingsFile(path("a.bmr"), loaded), FileStatus::Ok);
   EXPECT_EQ(0, std::memcmp(&loaded, &original, sizeof original));
-  EXPECT_EQ(0, std::memcmp(EncodeSettings(loaded).data(), bytes.constData(), 224));
+  EXPECT_EQ(0, std::memcmp(encodeSettings(loaded).data(), bytes.constData(), 224));
 }
 
 TEST_F(SettingsFileTest, LongerFileLoadsFromItsFirst224Bytes) {
-  const SettingsImage image = EncodeSettings(DistinctSetting());
+  const SettingsImage image = encodeSettings(distinctSetting());
   QByteArray bytes(reinterpret_cast<const char*>(image.data()), 224);
-  WriteBytes(Path("long.bmr"), bytes + QByteArray(1, '\xAA'));
+  writeBytes(path("long.bmr"), bytes + QByteArray(1, '\xAA'));
   BoardSetting loaded;
-  ASSERT_EQ(LoadSettingsFile(Path("long.bmr"), loaded), FileStatus::Ok);
-  EXPECT_EQ(0, std::memcmp(EncodeSettings(loaded).data(), image.data(), 224));
+  ASSERT_EQ(loadSettingsFile(path("long.bmr"), loaded), FileStatus::Ok);
+  EXPECT_EQ(0, std::memcmp(encodeSettings(loaded).data(), image.data(), 224));
 }
 
 TEST_F(SettingsFileTest, ShortOrMissingFileIsRefusedAndChangesNothing) {
-  WriteBytes(Path("short.bmr"), QByteArray(223, '\x01'));
-  WriteBytes(Path("empty.bmr"), QByteArray());
-  const BoardSetting before = DistinctSetting();
+  writeBytes(path("short.bmr"), QByteArray(223, '\x01'));
+  writeBytes(path("empty.bmr"), QByteArray());
+  const BoardSetting before = distinctSetting();
   for (const char* name : {"short.bmr", "empty.bmr"}) {
     BoardSetting setting = before;
-    const FileStatus status = LoadSettingsFile(Path(name), setting);
+    const FileStatus status = loadSettingsFile(path(name), setting);
     EXPECT_EQ(status, FileStatus::UnexpectedFormat) << name;
-    EXPECT_STREQ(FileStatusMessage(status), "Unexpected file format.");
+    EXPECT_STREQ(fileStatusMessage(status), "Unexpected file format.");
     EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before)) << name;
   }
   BoardSetting setting = before;
   std::string reason;
-  EXPECT_EQ(LoadSettingsFile(Path("missing.bmr"), setting, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(loadSettingsFile(path("missing.bmr"), setting, &reason), FileStatus::OpenFailed);
   EXPECT_EQ(reason, "No such file or directory");
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder.bmr")));
-  EXPECT_EQ(LoadSettingsFile(Path("folder.bmr"), setting, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(loadSettingsFile(path("folder.bmr"), setting, &reason), FileStatus::OpenFailed);
   EXPECT_EQ(reason, std::strerror(EISDIR));
   EXPECT_EQ(0, std::memcmp(&setting, &before, sizeof before));
 }
 
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileInPlace) {
-  ASSERT_EQ(SaveSettingsFile(Path("keep.bmr"), DistinctSetting()), FileStatus::Ok);
-  const QByteArray before = ReadBytes(Path("keep.bmr"));
+  ASSERT_EQ(saveSettingsFile(path("keep.bmr"), distinctSetting()), FileStatus::Ok);
+  const QByteArray before = readBytes(path("keep.bmr"));
   // A file size limit below 224 bytes makes the new image's write fail part-way.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -123,49 +123,49 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileInPlace) {
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string reason;
-  const FileStatus status = SaveSettingsFile(Path("keep.bmr"), BoardSetting{}, &reason);
+  const FileStatus status = saveSettingsFile(path("keep.bmr"), BoardSetting{}, &reason);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(status, FileStatus::SaveFailed);
   EXPECT_EQ(reason, std::strerror(EFBIG));
-  EXPECT_STREQ(FileStatusMessage(status), "Failed to save document.");
-  EXPECT_EQ(ReadBytes(Path("keep.bmr")), before);
+  EXPECT_STREQ(fileStatusMessage(status), "Failed to save document.");
+  EXPECT_EQ(readBytes(path("keep.bmr")), before);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("keep.bmr")});
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingFolderOrOverAFolderSaysWhy) {
   std::string reason;
-  EXPECT_EQ(SaveSettingsFile(Path("none/a.bmr"), BoardSetting{}, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(saveSettingsFile(path("none/a.bmr"), BoardSetting{}, &reason), FileStatus::SaveFailed);
   EXPECT_EQ(reason, std::strerror(ENOENT));
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("sub")));
-  EXPECT_EQ(SaveSettingsFile(Path("sub"), BoardSetting{}, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(saveSettingsFile(path("sub"), BoardSetting{}, &reason), FileStatus::SaveFailed);
   EXPECT_EQ(reason, std::strerror(EISDIR));
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("sub")});
 }
 
 TEST_F(SettingsFileTest, SaveReplacesTheFileBehindALinkAndNothingButRegularFiles) {
-  ASSERT_EQ(SaveSettingsFile(Path("real.bmr"), BoardSetting{}), FileStatus::Ok);
-  ASSERT_EQ(symlink("real.bmr", QFile::encodeName(Path("link.bmr")).constData()), 0);
-  const BoardSetting changed = DistinctSetting();
-  ASSERT_EQ(SaveSettingsFile(Path("link.bmr"), changed), FileStatus::Ok);
-  EXPECT_EQ(QFileInfo(Path("link.bmr")).symLinkTarget(), QFileInfo(Path("real.bmr")).filePath());
-  const SettingsImage image = EncodeSettings(changed);
-  EXPECT_EQ(ReadBytes(Path("real.bmr")),
+  ASSERT_EQ(saveSettingsFile(path("real.bmr"), BoardSetting{}), FileStatus::Ok);
+  ASSERT_EQ(symlink("real.bmr", QFile::encodeName(path("link.bmr")).constData()), 0);
+  const BoardSetting changed = distinctSetting();
+  ASSERT_EQ(saveSettingsFile(path("link.bmr"), changed), FileStatus::Ok);
+  EXPECT_EQ(QFileInfo(path("link.bmr")).symLinkTarget(), QFileInfo(path("real.bmr")).filePath());
+  const SettingsImage image = encodeSettings(changed);
+  EXPECT_EQ(readBytes(path("real.bmr")),
             QByteArray(reinterpret_cast<const char*>(image.data()), 224));
 
   // A pipe (or a device such as /dev/null) is refused, not replaced by a regular file.
-  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.bmr")).constData(), 0644), 0);
+  ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.bmr")).constData(), 0644), 0);
   std::string reason;
-  EXPECT_EQ(SaveSettingsFile(Path("pipe.bmr"), changed, &reason), FileStatus::SaveFailed);
+  EXPECT_EQ(saveSettingsFile(path("pipe.bmr"), changed, &reason), FileStatus::SaveFailed);
   EXPECT_EQ(reason, "not a regular file");
-  EXPECT_FALSE(QFileInfo(Path("pipe.bmr")).isFile());
+  EXPECT_FALSE(QFileInfo(path("pipe.bmr")).isFile());
   // Loading it neither waits for a writer nor reads it.
   BoardSetting loaded = changed;
-  EXPECT_EQ(LoadSettingsFile(Path("pipe.bmr"), loaded, &reason), FileStatus::OpenFailed);
+  EXPECT_EQ(loadSettingsFile(path("pipe.bmr"), loaded, &reason), FileStatus::OpenFailed);
   EXPECT_EQ(reason, "not a regular file");
-  EXPECT_EQ(EncodeSettings(loaded), image);
+  EXPECT_EQ(encodeSettings(loaded), image);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::System | QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("link.bmr"), QStringLiteral("pipe.bmr"),
                          QStringLiteral("real.bmr")}));
@@ -174,26 +174,26 @@ TEST_F(SettingsFileTest, SaveReplacesTheFileBehindALinkAndNothingButRegularFiles
 // Root saving over another user's set-id file, and another user's link in a sticky shared folder.
 TEST_F(SettingsFileTest, SaveGivesNoSetIdBitsAndRefusesAnotherUsersLinkInASharedFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files and links other owners";
-  const QByteArray file = QFile::encodeName(Path("setid.bmr"));
-  ASSERT_EQ(SaveSettingsFile(Path("setid.bmr"), BoardSetting{}), FileStatus::Ok);
+  const QByteArray file = QFile::encodeName(path("setid.bmr"));
+  ASSERT_EQ(saveSettingsFile(path("setid.bmr"), BoardSetting{}), FileStatus::Ok);
   ASSERT_EQ(chown(file.constData(), 61001, 61001), 0);
   ASSERT_EQ(chmod(file.constData(), 06777), 0);
-  ASSERT_EQ(SaveSettingsFile(Path("setid.bmr"), DistinctSetting()), FileStatus::Ok);
+  ASSERT_EQ(saveSettingsFile(path("setid.bmr"), distinctSetting()), FileStatus::Ok);
   struct stat status {};
   ASSERT_EQ(stat(file.constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0777u);
 
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("shared")));
-  ASSERT_EQ(chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
-  const QByteArray link = QFile::encodeName(Path("shared/lab.bmr"));
+  ASSERT_EQ(chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+  const QByteArray link = QFile::encodeName(path("shared/lab.bmr"));
   ASSERT_EQ(symlink(file.constData(), link.constData()), 0);
   ASSERT_EQ(lchown(link.constData(), 61001, 61001), 0);
-  const QByteArray before = ReadBytes(Path("setid.bmr"));
+  const QByteArray before = readBytes(path("setid.bmr"));
   std::string reason;
-  EXPECT_EQ(SaveSettingsFile(Path("shared/lab.bmr"), BoardSetting{}, &reason),
+  EXPECT_EQ(saveSettingsFile(path("shared/lab.bmr"), BoardSetting{}, &reason),
             FileStatus::SaveFailed);
   EXPECT_NE(reason.find("not followed"), std::string::npos) << reason;
-  EXPECT_EQ(ReadBytes(Path("setid.bmr")), before);
+  EXPECT_EQ(readBytes(path("setid.bmr")), before);
 }
 
 }  // namespace

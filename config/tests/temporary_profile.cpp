@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <filesystem>
 
-void ClearProfile() {
+void clearProfile() {
   QSettings profile(QStringLiteral("Hartwell"), QStringLiteral("Dunmore"));
   profile.clear();
   profile.sync();

@@ -2,4 +2,4 @@
 // XDG_CONFIG_HOME, see temporary_profile.cpp).
 #pragma once
 
-void ClearProfile();
+void clearProfile();

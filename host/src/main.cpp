@@ -14,7 +14,7 @@ namespace {
 
 // Qt takes "-plugin <name>" (and "--plugin") for a platform plug-in of its own, so the host's
 // --plugin options are kept from it: Qt sees every other argument, the host's parser all of them.
-std::vector<char*> ArgumentsForQt(int argc, char** argv) {
+std::vector<char*> argumentsForQt(int argc, char** argv) {
   std::vector<char*> kept;
   for (int i = 0; i < argc; ++i) {
     const bool named =
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (asksForHelp(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  std::vector<char*> qtArguments = ArgumentsForQt(argc, argv);
+  std::vector<char*> qtArguments = argumentsForQt(argc, argv);
   int qtArgc = static_cast<int>(qtArguments.size()) - 1;
   QApplication application(qtArgc, qtArguments.data());
   QApplication::setApplicationName(QStringLiteral("daq-host"));

@@ -257,7 +257,7 @@ void syncFolder(int folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          const WriteOptions& options, std::string* reason) {
   std::optional<Target> target = resolve(path, options.followLinks, reason);
   if (!target) return false;
@@ -288,7 +288,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
   return true;
 }
 
-int OpenFileForWriting(const std::string& path, bool append, std::string* reason) {
+int openFileForWriting(const std::string& path, bool append, std::string* reason) {
   std::optional<Target> target = resolve(path, true, reason);
   if (!target) return -1;
   if (target->existing && S_ISDIR(target->existing->st_mode)) {
@@ -311,7 +311,7 @@ int OpenFileForWriting(const std::string& path, bool append, std::string* reason
   return file.release();
 }
 
-void RefuseUnnamedFilesForTests(bool refuse) {
+void refuseUnnamedFilesForTests(bool refuse) {
   unnamedFilesRefused = refuse;
 }
 

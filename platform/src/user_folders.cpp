@@ -29,7 +29,7 @@ std::optional<std::string> homeFolder() {
 
 }  // namespace
 
-std::optional<std::string> UserFolderPath(UserFolder folder) {
+std::optional<std::string> userFolderPath(UserFolder folder) {
   struct Rule {
     const char* variable;
     const char* belowHome;
@@ -44,7 +44,7 @@ std::optional<std::string> UserFolderPath(UserFolder folder) {
   return std::nullopt;
 }
 
-bool CreateFolders(const std::string& path, std::string* reason, mode_t mode) {
+bool createFolders(const std::string& path, std::string* reason, mode_t mode) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string prefix = path.substr(0, slash);
     if (!prefix.empty() && mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {

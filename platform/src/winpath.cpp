@@ -33,7 +33,7 @@ std::optional<std::string> driveRoot() {
     if (rootOverride) return *rootOverride;
   }
   if (std::string root = environment("BELLMOR_DRIVE_ROOT"); !root.empty()) return root;
-  const std::optional<std::string> data = platform::UserFolderPath(platform::UserFolder::Data);
+  const std::optional<std::string> data = platform::userFolderPath(platform::UserFolder::Data);
   if (!data) return std::nullopt;
   return *data + "/bellmor/drives";
 }
@@ -47,7 +47,7 @@ FILE* openNative(const std::string& path, const char* mode) {
     return nullptr;
   }
   std::string reason;
-  const int fd = platform::OpenFileForWriting(path, mode[0] == 'a', &reason);
+  const int fd = platform::openFileForWriting(path, mode[0] == 'a', &reason);
   if (fd < 0) {
     // The caller sees only a null file, as from fopen: say why, where a person can read it.
     const int error = errno;

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Durability;
-using platform::WriteFileAtomically;
+using platform::writeFileAtomically;
 using platform::WriteOptions;
 
 std::string contents(const fs::path& path) {
@@ -57,12 +57,12 @@ class FilesTest : public testing::Test {
     folder_ = pattern;
   }
   void TearDown() override {
-    platform::RefuseUnnamedFilesForTests(false);
+    platform::refuseUnnamedFilesForTests(false);
     fs::remove_all(folder_);
   }
   bool write(const fs::path& path, const std::string& text, WriteOptions options = {}) {
     reason_.clear();
-    return WriteFileAtomically(path.string(), text, options, &reason_);
+    return writeFileAtomically(path.string(), text, options, &reason_);
   }
 
   fs::path folder_;
@@ -72,7 +72,7 @@ class FilesTest : public testing::Test {
 TEST_F(FilesTest, WritesAndReplacesWithUnnamedAndWithNamedTemporaryFiles) {
   for (const bool unnamedRefused : {false, true}) {
     SCOPED_TRACE(unnamedRefused ? "named fallback" : "unnamed file");
-    platform::RefuseUnnamedFilesForTests(unnamedRefused);
+    platform::refuseUnnamedFilesForTests(unnamedRefused);
     const fs::path file = folder_ / (unnamedRefused ? "named.txt" : "unnamed.txt");
     for (const Durability durability : {Durability::Durable, Durability::Volatile}) {
       ASSERT_TRUE(write(file, "first", {durability, std::nullopt})) << reason_;
@@ -158,7 +158,7 @@ TEST_F(FilesTest, KilledWritersLeaveNoTemporaryFiles) {
       std::string reason;
       for (;;) {
         unlink(file.c_str());
-        WriteFileAtomically(file.string(), text, {Durability::Volatile, 0600}, &reason);
+        writeFileAtomically(file.string(), text, {Durability::Volatile, 0600}, &reason);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200 + 97 * round));
@@ -200,7 +200,7 @@ TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {
   const fs::path file = folder_ / "table.txt";
   std::string reason;
   for (const auto& [append, text] : {std::pair{false, "one"}, {false, "two"}, {true, "three"}}) {
-    const int fd = platform::OpenFileForWriting(file.string(), append, &reason);
+    const int fd = platform::openFileForWriting(file.string(), append, &reason);
     ASSERT_GE(fd, 0) << reason;
     ASSERT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
     close(fd);
@@ -208,7 +208,7 @@ TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {
   EXPECT_EQ(contents(file), "twothree");
   // A pipe nobody reads fails at once instead of blocking.
   ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
-  EXPECT_LT(platform::OpenFileForWriting((folder_ / "pipe").string(), false, &reason), 0);
+  EXPECT_LT(platform::openFileForWriting((folder_ / "pipe").string(), false, &reason), 0);
   EXPECT_EQ(reason, std::strerror(ENXIO));
 }
 
@@ -248,7 +248,7 @@ TEST_F(FilesTest, LinksInSharedFoldersFollowTheProtectedSymlinkRule) {
       EXPECT_NE(reason_.find("not followed"), std::string::npos) << reason_;
     }
     std::string reason;
-    const int fd = platform::OpenFileForWriting((shared / "lab.BMR").string(), false, &reason);
+    const int fd = platform::openFileForWriting((shared / "lab.BMR").string(), false, &reason);
     EXPECT_EQ(fd >= 0, c.followed) << reason;
     if (fd >= 0) close(fd);
   }
@@ -268,12 +268,12 @@ TEST_F(FilesTest, AnotherUsersLinkCannotMakeTheVictimReplaceAPrivateFile) {
   for (const fs::path& path : {home, home / "private"}) {
     ASSERT_EQ(chown(path.c_str(), two_accounts::kVictim, two_accounts::kVictim), 0);
   }
-  ASSERT_EQ(two_accounts::Run(two_accounts::kAttacker, "ln -s " + (home / "private").string() +
+  ASSERT_EQ(two_accounts::run(two_accounts::kAttacker, "ln -s " + (home / "private").string() +
                                                            " " + (shared / "lab.BMR").string()),
             0);
-  const two_accounts::Output saved = two_accounts::RunCapturing(
+  const two_accounts::Output saved = two_accounts::runCapturing(
       two_accounts::kVictim,
-      two_accounts::ReachableCopy(PLATFORM_WRITE_FILE) + " " + (shared / "lab.BMR").string() + " replaced");
+      two_accounts::reachableCopy(PLATFORM_WRITE_FILE) + " " + (shared / "lab.BMR").string() + " replaced");
   EXPECT_EQ(saved.status, 1);
   EXPECT_NE(saved.text.find("not followed"), std::string::npos) << saved.text;
   EXPECT_FALSE(write(shared / "lab.BMR", "replaced by root"));

@@ -21,16 +21,16 @@ struct Output {
   std::string text;  // its standard output and standard error
 };
 
-inline std::string Quoted(const std::string& text) {
+inline std::string quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-inline Output RunCapturing(uid_t account, const std::string& command) {
+inline Output runCapturing(uid_t account, const std::string& command) {
   const std::string id = std::to_string(account);
   const std::string line = "setpriv --reuid=" + id + " --regid=" + id +
-                           " --clear-groups /bin/sh -c " + Quoted(command) + " 2>&1";
+                           " --clear-groups /bin/sh -c " + quoted(command) + " 2>&1";
   Output output;
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return output;
@@ -45,7 +45,7 @@ inline Output RunCapturing(uid_t account, const std::string& command) {
 // that only root can enter (/root). The program and the shared libraries beside it (found there
 // through its $ORIGIN run path) are copied into a folder of their own below the temporary folder,
 // made once per test process and removed when it ends.
-inline std::string ReachableCopy(const std::string& program) {
+inline std::string reachableCopy(const std::string& program) {
   namespace fs = std::filesystem;
   struct Folder {
     fs::path path;
@@ -74,8 +74,8 @@ inline std::string ReachableCopy(const std::string& program) {
   return copy.string();
 }
 
-inline int Run(uid_t account, const std::string& command) {
-  return RunCapturing(account, command).status;
+inline int run(uid_t account, const std::string& command) {
+  return runCapturing(account, command).status;
 }
 
 }  // namespace two_accounts

@@ -15,7 +15,7 @@
 namespace {
 
 using platform::UserFolder;
-using platform::UserFolderPath;
+using platform::userFolderPath;
 
 // Sets environment variables for the test's life and restores them afterwards.
 class Environment {
@@ -60,14 +60,14 @@ TEST(UserFolders, VariableThenHomeThenAccountAndNeverARelativePath) {
     Environment environment;
     environment.set("XDG_DATA_HOME", c.xdg);
     environment.set("HOME", c.home);
-    EXPECT_EQ(UserFolderPath(UserFolder::Data), c.data);
+    EXPECT_EQ(userFolderPath(UserFolder::Data), c.data);
   }
   Environment environment;
   environment.set("HOME", "/h");
   environment.set("XDG_STATE_HOME", "/s");
-  EXPECT_EQ(UserFolderPath(UserFolder::State), "/s");
+  EXPECT_EQ(userFolderPath(UserFolder::State), "/s");
   environment.set("XDG_STATE_HOME", nullptr);
-  EXPECT_EQ(UserFolderPath(UserFolder::State), "/h/.local/state");
+  EXPECT_EQ(userFolderPath(UserFolder::State), "/h/.local/state");
 }
 
 TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
@@ -76,7 +76,7 @@ TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   const std::filesystem::path base = pattern;
   ASSERT_EQ(chmod(base.c_str(), 0755), 0);
   std::string reason;
-  ASSERT_TRUE(platform::CreateFolders((base / "a/b/c").string(), &reason)) << reason;
+  ASSERT_TRUE(platform::createFolders((base / "a/b/c").string(), &reason)) << reason;
   for (const char* folder : {"a", "a/b", "a/b/c"}) {
     struct stat status {};
     ASSERT_EQ(stat((base / folder).c_str(), &status), 0);
@@ -85,9 +85,9 @@ TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   struct stat status {};
   ASSERT_EQ(stat(base.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0755u);
-  EXPECT_TRUE(platform::CreateFolders((base / "a/b").string(), &reason)) << reason;
+  EXPECT_TRUE(platform::createFolders((base / "a/b").string(), &reason)) << reason;
   std::filesystem::create_symlink("/dev/null", base / "file");
-  EXPECT_FALSE(platform::CreateFolders((base / "file").string(), &reason));
+  EXPECT_FALSE(platform::createFolders((base / "file").string(), &reason));
   EXPECT_EQ(reason, std::strerror(ENOTDIR));
   std::filesystem::remove_all(base);
 }

@@ -1,4 +1,4 @@
-// write_file PATH TEXT: writes TEXT to PATH through WriteFileAtomically, for tests that run it as
+// write_file PATH TEXT: writes TEXT to PATH through writeFileAtomically, for tests that run it as
 // another account. Exit status 0 when written, 1 with the reason on standard error otherwise.
 #include <cstdio>
 #include <string>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string reason;
-  if (platform::WriteFileAtomically(argv[1], argv[2], {}, &reason)) return 0;
+  if (platform::writeFileAtomically(argv[1], argv[2], {}, &reason)) return 0;
   std::fprintf(stderr, "cannot write %s: %s\n", argv[1], reason.c_str());
   return 1;
 }

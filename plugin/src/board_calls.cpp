@@ -8,7 +8,7 @@ const BoardCalls* g_calls = nullptr;
 }  // namespace
 
 const BoardCalls& CurrentBoardCalls() {
-  return g_calls ? *g_calls : BellmorBoardCalls();
+  return g_calls ? *g_calls : bellmorBoardCalls();
 }
 
 void UseBoardCalls(const BoardCalls* calls) {

@@ -6,7 +6,7 @@
 
 namespace bellmor::plugin {
 
-using bellmor::BellmorBoardCalls;
+using bellmor::bellmorBoardCalls;
 using bellmor::BoardCalls;
 
 // The table that applies use; the board library's unless a test replaced it.

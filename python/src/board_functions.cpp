@@ -22,7 +22,7 @@ using config::BoardSetting;
 namespace sf = sim::frontend;
 
 // A result code's name and text as a dictionary.
-py::dict Result(int code) {
+py::dict resultDict(int code) {
   py::dict result;
   result["code"] = code;
   result["name"] = bellmor_result_name(-code);
@@ -32,14 +32,14 @@ py::dict Result(int code) {
 
 // Applies as the tool and the form do: shared cut-offs and the clock frequencies follow from the
 // cut-offs, every cut-off is checked, then the setting is remembered and sent.
-py::dict Apply(BoardSetting setting, std::optional<int> board) {
+py::dict apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
-  config::DeriveForApply(setting);
-  if (const auto range = config::OutOfRangeReport(setting)) RaiseSettingError(*range);
+  config::deriveForApply(setting);
+  if (const auto range = config::outOfRangeReport(setting)) raiseSettingError(*range);
   bool profileStored = false;
-  const int index = config::ApplyToBoard(setting, config::BellmorBoardCalls(), &profileStored);
-  if (index != 0) RaiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));
-  py::dict result = Result(0);
+  const int index = config::ApplyToBoard(setting, config::bellmorBoardCalls(), &profileStored);
+  if (index != 0) raiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));
+  py::dict result = resultDict(0);
   result["profile_stored"] = profileStored;
   py::list clocks;
   for (float hertz : setting.m_clockFrequency) clocks.append(hertz);
@@ -47,7 +47,7 @@ py::dict Apply(BoardSetting setting, std::optional<int> board) {
   return result;
 }
 
-py::dict ClockDict(const sf::ClockReading& clock) {
+py::dict clockDict(const sf::ClockReading& clock) {
   py::dict d;
   d["test_point"] = clock.testPoint;
   d["frequency"] = clock.hertz;
@@ -59,7 +59,7 @@ py::dict ClockDict(const sf::ClockReading& clock) {
   return d;
 }
 
-py::dict BoardDict(int boardNumber, const sf::BoardView& board) {
+py::dict boardDict(int boardNumber, const sf::BoardView& board) {
   py::dict d;
   d["board"] = boardNumber;
   d["location"] = py::make_tuple(board.location.bus, board.location.slot, board.location.function);
@@ -78,7 +78,7 @@ py::dict BoardDict(int boardNumber, const sf::BoardView& board) {
   }
   d["channels"] = channels;
   py::list clocks;
-  for (const sf::ClockReading& clock : board.clocks) clocks.append(ClockDict(clock));
+  for (const sf::ClockReading& clock : board.clocks) clocks.append(clockDict(clock));
   d["clocks"] = clocks;
   d["pacer"] = py::dict(py::arg("source") = board.analog.pacer.source,
                         py::arg("divider") = board.analog.pacer.divider,
@@ -89,58 +89,58 @@ py::dict BoardDict(int boardNumber, const sf::BoardView& board) {
   return d;
 }
 
-py::dict Show(int board) {
+py::dict show(int board) {
   const sf::MachineView machine = sf::readMachine();
   if (!machine.usable) throw py::value_error(machine.problem);
   if (board < 1 || static_cast<size_t>(board) > machine.boards.size())
     throw py::index_error("no simulated board " + std::to_string(board) + " (the machine has " +
                           std::to_string(machine.boards.size()) + ")");
-  return BoardDict(board, machine.boards[static_cast<size_t>(board - 1)]);
+  return boardDict(board, machine.boards[static_cast<size_t>(board - 1)]);
 }
 
-std::string AtAddress(int failedAddress) {
+std::string atAddress(int failedAddress) {
   return failedAddress < 0 ? "" : "at address " + std::to_string(failedAddress);
 }
 
-py::bytes EepromRead(int board) {
+py::bytes eepromRead(int board) {
   config::CalibrationBytes bytes{};
   int failedAddress = -1;
-  const int result = config::ReadCalibrationBytes(board, bytes, &failedAddress);
-  if (result != 0) RaiseBoardError(result, AtAddress(failedAddress));
+  const int result = config::readCalibrationBytes(board, bytes, &failedAddress);
+  if (result != 0) raiseBoardError(result, atAddress(failedAddress));
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void EepromWrite(const py::bytes& data, int board) {
+void eepromWrite(const py::bytes& data, int board) {
   const std::string given = data;
   config::CalibrationBytes bytes{};
   if (given.size() != bytes.size())
-    RaiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
+    raiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
                       std::to_string(given.size()));
   std::copy(given.begin(), given.end(), bytes.begin());
   int failedAddress = -1;
-  const int result = config::WriteCalibrationBytes(board, bytes, &failedAddress);
-  if (result != 0) RaiseBoardError(result, AtAddress(failedAddress));
+  const int result = config::writeCalibrationBytes(board, bytes, &failedAddress);
+  if (result != 0) raiseBoardError(result, atAddress(failedAddress));
 }
 
 }  // namespace
 
-void DefineBoardFunctions(py::module_& module) {
-  module.def("apply", &Apply, py::arg("setting"), py::arg("board") = py::none(),
+void defineBoardFunctions(py::module_& module) {
+  module.def("apply", &apply, py::arg("setting"), py::arg("board") = py::none(),
              "Programs the board with a setting as the configuration program's Apply does: a "
              "channel on an earlier channel's clock takes the cut-off that clock gives it, the "
              "clock frequencies follow from the cut-offs, the cut-offs are checked "
              "(SettingError), the setting is remembered in the profile and sent to its board, "
              "or to `board` (from 1). Returns the result's code, name and message; a board "
              "failure raises BoardError.");
-  module.def("show", &Show, py::arg("board") = 1,
+  module.def("show", &show, py::arg("board") = 1,
              "What simulated board `board` (from 1) does: whether it holds a setting, its control "
              "words decoded, each clock as a meter at its test point reads it, pacer, "
              "calibration bytes.");
-  module.def("eeprom_read", &EepromRead, py::arg("board") = 1,
+  module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
              "The sixteen calibration bytes of board `board` (from 1).");
-  module.def("eeprom_write", &EepromWrite, py::arg("data"), py::arg("board") = 1,
+  module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,
              "Writes the sixteen calibration bytes; the board uses them from its next open.");
-  module.def("result", &Result, py::arg("code"), "A result code's name and message.");
+  module.def("result", &resultDict, py::arg("code"), "A result code's name and message.");
 }
 
 }  // namespace bellmor::python

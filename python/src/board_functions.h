@@ -6,6 +6,6 @@
 
 namespace bellmor::python {
 
-void DefineBoardFunctions(pybind11::module_& module);
+void defineBoardFunctions(pybind11::module_& module);
 
 }  // namespace bellmor::python

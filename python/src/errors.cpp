@@ -34,13 +34,13 @@ class SettingError(ValueError):
 
 }  // namespace
 
-void DefineErrors(py::module_& module) {
+void defineErrors(py::module_& module) {
   py::exec(kClasses, module.attr("__dict__"));
   boardError = py::object(module.attr("BoardError")).release();
   settingError = py::object(module.attr("SettingError")).release();
 }
 
-void RaiseBoardError(int code, const std::string& detail) {
+void raiseBoardError(int code, const std::string& detail) {
   const char* name = bellmor_result_name(-code);
   const char* message = bellmor_result_message(-code);
   const std::string number = "result code " + std::to_string(code);
@@ -50,7 +50,7 @@ void RaiseBoardError(int code, const std::string& detail) {
   throw py::error_already_set();
 }
 
-void RaiseSettingError(const std::string& message) {
+void raiseSettingError(const std::string& message) {
   PyErr_SetString(settingError.ptr(), message.c_str());
   throw py::error_already_set();
 }

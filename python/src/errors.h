@@ -10,10 +10,10 @@
 namespace bellmor::python {
 
 // Defines the exception classes in the module.
-void DefineErrors(pybind11::module_& module);
+void defineErrors(pybind11::module_& module);
 
 // Raise the exceptions (these throw pybind11::error_already_set).
-[[noreturn]] void RaiseBoardError(int code, const std::string& detail = "");
-[[noreturn]] void RaiseSettingError(const std::string& message);
+[[noreturn]] void raiseBoardError(int code, const std::string& detail = "");
+[[noreturn]] void raiseSettingError(const std::string& message);
 
 }  // namespace bellmor::python

@@ -9,7 +9,7 @@
 
 PYBIND11_MODULE(bellmor, module) {
   module.doc() = "The Bellmor amplifier/filter board: settings, apply, show, calibration bytes.";
-  bellmor::python::DefineErrors(module);
-  bellmor::python::DefineSettingClass(module);
-  bellmor::python::DefineBoardFunctions(module);
+  bellmor::python::defineErrors(module);
+  bellmor::python::defineSettingClass(module);
+  bellmor::python::defineBoardFunctions(module);
 }

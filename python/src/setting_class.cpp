@@ -24,126 +24,126 @@ using config::BoardSetting;
 using config::FieldKind;
 using config::SettingField;
 
-std::vector<const SettingField*> Named(const std::string& name) {
-  const auto fields = config::FieldsNamed(name);
+std::vector<const SettingField*> named(const std::string& name) {
+  const auto fields = config::fieldsNamed(name);
   if (fields.empty()) throw py::key_error("no field named '" + name + "'");
   return fields;
 }
 
-const SettingField& OneNamed(const std::string& name) {
-  const auto fields = Named(name);
+const SettingField& oneNamed(const std::string& name) {
+  const auto fields = named(name);
   if (fields.size() != 1) throw py::key_error("'" + name + "' names more than one field");
   return *fields[0];
 }
 
-py::object Get(const BoardSetting& setting, const std::string& name) {
-  const SettingField& field = OneNamed(name);
+py::object getItem(const BoardSetting& setting, const std::string& name) {
+  const SettingField& field = oneNamed(name);
   BoardSetting copy = setting;
   if (field.kind == FieldKind::Frequency) return py::float_(*field.frequency(copy, field.element));
   return py::int_(*field.integer(copy, field.element));
 }
 
 // The text a value stands for: a str as it is; for a list field a Python int is an index.
-std::string ValueText(const SettingField& field, const py::handle& value) {
+std::string valueText(const SettingField& field, const py::handle& value) {
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   if (py::isinstance<py::bool_>(value)) return value.cast<bool>() ? "1" : "0";
   if (field.kind == FieldKind::List && py::isinstance<py::int_>(value)) {
     const long index = value.cast<long>();
     if (index < 0 || index >= field.listCount)
-      RaiseSettingError(field.name + "=" + std::to_string(index) + ": no index " +
+      raiseSettingError(field.name + "=" + std::to_string(index) + ": no index " +
                         std::to_string(index) + " in a list of " + std::to_string(field.listCount));
     return field.listText(static_cast<int>(index));
   }
   return py::str(value).cast<std::string>();
 }
 
-void Set(BoardSetting& setting, const std::string& name, const py::handle& value) {
+void setItem(BoardSetting& setting, const std::string& name, const py::handle& value) {
   BoardSetting edited = setting;
-  for (const SettingField* field : Named(name)) {
-    const std::string text = ValueText(*field, value);
-    if (const auto problem = config::SetField(*field, edited, text))
-      RaiseSettingError(field->name + "='" + text + "' " + *problem);
+  for (const SettingField* field : named(name)) {
+    const std::string text = valueText(*field, value);
+    if (const auto problem = config::setField(*field, edited, text))
+      raiseSettingError(field->name + "='" + text + "' " + *problem);
   }
   setting = edited;
 }
 
-[[noreturn]] void RaiseFileError(const std::string& path, config::FileStatus status,
+[[noreturn]] void raiseFileError(const std::string& path, config::FileStatus status,
                                  const std::string& reason) {
-  std::string message = path + ": " + config::FileStatusMessage(status);
+  std::string message = path + ": " + config::fileStatusMessage(status);
   if (!reason.empty()) message += " (" + reason + ")";
   PyErr_SetString(PyExc_OSError, message.c_str());
   throw py::error_already_set();
 }
 
-BoardSetting Load(const std::string& path) {
+BoardSetting load(const std::string& path) {
   BoardSetting setting;
   std::string reason;
-  const auto status = config::LoadSettingsFile(QFile::decodeName(path.c_str()), setting, &reason);
-  if (status != config::FileStatus::Ok) RaiseFileError(path, status, reason);
+  const auto status = config::loadSettingsFile(QFile::decodeName(path.c_str()), setting, &reason);
+  if (status != config::FileStatus::Ok) raiseFileError(path, status, reason);
   return setting;
 }
 
-void Save(const BoardSetting& setting, const std::string& path) {
+void save(const BoardSetting& setting, const std::string& path) {
   std::string reason;
-  const auto status = config::SaveSettingsFile(QFile::decodeName(path.c_str()), setting, &reason);
-  if (status != config::FileStatus::Ok) RaiseFileError(path, status, reason);
+  const auto status = config::saveSettingsFile(QFile::decodeName(path.c_str()), setting, &reason);
+  if (status != config::FileStatus::Ok) raiseFileError(path, status, reason);
 }
 
-py::bytes ToBytes(const BoardSetting& setting) {
-  const config::SettingsImage image = config::EncodeSettings(setting);
+py::bytes toBytes(const BoardSetting& setting) {
+  const config::SettingsImage image = config::encodeSettings(setting);
   return py::bytes(reinterpret_cast<const char*>(image.data()), image.size());
 }
 
-BoardSetting FromBytes(const py::bytes& data) {
+BoardSetting fromBytes(const py::bytes& data) {
   const std::string bytes = data;
   if (bytes.size() < config::kSettingsFileSize)
-    RaiseSettingError("a setting is " + std::to_string(config::kSettingsFileSize) + " bytes, not " +
+    raiseSettingError("a setting is " + std::to_string(config::kSettingsFileSize) + " bytes, not " +
                       std::to_string(bytes.size()));
   config::SettingsImage image{};
   std::memcpy(image.data(), bytes.data(), image.size());
-  return config::DecodeSettings(image);
+  return config::decodeSettings(image);
 }
 
-std::vector<std::string> FieldNames() {
+std::vector<std::string> fieldNames() {
   std::vector<std::string> names;
-  for (const SettingField& field : config::SettingFields()) names.push_back(field.name);
+  for (const SettingField& field : config::settingFields()) names.push_back(field.name);
   return names;
 }
 
 }  // namespace
 
-void DefineSettingClass(py::module_& module) {
+void defineSettingClass(py::module_& module) {
   py::class_<BoardSetting>(module, "Setting",
                            R"(One complete board setting, as a settings file holds it.
 
 Fields are reached by the names of 'bellmor print --json': s["channels.3.gain"] is an index,
 s["channels.0.fc"] a frequency. Assign a list entry by its text or its index (a str is a text,
 an int an index), a flag by 0/1 or True/False; "channels.*.gain" sets every channel.)")
-      .def(py::init([] { return config::ReadProfile(); }),
+      .def(py::init([] { return config::readProfile(); }),
            "A new setting from the profile (the setting last applied), as a new document gets it.")
-      .def_static("load", &Load, py::arg("path"), "Reads a 224-byte settings file.")
-      .def("save", &Save, py::arg("path"), "Writes the 224-byte settings file, replacing it whole.")
-      .def_static("from_bytes", &FromBytes, py::arg("data"),
+      .def_static("load", &load, py::arg("path"), "Reads a 224-byte settings file.")
+      .def("save", &save, py::arg("path"), "Writes the 224-byte settings file, replacing it whole.")
+      .def_static("from_bytes", &fromBytes, py::arg("data"),
                   "A setting from the 224 bytes of a settings file.")
-      .def("to_bytes", &ToBytes, "The 224 bytes of the settings file.")
-      .def_static("fields", &FieldNames, "Every field's name, in settings-file order.")
-      .def("__getitem__", &Get, py::arg("name"))
-      .def("__setitem__", &Set, py::arg("name"), py::arg("value"))
+      .def("to_bytes", &toBytes, "The 224 bytes of the settings file.")
+      .def_static("fields", &fieldNames, "Every field's name, in settings-file order.")
+      .def("__getitem__", &getItem, py::arg("name"))
+      .def("__setitem__", &setItem, py::arg("name"), py::arg("value"))
       .def(
           "text",
           [](const BoardSetting& s, const std::string& name) {
-            return config::FieldText(OneNamed(name), s);
+            return config::fieldText(oneNamed(name), s);
           },
           py::arg("name"), "A field's value as text: list entries by their text.")
-      .def("apply_form_rules", &config::ApplyFormRules,
+      .def("apply_form_rules", &config::applyFormRules,
            "Makes the setting what the configuration form would make it: the odd channel of a "
            "pair follows the even one, channels on an earlier channel's clock follow its "
            "cut-off, the internal clock frequencies follow from the cut-offs.")
-      .def("out_of_range_channels", &config::OutOfRangeChannels,
+      .def("out_of_range_channels", &config::outOfRangeChannels,
            "The channels whose cut-off lies outside their filter type's range.")
       .def("__eq__",
            [](const BoardSetting& a, const BoardSetting& b) {
-             return config::EncodeSettings(a) == config::EncodeSettings(b);
+             return config::encodeSettings(a) == config::encodeSettings(b);
            })
       .def("__repr__", [](const BoardSetting& s) {
         return "<bellmor.Setting board " + std::to_string(s.m_boardNumber) + ">";

@@ -5,6 +5,6 @@
 
 namespace bellmor::python {
 
-void DefineSettingClass(pybind11::module_& module);
+void defineSettingClass(pybind11::module_& module);
 
 }  // namespace bellmor::python

@@ -35,7 +35,7 @@ bool preparePrivateFolder(const std::filesystem::path& folder, std::string* erro
   struct stat status {};
   if (folder.empty()) {
     *error = "no folder to keep it in: the user has no home folder; set BELLMOR_SIM_STATE_DIR";
-  } else if (!platform::CreateFolders(folder.string(), &reason, kPrivateFolder)) {
+  } else if (!platform::createFolders(folder.string(), &reason, kPrivateFolder)) {
     *error = "cannot create the folder (" + reason + ")";
   } else if (stat(folder.c_str(), &status) != 0) {
     *error = std::string("cannot reach the folder (") + std::strerror(errno) + ")";

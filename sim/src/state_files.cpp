@@ -26,7 +26,7 @@ bool writeStateFile(const std::filesystem::path& path, const std::string& text,
   // The state folder is private: none of its files is a link, so a link found there was planted
   // while the folder was open to others and is never followed.
   const platform::WriteOptions options{durability, kPrivateFile, /*followLinks=*/false};
-  if (platform::WriteFileAtomically(path.string(), text, options, &reason)) {
+  if (platform::writeFileAtomically(path.string(), text, options, &reason)) {
     return true;
   }
   *error = "cannot write " + path.string() + ": " + reason;

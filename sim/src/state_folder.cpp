@@ -28,7 +28,7 @@ std::filesystem::path defaultStateFolder() {
   // Never a folder relative to wherever the program happens to run: that would give each working
   // directory a machine of its own. Without any home folder the path is empty (an unusable
   // machine that says why).
-  const std::optional<std::string> state = platform::UserFolderPath(platform::UserFolder::State);
+  const std::optional<std::string> state = platform::userFolderPath(platform::UserFolder::State);
   if (!state) return {};
   return std::filesystem::path(*state) / "bellmor-sim";
 }

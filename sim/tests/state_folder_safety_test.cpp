@@ -163,8 +163,8 @@ class TwoAccountStateTest : public StateFolderSafetyTest {
     }
   }
   two_accounts::Output probe(uid_t account, const char* command) {
-    return two_accounts::RunCapturing(account, "BELLMOR_SIM_STATE_DIR=" + folder.string() + " " +
-                                                   two_accounts::ReachableCopy(SIM_STATE_PROBE) + " " + command);
+    return two_accounts::runCapturing(account, "BELLMOR_SIM_STATE_DIR=" + folder.string() + " " +
+                                                   two_accounts::reachableCopy(SIM_STATE_PROBE) + " " + command);
   }
   fs::path victimHome;
 };
@@ -179,11 +179,11 @@ TEST_F(TwoAccountStateTest, AnotherUserCannotHoldTheVictimsLocks) {
     const std::string path = (folder / lock).string();
     if (!fs::exists(path)) continue;
     const two_accounts::Output held =
-        two_accounts::RunCapturing(two_accounts::kAttacker, "flock -n " + path + " true");
+        two_accounts::runCapturing(two_accounts::kAttacker, "flock -n " + path + " true");
     EXPECT_NE(held.status, 0) << held.text;
   }
   const two_accounts::Output listed =
-      two_accounts::RunCapturing(two_accounts::kAttacker, "ls " + folder.string());
+      two_accounts::runCapturing(two_accounts::kAttacker, "ls " + folder.string());
   EXPECT_NE(listed.status, 0) << listed.text;
   EXPECT_EQ(probe(two_accounts::kVictim, "register").status, 0);
 }
@@ -194,7 +194,7 @@ TEST_F(TwoAccountStateTest, FolderPreparedByAnotherUserIsRefused) {
   const std::string plant = "mkdir -m 0777 " + folder.string() + " && cd " + folder.string() +
                             " && ln -s " + target + " card-0-10-0.state && ln -s " + target +
                             " machine.txt.tmp.1.0 && ln -s " + target + " card-0-10-0.lock";
-  ASSERT_EQ(two_accounts::Run(two_accounts::kAttacker, plant), 0);
+  ASSERT_EQ(two_accounts::run(two_accounts::kAttacker, plant), 0);
   for (const char* command : {"list", "register"}) {
     SCOPED_TRACE(command);
     const two_accounts::Output run = probe(two_accounts::kVictim, command);

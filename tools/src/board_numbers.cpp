@@ -9,26 +9,26 @@
 namespace bellmor::tool {
 namespace {
 
-bool IsBoardNumberResult(int index) {
+bool isBoardNumberResult(int index) {
   return index == -ERROR_BOARD_NUMBER_OUT_OF_RANGE ||
          index == -ERROR_OPEN_DEVICE_DRIVER_BOARD_NUMBER_OUT_OF_RANGE;
 }
 
 }  // namespace
 
-int TakeBoardNumber(const Command& command, Arguments& arguments, std::optional<int>& board) {
-  const auto text = arguments.TakeOption("--board");
+int takeBoardNumber(const Command& command, Arguments& arguments, std::optional<int>& board) {
+  const auto text = arguments.takeOption("--board");
   if (!text) return kSuccess;
-  const auto number = ParseInteger(*text);
+  const auto number = parseInteger(*text);
   if (!number || *number < 1 || *number > INT_MAX)
-    return UsageError(command, "--board wants a board number from 1");
+    return usageError(command, "--board wants a board number from 1");
   board = static_cast<int>(*number);
   return kSuccess;
 }
 
-std::string BoardResultMessage(int index, int boardNumber) {
-  const std::string message = ResultMessage(index);
-  if (!IsBoardNumberResult(index)) return message;
+std::string boardResultMessage(int index, int boardNumber) {
+  const std::string message = resultMessage(index);
+  if (!isBoardNumberResult(index)) return message;
   const DiagnosticsToStandardError diagnostics;
   const uint32_t boards = LATTIX_CountCards(BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID);
   return message + " (board " + std::to_string(boardNumber) + " was asked for; the machine has " +

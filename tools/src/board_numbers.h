@@ -11,10 +11,10 @@ namespace bellmor::tool {
 
 // Takes "--board N"; N must be a whole number from 1. Returns kUsage after reporting a bad N,
 // else kSuccess with `board` set when the option was given.
-int TakeBoardNumber(const Command& command, Arguments& arguments, std::optional<int>& board);
+int takeBoardNumber(const Command& command, Arguments& arguments, std::optional<int>& board);
 
 // The message of a result index; for a board the library cannot open because of its number,
 // followed by which board was asked for and how many the machine has.
-std::string BoardResultMessage(int index, int boardNumber);
+std::string boardResultMessage(int index, int boardNumber);
 
 }  // namespace bellmor::tool

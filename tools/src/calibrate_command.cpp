@@ -29,85 +29,85 @@ struct RangeResult {
 };
 
 // Sends one range's codes and reads the meter; none after reporting a failure.
-std::optional<double> Measure(int boardNumber, int clock, bool r2, int coarse, int fine) {
+std::optional<double> measure(int boardNumber, int clock, bool r2, int coarse, int fine) {
   const int result = [&] {
     const DiagnosticsToStandardError diagnostics;
     return config::CalibrateClock(boardNumber, clock, r2 ? 0 : coarse, r2 ? coarse : 0, fine);
   }();
   if (result != 0) {
-    Fail(kFailure, BoardResultMessage(-result, boardNumber));
+    fail(kFailure, boardResultMessage(-result, boardNumber));
     return std::nullopt;
   }
   return sim::frontend::meterReading(boardNumber, static_cast<unsigned>(clock));
 }
 
-std::string Codes(const RangeTrim& trim) {
+std::string codes(const RangeTrim& trim) {
   return std::to_string(trim.coarse) + " : " + std::to_string(trim.fine);
 }
 
-std::string Percent(double hertz) {
-  const double error = CalibrationErrorPercent(hertz);
-  return (error >= 0 ? "+" : "") + Fixed(error, 3) + " %";
+std::string percent(double hertz) {
+  const double error = calibrationErrorPercent(hertz);
+  return (error >= 0 ? "+" : "") + fixed(error, 3) + " %";
 }
 
-void PrintResults(const std::vector<RangeResult>& results) {
+void printResults(const std::vector<RangeResult>& results) {
   TextTable table({"Clock", "Range", "Test point", "Before", "Before (Hz)", "Error", "After",
                    "After (Hz)", "Error"},
                   {false, false, false, true, true, true, true, true, true});
   for (const RangeResult& r : results)
-    table.AddRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
-                  sim::bellmor::clockTestPoint(static_cast<unsigned>(r.clock)), Codes(r.before),
-                  Fixed(r.before.hertz, 1), Percent(r.before.hertz), Codes(r.after),
-                  Fixed(r.after.hertz, 1), Percent(r.after.hertz)});
-  table.Print(std::cout);
+    table.addRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
+                  sim::bellmor::clockTestPoint(static_cast<unsigned>(r.clock)), codes(r.before),
+                  fixed(r.before.hertz, 1), percent(r.before.hertz), codes(r.after),
+                  fixed(r.after.hertz, 1), percent(r.after.hertz)});
+  table.print(std::cout);
 }
 
-QJsonObject TrimJson(const RangeTrim& trim) {
+QJsonObject trimJson(const RangeTrim& trim) {
   return {{"coarse", trim.coarse},
           {"fine", trim.fine},
           {"frequency", trim.hertz},
-          {"errorPercent", CalibrationErrorPercent(trim.hertz)}};
+          {"errorPercent", calibrationErrorPercent(trim.hertz)}};
 }
 
-QJsonObject ResultsJson(const std::vector<RangeResult>& results, const CalibrationBytes& bytes,
+QJsonObject resultsJson(const std::vector<RangeResult>& results, const CalibrationBytes& bytes,
                         bool stored) {
   QJsonArray ranges, calibration;
   for (const RangeResult& r : results)
     ranges.append(QJsonObject{{"clock", r.clock + 1},
                               {"range", r.r2 ? "R2" : "R1"},
-                              {"before", TrimJson(r.before)},
-                              {"after", TrimJson(r.after)}});
+                              {"before", trimJson(r.before)},
+                              {"after", trimJson(r.after)}});
   for (uint8_t b : bytes) calibration.append(b);
   return {{"ranges", ranges}, {"bytes", calibration}, {"stored", stored}};
 }
 
 }  // namespace
 
-int RunCalibrate(Arguments& arguments) {
-  const Command& command = CommandNamed("calibrate");
-  const bool json = arguments.TakeFlag("--json");
-  const bool store = arguments.TakeFlag("--store");
+int runCalibrate(Arguments& arguments) {
+  const Command& command = commandNamed("calibrate");
+  const bool json = arguments.takeFlag("--json");
+  const bool store = arguments.takeFlag("--store");
   std::optional<int> board;
-  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  const auto clockText = arguments.TakeOption("--clock");
-  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  if (const int status = takeBoardNumber(command, arguments, board)) return status;
+  const auto clockText = arguments.takeOption("--clock");
+  if (const int status = checkRest(command, arguments, 0, 0)) return status;
   int first = 0, last = 3;
   if (clockText) {
-    const auto clock = ParseInteger(*clockText);
+    const auto clock = parseInteger(*clockText);
     if (!clock || *clock < 1 || *clock > 4)
-      return UsageError(command, "--clock wants an internal clock 1..4");
+      return usageError(command, "--clock wants an internal clock 1..4");
     first = last = static_cast<int>(*clock) - 1;
   }
   const int boardNumber = board.value_or(1);
-  if (const auto reason = NoMeterReason(boardNumber)) return Fail(kFailure, *reason);
+  if (const auto reason = noMeterReason(boardNumber)) return fail(kFailure, *reason);
 
   CalibrationBytes bytes{};
   int failedAddress = -1;
   if (const int read = [&] {
         const DiagnosticsToStandardError diagnostics;
-        return config::ReadCalibrationBytes(boardNumber, bytes, &failedAddress);
+        return config::readCalibrationBytes(boardNumber, bytes, &failedAddress);
       }())
-    return Fail(kFailure, BoardResultMessage(-read, boardNumber));
+    return fail(kFailure, boardResultMessage(-read, boardNumber));
 
   std::vector<RangeResult> results;
   for (int clock = first; clock <= last; ++clock)
@@ -117,13 +117,13 @@ int RunCalibrate(Arguments& arguments) {
       // Each range takes a second or so of board transfers: tell a person at a terminal.
       if (!json && isatty(STDERR_FILENO))
         std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1") << "...\n";
-      r.before.coarse = config::EffectiveCalibrationValue(at, bytes[at]);
-      r.before.fine = config::EffectiveCalibrationValue(at + 1, bytes[at + 1]);
-      const auto measured = Measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
+      r.before.coarse = config::effectiveCalibrationValue(at, bytes[at]);
+      r.before.fine = config::effectiveCalibrationValue(at + 1, bytes[at + 1]);
+      const auto measured = measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
       if (!measured) return kFailure;
       r.before.hertz = *measured;
-      const auto trim = CalibrateRange(
-          [&](int coarse, int fine) { return Measure(boardNumber, clock, r2, coarse, fine); });
+      const auto trim = calibrateRange(
+          [&](int coarse, int fine) { return measure(boardNumber, clock, r2, coarse, fine); });
       if (!trim) return kFailure;
       r.after = *trim;
       bytes[at] = static_cast<uint8_t>(trim->coarse);
@@ -134,18 +134,18 @@ int RunCalibrate(Arguments& arguments) {
   if (store) {
     const int written = [&] {
       const DiagnosticsToStandardError diagnostics;
-      return config::WriteCalibrationBytes(boardNumber, bytes, &failedAddress);
+      return config::writeCalibrationBytes(boardNumber, bytes, &failedAddress);
     }();
     if (written != 0)
-      return Fail(kFailure, ResultMessage(-written) + " at address " +
+      return fail(kFailure, resultMessage(-written) + " at address " +
                                 std::to_string(failedAddress) +
                                 " (addresses before it were written)");
   }
   if (json) {
-    PrintJson(ResultsJson(results, bytes, store));
+    printJson(resultsJson(results, bytes, store));
     return kSuccess;
   }
-  PrintResults(results);
+  printResults(results);
   std::cout << "\n"
             << (store ? "Stored the calibration bytes; the board uses them from its next open."
                       : "Not stored: --store keeps these values; the board goes on using its "

@@ -19,14 +19,14 @@ namespace {
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
 
-std::string Hex4(uint32_t id) {
+std::string hex4(uint32_t id) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", id);
   return text;
 }
 
 // Which driver back end answers the libraries' requests (BELLMOR_PCI_BACKEND chooses).
-std::string BackEndLine(const std::string& backend) {
+std::string backEndLine(const std::string& backend) {
   if (backend == "linux") {
     return "Driver back end: linux (the kernel's PCI devices; the simulated machine is not used)";
   }
@@ -35,33 +35,33 @@ std::string BackEndLine(const std::string& backend) {
 }
 
 // The calibration bytes of a Bellmor board; empty for other cards.
-std::vector<uint8_t> Calibration(const sim::frontend::MachineView& machine,
-                                 const sim::frontend::CardView& card) {
+std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machine,
+                                        const sim::frontend::CardView& card) {
   if (card.boardNumber == 0) return {};
   const auto& bytes = machine.boards[static_cast<size_t>(card.boardNumber - 1)].calibration;
   return {bytes.begin(), bytes.end()};
 }
 
-int ListCards(Arguments& arguments) {
-  const bool json = arguments.TakeFlag("--json");
-  if (const int status = CheckRest(CommandNamed("cards"), arguments, 1, 1)) return status;
+int listCards(Arguments& arguments) {
+  const bool json = arguments.takeFlag("--json");
+  if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const sim::frontend::MachineView machine = sim::frontend::readMachine();
-  if (!machine.usable) return Fail(kFailure, machine.problem);
+  if (!machine.usable) return fail(kFailure, machine.problem);
   QJsonArray list;
   TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
                   {true, false, false, false, false, false});
   for (const sim::frontend::CardView& entry : machine.cards) {
     const bool isBoard = entry.boardNumber != 0;
     const int boardNumber = entry.boardNumber;
-    const std::vector<uint8_t> calibration = Calibration(machine, entry);
+    const std::vector<uint8_t> calibration = calibrationBytesOf(machine, entry);
     std::string bytes;
     QJsonArray bytesJson;
     for (uint8_t b : calibration) {
       bytes += (bytes.empty() ? "" : " ") + std::to_string(b);
       bytesJson.append(b);
     }
-    table.AddRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, Hex4(entry.vendorId),
-                  Hex4(entry.deviceId), PciLocationText(entry.location),
+    table.addRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, hex4(entry.vendorId),
+                  hex4(entry.deviceId), pciLocationText(entry.location),
                   bytes.empty() ? "-" : bytes});
     list.append(
         QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
@@ -76,21 +76,21 @@ int ListCards(Arguments& arguments) {
   }
   const std::string backend = platform_pci_backend();
   if (json) {
-    PrintJson({{"backend", QString::fromStdString(backend)},
+    printJson({{"backend", QString::fromStdString(backend)},
                {"stateFolder", QString::fromStdString(machine.stateFolder.string())},
                {"cards", list}});
     return kSuccess;
   }
-  std::cout << BackEndLine(backend) << "\n";
+  std::cout << backEndLine(backend) << "\n";
   std::cout << "Simulated machine in " << machine.stateFolder.string() << "\n";
   if (machine.cards.empty())
     std::cout << "No cards.\n";
   else
-    table.Print(std::cout);
+    table.print(std::cout);
   return kSuccess;
 }
 
-bool Taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
+bool taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
   for (const sim::CardEntry& entry : entries)
     if (entry.location == at) return true;
   return false;
@@ -98,25 +98,25 @@ bool Taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& a
 
 // Picks a free slot on at.bus, preferring those after every card already there so that the new
 // card is numbered after them; false when the bus is full.
-bool FreeSlot(const std::vector<sim::CardEntry>& entries, sim::PciLocation& at) {
+bool freeSlot(const std::vector<sim::CardEntry>& entries, sim::PciLocation& at) {
   uint32_t first = 0;
   for (const sim::CardEntry& entry : entries)
     if (entry.location.bus == at.bus) first = std::max(first, entry.location.slot + 1);
   for (uint32_t n = 0; n < kSlotsPerBus; ++n) {
     at.slot = (first + n) % kSlotsPerBus;
-    if (!Taken(entries, at)) return true;
+    if (!taken(entries, at)) return true;
   }
   return false;
 }
 
 // Reads an optional location field; false after reporting a bad value.
-bool LocationField(Arguments& arguments, const char* option, uint32_t limit,
+bool locationField(Arguments& arguments, const char* option, uint32_t limit,
                    std::optional<uint32_t>& field) {
-  const auto text = arguments.TakeOption(option);
+  const auto text = arguments.takeOption(option);
   if (!text) return true;
-  const auto value = ParseInteger(*text);
+  const auto value = parseInteger(*text);
   if (!value || *value < 0 || *value >= static_cast<long>(limit)) {
-    UsageError(CommandNamed("cards"),
+    usageError(commandNamed("cards"),
                std::string(option) + " wants a number 0.." + std::to_string(limit - 1));
     return false;
   }
@@ -124,44 +124,44 @@ bool LocationField(Arguments& arguments, const char* option, uint32_t limit,
   return true;
 }
 
-int AddCard(Arguments& arguments) {
-  const Command& command = CommandNamed("cards");
-  const std::string kind = arguments.TakeOption("--kind").value_or("bellmor");
+int addCard(Arguments& arguments) {
+  const Command& command = commandNamed("cards");
+  const std::string kind = arguments.takeOption("--kind").value_or("bellmor");
   std::optional<uint32_t> bus, slot, function;
-  if (!LocationField(arguments, "--bus", 256, bus) ||
-      !LocationField(arguments, "--slot", kSlotsPerBus, slot) ||
-      !LocationField(arguments, "--function", kFunctionsPerSlot, function))
+  if (!locationField(arguments, "--bus", 256, bus) ||
+      !locationField(arguments, "--slot", kSlotsPerBus, slot) ||
+      !locationField(arguments, "--function", kFunctionsPerSlot, function))
     return kUsage;
-  if (const int status = CheckRest(command, arguments, 1, 1)) return status;
+  if (const int status = checkRest(command, arguments, 1, 1)) return status;
   if (!sim::isCardKind(kind)) {
     std::string kinds;
     for (const std::string& known : sim::cardKinds()) kinds += (kinds.empty() ? "" : ", ") + known;
-    return UsageError(command, "unknown card kind '" + kind + "' (known: " + kinds + ")");
+    return usageError(command, "unknown card kind '" + kind + "' (known: " + kinds + ")");
   }
   const std::vector<sim::CardEntry> entries = sim::listDefaultCards();
   sim::PciLocation at{bus.value_or(0), slot.value_or(0), function.value_or(0)};
-  if (!slot && !FreeSlot(entries, at))
-    return Fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
+  if (!slot && !freeSlot(entries, at))
+    return fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
   std::string error;
-  if (!sim::addDefaultCard(kind, at, &error)) return Fail(kFailure, error);
-  std::cout << "Added a " << kind << " card at PCI " << PciLocationText(at) << ".\n";
+  if (!sim::addDefaultCard(kind, at, &error)) return fail(kFailure, error);
+  std::cout << "Added a " << kind << " card at PCI " << pciLocationText(at) << ".\n";
   return kSuccess;
 }
 
-int ResetCards(Arguments& arguments) {
-  if (const int status = CheckRest(CommandNamed("cards"), arguments, 1, 1)) return status;
+int resetCards(Arguments& arguments) {
+  if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   std::string error;
-  if (!sim::resetDefaultMachine(&error)) return Fail(kFailure, error);
+  if (!sim::resetDefaultMachine(&error)) return fail(kFailure, error);
   std::cout << "The simulated machine now holds one fresh Bellmor card at PCI "
-            << PciLocationText(sim::kDefaultCardLocation) << ".\n";
+            << pciLocationText(sim::kDefaultCardLocation) << ".\n";
   return kSuccess;
 }
 
 }  // namespace
 
-int RunCards(Arguments& arguments) {
-  return RunAction(CommandNamed("cards"), arguments,
-                   {{"list", ListCards}, {"add", AddCard}, {"reset", ResetCards}});
+int runCards(Arguments& arguments) {
+  return runAction(commandNamed("cards"), arguments,
+                   {{"list", listCards}, {"add", addCard}, {"reset", resetCards}});
 }
 
 }  // namespace bellmor::tool

@@ -16,7 +16,7 @@ namespace {
 constexpr int kWidth = 1100;
 constexpr int kHeight = 650;
 
-QChart* BuildChart(const ChartDescription& description) {
+QChart* buildChart(const ChartDescription& description) {
   auto* chart = new QChart;
   chart->setTitle(description.title);
   chart->legend()->setAlignment(Qt::AlignBottom);
@@ -51,9 +51,9 @@ QChart* BuildChart(const ChartDescription& description) {
 
 }  // namespace
 
-bool WriteChart(const ChartDescription& description, const std::string& path,
+bool writeChart(const ChartDescription& description, const std::string& path,
                 std::string* problem) {
-  QChartView view(BuildChart(description));
+  QChartView view(buildChart(description));
   view.setRenderHint(QPainter::Antialiasing);
   view.resize(kWidth, kHeight);
   const QString base = QString::fromStdString(path);

@@ -23,6 +23,6 @@ struct ChartDescription {
 
 // Writes `<path>.png` and `<path>.svg`; false with `*problem` set when a file could not be
 // written. Needs a QApplication.
-bool WriteChart(const ChartDescription& chart, const std::string& path, std::string* problem);
+bool writeChart(const ChartDescription& chart, const std::string& path, std::string* problem);
 
 }  // namespace bellmor::tool

@@ -7,7 +7,7 @@ constexpr int kHighestCode = 255;
 
 // The largest code in 0..255 whose reading stays at or above 400 kHz (0 when none does), with
 // its reading; none when a measurement failed.
-std::optional<RangeTrim> LargestCodeAbove(const std::function<std::optional<double>(int)>& at) {
+std::optional<RangeTrim> largestCodeAbove(const std::function<std::optional<double>(int)>& at) {
   int low = 0, high = kHighestCode;  // the answer lies in [low, high]
   while (low < high) {
     const int middle = (low + high + 1) / 2;
@@ -25,10 +25,10 @@ std::optional<RangeTrim> LargestCodeAbove(const std::function<std::optional<doub
 
 }  // namespace
 
-std::optional<RangeTrim> CalibrateRange(const MeasureRange& measure) {
-  const auto coarse = LargestCodeAbove([&](int code) { return measure(code, 0); });
+std::optional<RangeTrim> calibrateRange(const MeasureRange& measure) {
+  const auto coarse = largestCodeAbove([&](int code) { return measure(code, 0); });
   if (!coarse) return std::nullopt;
-  const auto fine = LargestCodeAbove([&](int code) { return measure(coarse->coarse, code); });
+  const auto fine = largestCodeAbove([&](int code) { return measure(coarse->coarse, code); });
   if (!fine) return std::nullopt;
   RangeTrim best{coarse->coarse, fine->coarse, fine->hertz};
   // Closest to 400 kHz: the last code above it or the first one below.
@@ -41,7 +41,7 @@ std::optional<RangeTrim> CalibrateRange(const MeasureRange& measure) {
   return best;
 }
 
-double CalibrationErrorPercent(double hertz) {
+double calibrationErrorPercent(double hertz) {
   return (hertz - kCalibrationHertz) / kCalibrationHertz * 100.0;
 }
 

@@ -23,9 +23,9 @@ struct RangeTrim {
 
 // Finds coarse and fine by bisection (the clock slows as either code grows); none when a
 // measurement failed.
-std::optional<RangeTrim> CalibrateRange(const MeasureRange& measure);
+std::optional<RangeTrim> calibrateRange(const MeasureRange& measure);
 
 // How far a reading lies from 400 kHz, in percent.
-double CalibrationErrorPercent(double hertz);
+double calibrationErrorPercent(double hertz);
 
 }  // namespace bellmor::tool

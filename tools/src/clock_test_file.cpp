@@ -6,15 +6,15 @@
 
 namespace bellmor::tool {
 
-int RunClockTestSweep(std::string& file) {
+int runClockTestSweep(std::string& file) {
   constexpr const char* kTestFile = "c:\\test\\fclocktest.txt";
   char native[4096];
   file = platform_native_path(kTestFile, native, sizeof native) != 0 ? native : "(no native path)";
   return -BELLMOR_TestClockFrequency();
 }
 
-std::string ClockTestFailure(int index, const std::string& file) {
-  return ResultMessage(index) + ": could not create " + file +
+std::string clockTestFailure(int index, const std::string& file) {
+  return resultMessage(index) + ": could not create " + file +
          " (its folder must exist; BELLMOR_DRIVE_ROOT moves the drive root)";
 }
 

@@ -8,9 +8,9 @@ namespace bellmor::tool {
 
 // Runs the sweep; returns its result index (0 on success) and sets `file` to the native path of
 // the test file.
-int RunClockTestSweep(std::string& file);
+int runClockTestSweep(std::string& file);
 
 // The message for a sweep whose file could not be created.
-std::string ClockTestFailure(int index, const std::string& file);
+std::string clockTestFailure(int index, const std::string& file);
 
 }  // namespace bellmor::tool

@@ -8,21 +8,21 @@
 
 namespace bellmor::tool {
 
-int RunClockTest(Arguments& arguments) {
-  const bool json = arguments.TakeFlag("--json");
-  if (const int status = CheckRest(CommandNamed("clocktest"), arguments, 0, 0)) return status;
+int runClockTest(Arguments& arguments) {
+  const bool json = arguments.takeFlag("--json");
+  if (const int status = checkRest(commandNamed("clocktest"), arguments, 0, 0)) return status;
   std::string file;
-  const int index = RunClockTestSweep(file);
+  const int index = runClockTestSweep(file);
   if (index != 0) {
     if (json) {
       QJsonObject result{{"file", QString::fromStdString(file)}};
-      AddResultJson(result, index);
-      PrintJson(result);
+      addResultJson(result, index);
+      printJson(result);
     }
-    return Fail(kFailure, ClockTestFailure(index, file));
+    return fail(kFailure, clockTestFailure(index, file));
   }
   if (json)
-    PrintJson({{"result", 0}, {"file", QString::fromStdString(file)}});
+    printJson({{"result", 0}, {"file", QString::fromStdString(file)}});
   else
     std::cout << "Clock test table written to " << file << "\n";
   return kSuccess;

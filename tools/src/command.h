@@ -19,17 +19,17 @@ class Arguments {
   explicit Arguments(std::vector<std::string> words);
 
   // True when the flag was given; a flag given twice counts once.
-  bool TakeFlag(const std::string& name);
+  bool takeFlag(const std::string& name);
   // The value after `name`; a missing value leaves `missingValue` set.
-  std::optional<std::string> TakeOption(const std::string& name);
-  bool MissingValue() const { return missingValue_; }
+  std::optional<std::string> takeOption(const std::string& name);
+  bool missingValue() const { return missingValue_; }
   // The remaining words; an unknown option among them is reported by `Unknown`.
-  const std::vector<std::string>& Rest() const { return words_; }
-  std::optional<std::string> UnknownOption() const;
+  const std::vector<std::string>& rest() const { return words_; }
+  std::optional<std::string> unknownOption() const;
 
  private:
   using Words = std::vector<std::string>;
-  Words::iterator OptionsEnd() { return words_.begin() + static_cast<ptrdiff_t>(options_); }
+  Words::iterator optionsEnd() { return words_.begin() + static_cast<ptrdiff_t>(options_); }
 
   Words words_;
   size_t options_;  // the leading words that may be options: those before a "--"
@@ -45,13 +45,13 @@ struct Command {
 };
 
 // Prints "bellmor: <message>" on standard error and returns `status`.
-int Fail(int status, const std::string& message);
+int fail(int status, const std::string& message);
 // Reports a usage error for `command` on standard error and returns kUsage.
-int UsageError(const Command& command, const std::string& message);
+int usageError(const Command& command, const std::string& message);
 
 // Checks what is left after the options were taken: no unknown option, no missing option value,
 // and between `least` and `most` positional words. Returns kUsage after reporting, else kSuccess.
-int CheckRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
+int checkRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
 
 // A subcommand's action word ("eeprom read", "cards add") and what runs it.
 struct Action {
@@ -60,19 +60,19 @@ struct Action {
 };
 // Runs the action that the first argument names; a missing or unknown action, or an option given
 // before it, is reported as a usage error of `command`.
-int RunAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions);
+int runAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions);
 
 // The message of a result index (the negated result code) from the shared table; a code outside
 // the table is named by its number.
-std::string ResultMessage(int index);
+std::string resultMessage(int index);
 // JSON fields "result", "name" and "message" of a result index.
-void AddResultJson(QJsonObject& object, int index);
+void addResultJson(QJsonObject& object, int index);
 
 // Strict whole-word number parsing for command-line values: an optional sign and decimal digits,
 // nothing before or after them.
-std::optional<long> ParseInteger(const std::string& text);
+std::optional<long> parseInteger(const std::string& text);
 
 // The subcommands, in the order the overview lists them.
-const std::vector<Command>& Commands();
+const std::vector<Command>& commands();
 
 }  // namespace bellmor::tool

@@ -5,7 +5,7 @@
 
 namespace bellmor::tool {
 
-const std::vector<Command>& Commands() {
+const std::vector<Command>& commands() {
   static const std::vector<Command> commands = {
       {"new", "new FILE | new --json FILE [JSON]",
        "Create a settings file from the profile (the last applied setting) or from JSON.",
@@ -13,7 +13,7 @@ const std::vector<Command>& Commands() {
        "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
        "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
        "A profile that cannot be read is reported as a warning.\n",
-       RunNew},
+       runNew},
       {"set", "set FILE NAME=VALUE...", "Edit fields of a settings file.",
        "Names are those of 'print --json': boardNumber, clockFrequencies.K (K 0..3),\n"
        "channels.N.bypass, channels.N.acCouple, channels.N.gain, channels.N.filterType,\n"
@@ -27,12 +27,12 @@ const std::vector<Command>& Commands() {
        "clock ratios, and the internal clock frequencies follow from the cut-offs (the lowest\n"
        "channel on a clock decides). Every changed field is listed; a value the rules overrule\n"
        "and a cut-off outside its filter type's range are warned about.\n",
-       RunSet},
+       runSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
-       RunPrint},
+       runPrint},
       {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
        "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
        "(as the configuration form shows it; a warning names it), the internal clock\n"
@@ -42,7 +42,7 @@ const std::vector<Command>& Commands() {
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same.\n",
-       RunApply},
+       runApply},
       {"show", "show [--board N] [--json]",
        "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
        "N counts from 1 as in settings files (default 1). The clock frequencies are what a\n"
@@ -51,12 +51,12 @@ const std::vector<Command>& Commands() {
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
        "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
        "or its last reset (every open of the board resets it) says so instead.\n",
-       RunShow},
+       runShow},
       {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
        "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
-       RunEeprom},
+       runEeprom},
       {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
        "Calibrate the internal clocks of a simulated board against its frequency meter.",
        "For each range (R1, R2) of each internal clock (or of clock K, 1..4), with the other\n"
@@ -66,7 +66,7 @@ const std::vector<Command>& Commands() {
        "ones (after) with the error at 400 kHz. The sixteen calibration bytes are written to\n"
        "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
        "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
-       RunCalibrate},
+       runCalibrate},
       {"plot", "plot [--board N] [--prefix P]",
        "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
        "P-synthesis.png and .svg: realised against requested clock frequency over the whole\n"
@@ -74,12 +74,12 @@ const std::vector<Command>& Commands() {
        "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
        "test point, with the board's calibration; measuring resets the board. P defaults to\n"
        "\"bellmor\" in the working folder.\n",
-       RunPlot},
+       runPlot},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"
        "folder is not created.\n",
-       RunClockTest},
+       runClockTest},
       {"cards",
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
        "reset",
@@ -90,13 +90,13 @@ const std::vector<Command>& Commands() {
        "numbers the Bellmor cards as boards in PCI order and shows their calibration bytes.\n"
        "The machine lives in $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else\n"
        "~/.local/state/bellmor-sim.\n",
-       RunCards},
+       runCards},
   };
   return commands;
 }
 
-const Command& CommandNamed(const char* name) {
-  for (const Command& command : Commands())
+const Command& commandNamed(const char* name) {
+  for (const Command& command : commands())
     if (std::strcmp(command.name, name) == 0) return command;
   throw std::logic_error(std::string("no command named ") + name);
 }

@@ -15,81 +15,81 @@ namespace bellmor::tool {
 namespace {
 
 using config::CalibrationBytes;
-using config::EffectiveCalibrationValue;
+using config::effectiveCalibrationValue;
 using config::kCalibrationByteCount;
 
-void PrintCalibration(const CalibrationBytes& bytes) {
+void printCalibration(const CalibrationBytes& bytes) {
   TextTable table({"Clock", "Range", "Test point", "Coarse", "Fine", "Stored bytes"},
                   {false, false, false, true, true, false});
   for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
-    table.AddRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
+    table.addRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
                   sim::bellmor::clockTestPoint(static_cast<unsigned>(clock)),
-                  std::to_string(EffectiveCalibrationValue(a, bytes[a])),
-                  std::to_string(EffectiveCalibrationValue(a + 1, bytes[a + 1])),
+                  std::to_string(effectiveCalibrationValue(a, bytes[a])),
+                  std::to_string(effectiveCalibrationValue(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
   }
-  table.Print(std::cout);
+  table.print(std::cout);
 }
 
 // Reports a failed transfer: the board that could not be opened, or the failing address.
-int TransferFailed(int result, int boardNumber, int failedAddress, const char* afterAddress) {
-  if (failedAddress < 0) return Fail(kFailure, BoardResultMessage(-result, boardNumber));
-  return Fail(kFailure, ResultMessage(-result) + " at address " + std::to_string(failedAddress) +
+int transferFailed(int result, int boardNumber, int failedAddress, const char* afterAddress) {
+  if (failedAddress < 0) return fail(kFailure, boardResultMessage(-result, boardNumber));
+  return fail(kFailure, resultMessage(-result) + " at address " + std::to_string(failedAddress) +
                             afterAddress);
 }
 
-int ReadCalibration(Arguments& arguments) {
-  const Command& command = CommandNamed("eeprom");
-  const bool json = arguments.TakeFlag("--json");
+int readCalibration(Arguments& arguments) {
+  const Command& command = commandNamed("eeprom");
+  const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
-  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  if (const int status = CheckRest(command, arguments, 1, 1)) return status;
+  if (const int status = takeBoardNumber(command, arguments, board)) return status;
+  if (const int status = checkRest(command, arguments, 1, 1)) return status;
   CalibrationBytes bytes{};
   int failedAddress = -1;
   const int result = [&] {
     const DiagnosticsToStandardError diagnostics;
-    return config::ReadCalibrationBytes(board.value_or(1), bytes, &failedAddress);
+    return config::readCalibrationBytes(board.value_or(1), bytes, &failedAddress);
   }();
-  if (result != 0) return TransferFailed(result, board.value_or(1), failedAddress, "");
+  if (result != 0) return transferFailed(result, board.value_or(1), failedAddress, "");
   if (json) {
     QJsonArray stored, effective;
     for (int a = 0; a < kCalibrationByteCount; ++a) {
       stored.append(bytes[a]);
-      effective.append(EffectiveCalibrationValue(a, bytes[a]));
+      effective.append(effectiveCalibrationValue(a, bytes[a]));
     }
-    PrintJson({{"bytes", stored}, {"values", effective}});
+    printJson({{"bytes", stored}, {"values", effective}});
   } else {
-    PrintCalibration(bytes);
+    printCalibration(bytes);
   }
   return kSuccess;
 }
 
-int WriteCalibration(Arguments& arguments) {
-  const Command& command = CommandNamed("eeprom");
+int writeCalibration(Arguments& arguments) {
+  const Command& command = commandNamed("eeprom");
   std::optional<int> board;
-  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  if (const int status = CheckRest(command, arguments, 1, SIZE_MAX)) return status;
-  const size_t given = arguments.Rest().size() - 1;
+  if (const int status = takeBoardNumber(command, arguments, board)) return status;
+  if (const int status = checkRest(command, arguments, 1, SIZE_MAX)) return status;
+  const size_t given = arguments.rest().size() - 1;
   if (given != kCalibrationByteCount)
-    return UsageError(command,
+    return usageError(command,
                       "write wants the sixteen bytes V0 ... V15, not " + std::to_string(given));
   CalibrationBytes bytes{};
   for (int a = 0; a < kCalibrationByteCount; ++a) {
-    const std::string& word = arguments.Rest()[1 + a];
-    const auto value = ParseInteger(word);
+    const std::string& word = arguments.rest()[1 + a];
+    const auto value = parseInteger(word);
     if (!value || *value < 0 || *value > 255)
-      return UsageError(command,
+      return usageError(command,
                         "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
     bytes[a] = static_cast<uint8_t>(*value);
   }
   int failedAddress = -1;
   const int result = [&] {
     const DiagnosticsToStandardError diagnostics;
-    return config::WriteCalibrationBytes(board.value_or(1), bytes, &failedAddress);
+    return config::writeCalibrationBytes(board.value_or(1), bytes, &failedAddress);
   }();
   if (result != 0)
-    return TransferFailed(result, board.value_or(1), failedAddress,
+    return transferFailed(result, board.value_or(1), failedAddress,
                           " (addresses before it were written)");
   std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
   return kSuccess;
@@ -97,9 +97,9 @@ int WriteCalibration(Arguments& arguments) {
 
 }  // namespace
 
-int RunEeprom(Arguments& arguments) {
-  return RunAction(CommandNamed("eeprom"), arguments,
-                   {{"read", ReadCalibration}, {"write", WriteCalibration}});
+int runEeprom(Arguments& arguments) {
+  return runAction(commandNamed("eeprom"), arguments,
+                   {{"read", readCalibration}, {"write", writeCalibration}});
 }
 
 }  // namespace bellmor::tool

@@ -16,12 +16,12 @@ TextTable::TextTable(std::vector<std::string> headers, std::vector<bool> rightAl
   right_.resize(headers_.size(), false);
 }
 
-void TextTable::AddRow(std::vector<std::string> cells) {
+void TextTable::addRow(std::vector<std::string> cells) {
   cells.resize(headers_.size());
   rows_.push_back(std::move(cells));
 }
 
-void TextTable::Print(std::ostream& out) const {
+void TextTable::print(std::ostream& out) const {
   std::vector<size_t> widths(headers_.size());
   for (size_t c = 0; c < headers_.size(); ++c) {
     widths[c] = headers_[c].size();
@@ -40,7 +40,7 @@ void TextTable::Print(std::ostream& out) const {
   for (const auto& row : rows_) printRow(row);
 }
 
-std::string Fixed(double value, int decimals) {
+std::string fixed(double value, int decimals) {
   // snprintf follows LC_NUMERIC, which the tool never changes from "C".
   char buffer[400];  // room for the largest double in fixed point
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -58,14 +58,14 @@ constexpr const char* kMinusZero = "-0";
 
 }  // namespace
 
-QJsonValue JsonFloat(float value) {
+QJsonValue jsonFloat(float value) {
   if (std::isnan(value)) return QString::fromLatin1(kNotANumber);
   if (std::isinf(value)) return QString::fromLatin1(value > 0 ? kInfinity : kMinusInfinity);
   if (value == 0 && std::signbit(value)) return QString::fromLatin1(kMinusZero);
-  return QJsonValue(config::LeadingNumber(config::FrequencyText(value)));
+  return QJsonValue(config::leadingNumber(config::frequencyText(value)));
 }
 
-std::optional<float> FloatFromJson(const QJsonValue& value) {
+std::optional<float> floatFromJson(const QJsonValue& value) {
   if (value.isDouble()) return static_cast<float>(value.toDouble());
   const QString text = value.toString();
   if (text == QLatin1String(kNotANumber)) return std::numeric_limits<float>::quiet_NaN();
@@ -75,7 +75,7 @@ std::optional<float> FloatFromJson(const QJsonValue& value) {
   return std::nullopt;
 }
 
-void PrintJson(const QJsonObject& object) {
+void printJson(const QJsonObject& object) {
   std::cout << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 

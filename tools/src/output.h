@@ -14,8 +14,8 @@ class TextTable {
  public:
   // Columns whose header is listed in `rightAligned` are aligned right (numbers).
   TextTable(std::vector<std::string> headers, std::vector<bool> rightAligned);
-  void AddRow(std::vector<std::string> cells);
-  void Print(std::ostream& out) const;
+  void addRow(std::vector<std::string> cells);
+  void print(std::ostream& out) const;
 
  private:
   std::vector<std::string> headers_;
@@ -24,15 +24,15 @@ class TextTable {
 };
 
 // "%.<decimals>f" in the C locale.
-std::string Fixed(double value, int decimals);
+std::string fixed(double value, int decimals);
 
 // A float as JSON with the shortest decimal form that reads back as the same float; not-a-number,
 // the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
 // "-Infinity" and "-0".
-QJsonValue JsonFloat(float value);
-// The float that JsonFloat wrote; none for anything else.
-std::optional<float> FloatFromJson(const QJsonValue& value);
+QJsonValue jsonFloat(float value);
+// The float that jsonFloat wrote; none for anything else.
+std::optional<float> floatFromJson(const QJsonValue& value);
 
-void PrintJson(const QJsonObject& object);
+void printJson(const QJsonObject& object);
 
 }  // namespace bellmor::tool

@@ -24,13 +24,13 @@ constexpr double kLowestRequest = 5.0;  // where the test sweep starts
 constexpr double kHighestRequest = 7000000.0;
 constexpr int kMeasuredRequests = 61;
 
-QPointF ErrorPoint(double requested, double realised) {
+QPointF errorPoint(double requested, double realised) {
   return {requested, (realised / requested - 1.0) * 100.0};
 }
 
 // One line of the test file: the requested clock and the frequency that the realised pot
 // resistances give with nominal pots.
-bool ParseSweepLine(const std::string& line, QPointF& point) {
+bool parseSweepLine(const std::string& line, QPointF& point) {
   double tFc, tFclk, tR, tR1, tR2, tR3, aR1, aR2, aR3, err;
   int sR1, sR2, sR3, x200, div;
   if (std::sscanf(line.c_str(),
@@ -43,27 +43,27 @@ bool ParseSweepLine(const std::string& line, QPointF& point) {
   const double divider = div == 16 ? 10.0 : div == 8 ? 100.0 : 1.0;
   const double ohms = aR1 + aR2 + aR3;
   if (ohms <= 0) return false;
-  point = ErrorPoint(tFclk / range, kOscillatorOhmHertz / (divider * ohms) / range);
+  point = errorPoint(tFclk / range, kOscillatorOhmHertz / (divider * ohms) / range);
   return true;
 }
 
 // The synthesis accuracy from the test sweep's file; false after reporting.
-bool SweepSeries(ChartSeries& series) {
+bool sweepSeries(ChartSeries& series) {
   std::string file;
   const int index = [&] {
     const DiagnosticsToStandardError diagnostics;
-    return RunClockTestSweep(file);
+    return runClockTestSweep(file);
   }();
   if (index != 0) {
-    Fail(kFailure, ClockTestFailure(index, file));
+    fail(kFailure, clockTestFailure(index, file));
     return false;
   }
   std::ifstream lines(file);
   QPointF point;
   for (std::string line; std::getline(lines, line);)
-    if (ParseSweepLine(line, point)) series.points.push_back(point);
+    if (parseSweepLine(line, point)) series.points.push_back(point);
   if (series.points.empty()) {
-    Fail(kFailure, "the clock test file " + file + " holds no sweep lines");
+    fail(kFailure, "the clock test file " + file + " holds no sweep lines");
     return false;
   }
   series.name = QStringLiteral("Default calibration, nominal pots (%1 steps of the test sweep)")
@@ -72,21 +72,21 @@ bool SweepSeries(ChartSeries& series) {
 }
 
 // Requests from 5 Hz to 7 MHz, evenly spaced on a logarithmic scale.
-double Request(int step) {
+double requestedHertz(int step) {
   return kLowestRequest *
          std::pow(kHighestRequest / kLowestRequest, step / double(kMeasuredRequests - 1));
 }
 
 // Each clock of the simulated board set to each request in turn and measured at its test point;
 // false after reporting.
-bool MeasuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
+bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
   series.resize(4);
   for (unsigned k = 0; k < 4; ++k)
     series[k].name = QStringLiteral("Internal Clock %1 (%2)")
                          .arg(k + 1)
                          .arg(QLatin1String(sim::bellmor::clockTestPoint(k)));
   for (int step = 0; step < kMeasuredRequests; ++step) {
-    const float requested = static_cast<float>(Request(step));
+    const float requested = static_cast<float>(requestedHertz(step));
     const int result = [&] {
       const DiagnosticsToStandardError diagnostics;
       const int opened = BELLMOR_OpenBoard(boardNumber - 1);
@@ -97,21 +97,21 @@ bool MeasuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
       return sent != 0 ? sent : closed;
     }();
     if (result != 0) {
-      Fail(kFailure, BoardResultMessage(-result, boardNumber));
+      fail(kFailure, boardResultMessage(-result, boardNumber));
       return false;
     }
     const sim::frontend::MachineView machine = sim::frontend::readMachine();
     const auto& clocks = machine.boards[static_cast<size_t>(boardNumber - 1)].clocks;
     for (unsigned k = 0; k < 4; ++k)
-      series[k].points.push_back(ErrorPoint(requested, clocks[k].hertz));
+      series[k].points.push_back(errorPoint(requested, clocks[k].hertz));
   }
   return true;
 }
 
-bool Write(const ChartDescription& chart, const std::string& path) {
+bool writeChartOrReport(const ChartDescription& chart, const std::string& path) {
   std::string problem;
-  if (!WriteChart(chart, path, &problem)) {
-    Fail(kFailure, problem);
+  if (!writeChart(chart, path, &problem)) {
+    fail(kFailure, problem);
     return false;
   }
   std::cout << "Wrote " << path << ".png and " << path << ".svg\n";
@@ -120,12 +120,12 @@ bool Write(const ChartDescription& chart, const std::string& path) {
 
 }  // namespace
 
-int RunPlot(Arguments& arguments) {
-  const Command& command = CommandNamed("plot");
+int runPlot(Arguments& arguments) {
+  const Command& command = commandNamed("plot");
   std::optional<int> board;
-  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  const std::string prefix = arguments.TakeOption("--prefix").value_or("bellmor");
-  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  if (const int status = takeBoardNumber(command, arguments, board)) return status;
+  const std::string prefix = arguments.takeOption("--prefix").value_or("bellmor");
+  if (const int status = checkRest(command, arguments, 0, 0)) return status;
   const int boardNumber = board.value_or(1);
 
   // The charts are files: without a display, Qt draws them offscreen.
@@ -140,10 +140,10 @@ int RunPlot(Arguments& arguments) {
       QStringLiteral("Requested clock frequency (Hz)"),
       QStringLiteral("Realised - requested (% of requested)"),
       {ChartSeries{}}};
-  if (!SweepSeries(synthesis.series[0]) || !Write(synthesis, prefix + "-synthesis"))
+  if (!sweepSeries(synthesis.series[0]) || !writeChartOrReport(synthesis, prefix + "-synthesis"))
     return kFailure;
 
-  if (const auto reason = NoMeterReason(boardNumber)) {
+  if (const auto reason = noMeterReason(boardNumber)) {
     std::cout << "No plot of measured clocks: " << *reason << ".\n";
     return kSuccess;
   }
@@ -154,7 +154,8 @@ int RunPlot(Arguments& arguments) {
       QStringLiteral("Requested clock frequency (Hz)"),
       QStringLiteral("Measured - requested (% of requested)"),
       {}};
-  if (!MeasuredSeries(boardNumber, measured.series) || !Write(measured, prefix + "-clocks"))
+  if (!measuredSeries(boardNumber, measured.series) ||
+      !writeChartOrReport(measured, prefix + "-clocks"))
     return kFailure;
   std::cout << "Measuring reset the board: apply a setting to program it again.\n";
   return kSuccess;

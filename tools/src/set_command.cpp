@@ -17,7 +17,7 @@ struct Assignment {
 };
 
 // Why the form's rules changed a field: what it follows.
-const char* FollowsWhat(const std::string& name) {
+const char* followsWhat(const std::string& name) {
   if (name.rfind("clockFrequencies.", 0) == 0)
     return "follows from the cut-off of the lowest channel on that clock";
   if (name.ends_with(".fc"))
@@ -26,7 +26,7 @@ const char* FollowsWhat(const std::string& name) {
 }
 
 // A pair's filter type or clock source: set through the even channel's list in the form.
-bool IsPairList(const config::SettingField& field) {
+bool isPairList(const config::SettingField& field) {
   return field.kind == config::FieldKind::List &&
          (field.name.ends_with(".filterType") || field.name.ends_with(".clockSource"));
 }
@@ -34,25 +34,25 @@ bool IsPairList(const config::SettingField& field) {
 // The form's rules after the fields were set: a pair list that was set (on either channel) is
 // copied from the even channel to the odd one, as the form does when an even list is changed;
 // other pairs stay as the file holds them. Then the cut-offs and clocks follow as on Apply.
-void FollowTheFormsRules(const std::set<const config::SettingField*>& assigned,
+void followTheFormsRules(const std::set<const config::SettingField*>& assigned,
                          config::BoardSetting& setting) {
   for (const config::SettingField* field : assigned)
-    if (IsPairList(*field)) {
+    if (isPairList(*field)) {
       const int even = field->element & ~1;
       *field->integer(setting, even + 1) = *field->integer(setting, even);
     }
-  config::DeriveForApply(setting);
+  config::deriveForApply(setting);
 }
 
 // Parses NAME=VALUE words; reports the first bad one as a usage error.
-int ParseAssignments(const Command& command, const std::vector<std::string>& words,
+int parseAssignments(const Command& command, const std::vector<std::string>& words,
                      std::vector<Assignment>& assignments) {
   for (const std::string& word : words) {
     const size_t equals = word.find('=');
-    if (equals == std::string::npos) return UsageError(command, "'" + word + "' is not NAME=VALUE");
+    if (equals == std::string::npos) return usageError(command, "'" + word + "' is not NAME=VALUE");
     const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
-    const std::vector<const config::SettingField*> fields = config::FieldsNamed(name);
-    if (fields.empty()) return UsageError(command, "no field named '" + name + "'");
+    const std::vector<const config::SettingField*> fields = config::fieldsNamed(name);
+    if (fields.empty()) return usageError(command, "no field named '" + name + "'");
     for (const config::SettingField* field : fields) assignments.push_back({field, value});
   }
   return kSuccess;
@@ -60,34 +60,34 @@ int ParseAssignments(const Command& command, const std::vector<std::string>& wor
 
 }  // namespace
 
-int RunSet(Arguments& arguments) {
-  const Command& command = CommandNamed("set");
-  if (const int status = CheckRest(command, arguments, 2, SIZE_MAX)) return status;
-  const std::string& path = arguments.Rest()[0];
+int runSet(Arguments& arguments) {
+  const Command& command = commandNamed("set");
+  if (const int status = checkRest(command, arguments, 2, SIZE_MAX)) return status;
+  const std::string& path = arguments.rest()[0];
   std::vector<Assignment> assignments;
-  const std::vector<std::string> words(arguments.Rest().begin() + 1, arguments.Rest().end());
-  if (const int status = ParseAssignments(command, words, assignments)) return status;
+  const std::vector<std::string> words(arguments.rest().begin() + 1, arguments.rest().end());
+  if (const int status = parseAssignments(command, words, assignments)) return status;
 
   config::BoardSetting setting;
-  if (!LoadSettingOrReport(path, setting)) return kFailure;
+  if (!loadSettingOrReport(path, setting)) return kFailure;
   const config::BoardSetting before = setting;
   std::set<const config::SettingField*> assigned;
   for (const Assignment& a : assignments) {
-    if (const auto problem = config::SetField(*a.field, setting, a.value))
-      return UsageError(command, a.field->name + "='" + a.value + "' " + *problem);
+    if (const auto problem = config::setField(*a.field, setting, a.value))
+      return usageError(command, a.field->name + "='" + a.value + "' " + *problem);
     assigned.insert(a.field);
   }
   const config::BoardSetting asAssigned = setting;
-  FollowTheFormsRules(assigned, setting);
-  if (!SaveSettingOrReport(path, setting)) return kFailure;
+  followTheFormsRules(assigned, setting);
+  if (!saveSettingOrReport(path, setting)) return kFailure;
 
   int changes = 0;
-  for (const config::SettingField& field : config::SettingFields()) {
-    const std::string was = config::FieldText(field, before),
-                      now = config::FieldText(field, setting);
-    const bool overruled = assigned.count(&field) && config::FieldText(field, asAssigned) != now;
+  for (const config::SettingField& field : config::settingFields()) {
+    const std::string was = config::fieldText(field, before),
+                      now = config::fieldText(field, setting);
+    const bool overruled = assigned.count(&field) && config::fieldText(field, asAssigned) != now;
     if (overruled)
-      std::cerr << "bellmor: warning: " << field.name << " " << FollowsWhat(field.name)
+      std::cerr << "bellmor: warning: " << field.name << " " << followsWhat(field.name)
                 << ": it stays " << now << "\n";
     if (was == now) continue;
     std::cout << "  " << field.name << ": " << was << " -> " << now
@@ -96,7 +96,7 @@ int RunSet(Arguments& arguments) {
   }
   std::cout << "Changed " << changes << (changes == 1 ? " field" : " fields") << " in " << path
             << ".\n";
-  if (const auto range = config::OutOfRangeReport(setting))
+  if (const auto range = config::outOfRangeReport(setting))
     std::cerr << "bellmor: warning: " << *range << "; apply refuses this setting\n";
   return kSuccess;
 }

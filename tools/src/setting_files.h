@@ -8,7 +8,7 @@
 
 namespace bellmor::tool {
 
-bool LoadSettingOrReport(const std::string& path, config::BoardSetting& setting);
-bool SaveSettingOrReport(const std::string& path, const config::BoardSetting& setting);
+bool loadSettingOrReport(const std::string& path, config::BoardSetting& setting);
+bool saveSettingOrReport(const std::string& path, const config::BoardSetting& setting);
 
 }  // namespace bellmor::tool

@@ -14,6 +14,6 @@ namespace bellmor::tool {
 
 // Fills `setting` from the JSON; on failure returns what is wrong (naming the field) and leaves
 // `setting` unchanged.
-std::optional<std::string> SettingFromJson(const QJsonObject& json, config::BoardSetting& setting);
+std::optional<std::string> settingFromJson(const QJsonObject& json, config::BoardSetting& setting);
 
 }  // namespace bellmor::tool

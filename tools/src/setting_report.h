@@ -11,7 +11,7 @@
 
 namespace bellmor::tool {
 
-void PrintSetting(const config::BoardSetting& setting, std::ostream& out);
-QJsonObject SettingJson(const config::BoardSetting& setting);
+void printSetting(const config::BoardSetting& setting, std::ostream& out);
+QJsonObject settingJson(const config::BoardSetting& setting);
 
 }  // namespace bellmor::tool

@@ -40,13 +40,13 @@ struct BoardReport {
 };
 
 // The filter types of the last applied setting, when it went to this board; none otherwise.
-std::optional<config::BoardSetting> LastAppliedTo(int boardNumber) {
-  const config::BoardSetting lastApplied = config::ReadProfile();
+std::optional<config::BoardSetting> lastAppliedTo(int boardNumber) {
+  const config::BoardSetting lastApplied = config::readProfile();
   if (lastApplied.m_boardNumber != boardNumber) return std::nullopt;
   return lastApplied;
 }
 
-BoardReport Measure(const sf::BoardView& board,
+BoardReport measure(const sf::BoardView& board,
                     const std::optional<config::BoardSetting>& lastApplied) {
   BoardReport report;
   report.location = board.location;
@@ -70,57 +70,57 @@ BoardReport Measure(const sf::BoardView& board,
   return report;
 }
 
-std::string Hex(uint32_t word) {
+std::string hex(uint32_t word) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", word);
   return text;
 }
 
-std::string Gain(double factor) {
+std::string gain(double factor) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", factor);
   return text;
 }
 
-unsigned Divider(const sb::ClockPots& pots) {
+unsigned divider(const sb::ClockPots& pots) {
   return pots.divide100 ? 100 : pots.divide10 ? 10 : 1;
 }
 
-void PrintReport(int boardNumber, const BoardReport& r) {
-  std::cout << "Board " << boardNumber << " (simulated, PCI " << PciLocationText(r.location)
+void printReport(int boardNumber, const BoardReport& r) {
+  std::cout << "Board " << boardNumber << " (simulated, PCI " << pciLocationText(r.location)
             << ")\n"
-            << "Control words: gain " << Hex(r.words.gain) << "  switch " << Hex(r.words.switches)
-            << "  filter/pacer " << Hex(r.words.filterPacer) << "\n\n";
+            << "Control words: gain " << hex(r.words.gain) << "  switch " << hex(r.words.switches)
+            << "  filter/pacer " << hex(r.words.filterPacer) << "\n\n";
   TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit",
                       "Filter type (last applied)", "Clock source", "Fc (Hz)"},
                      {true, false, false, true, true, false, false, true});
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     const ChannelReport& c = r.channels[ch];
     const char* type = c.filterType >= 0 ? bellmor_filter_type_text(c.filterType) : "?";
-    channels.AddRow({std::to_string(ch), c.view.filtered ? "filtered" : "bypassed",
-                     c.view.acCoupled ? "AC" : "DC", Gain(c.view.gain), c.filterTypeBit ? "1" : "0",
+    channels.addRow({std::to_string(ch), c.view.filtered ? "filtered" : "bypassed",
+                     c.view.acCoupled ? "AC" : "DC", gain(c.view.gain), c.filterTypeBit ? "1" : "0",
                      type, bellmor_clock_source_text(c.clockSource),
-                     c.fc >= 0 ? Fixed(c.fc, 2) : "-"});
+                     c.fc >= 0 ? fixed(c.fc, 2) : "-"});
   }
-  channels.Print(std::cout);
+  channels.print(std::cout);
   std::cout << "\n";
   TextTable clocks(
       {"Internal clock", "Test point", "Measured (Hz)", "R1", "R2", "R3", "Divider", "x200"},
       {false, false, true, true, true, true, true, false});
   for (unsigned k = 0; k < sb::kClocks; ++k) {
     const sf::ClockReading& c = r.clocks[k];
-    clocks.AddRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, Fixed(c.hertz, 1),
+    clocks.addRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, fixed(c.hertz, 1),
                    std::to_string(c.pots.r1), std::to_string(c.pots.r2), std::to_string(c.pots.r3),
-                   std::to_string(Divider(c.pots)), c.pots.x200 ? "on" : "off"});
+                   std::to_string(divider(c.pots)), c.pots.x200 ? "on" : "off"});
   }
-  clocks.Print(std::cout);
+  clocks.print(std::cout);
   std::cout << "\nPacer clock: source "
             << bellmor_clock_source_text(static_cast<int>(r.analog.pacer.source)) << ", divider "
-            << r.analog.pacer.divider << ", output " << Fixed(r.pacerHertz, 1)
+            << r.analog.pacer.divider << ", output " << fixed(r.pacerHertz, 1)
             << " Hz\nBand-pass mode: " << (r.analog.bandPass ? "on" : "off") << "\n";
 }
 
-QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
+QJsonObject reportJson(int boardNumber, const BoardReport& r) {
   QJsonArray channels;
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     const ChannelReport& c = r.channels[ch];
@@ -142,7 +142,7 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
                               {"r1", c.pots.r1},
                               {"r2", c.pots.r2},
                               {"r3", c.pots.r3},
-                              {"divider", static_cast<int>(Divider(c.pots))},
+                              {"divider", static_cast<int>(divider(c.pots))},
                               {"x200", c.pots.x200}});
   return QJsonObject{
       {"board", boardNumber},
@@ -160,31 +160,31 @@ QJsonObject ReportJson(int boardNumber, const BoardReport& r) {
 
 }  // namespace
 
-int RunShow(Arguments& arguments) {
-  const Command& command = CommandNamed("show");
-  const bool json = arguments.TakeFlag("--json");
+int runShow(Arguments& arguments) {
+  const Command& command = commandNamed("show");
+  const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
-  if (const int status = TakeBoardNumber(command, arguments, board)) return status;
-  if (const int status = CheckRest(command, arguments, 0, 0)) return status;
+  if (const int status = takeBoardNumber(command, arguments, board)) return status;
+  if (const int status = checkRest(command, arguments, 0, 0)) return status;
   const int boardNumber = board.value_or(1);
   sf::BoardView view;
-  if (const int status = ReadSimulatedBoard(boardNumber, view)) return status;
+  if (const int status = readSimulatedBoard(boardNumber, view)) return status;
   if (!view.programmed) {
     // Its words are those of a reset board: showing them as a setting would invent one.
     if (json)
-      PrintJson({{"board", boardNumber}, {"programmed", false}});
+      printJson({{"board", boardNumber}, {"programmed", false}});
     else
-      std::cout << "Board " << boardNumber << " (simulated, PCI " << PciLocationText(view.location)
+      std::cout << "Board " << boardNumber << " (simulated, PCI " << pciLocationText(view.location)
                 << ") holds no setting: it has not been programmed since the machine started\n"
                    "or since its last reset (every open of the board resets it). 'bellmor apply "
                    "FILE' programs it.\n";
     return kSuccess;
   }
-  const BoardReport report = Measure(view, LastAppliedTo(boardNumber));
+  const BoardReport report = measure(view, lastAppliedTo(boardNumber));
   if (json)
-    PrintJson(ReportJson(boardNumber, report));
+    printJson(reportJson(boardNumber, report));
   else
-    PrintReport(boardNumber, report);
+    printReport(boardNumber, report);
   return kSuccess;
 }
 

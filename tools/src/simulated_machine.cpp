@@ -5,22 +5,22 @@
 
 namespace bellmor::tool {
 
-std::string PciLocationText(const sim::PciLocation& at) {
+std::string pciLocationText(const sim::PciLocation& at) {
   return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
 }
 
-int ReadSimulatedBoard(int boardNumber, sim::frontend::BoardView& board) {
+int readSimulatedBoard(int boardNumber, sim::frontend::BoardView& board) {
   const sim::frontend::MachineView machine = sim::frontend::readMachine();
-  if (!machine.usable) return Fail(kFailure, machine.problem);
-  if (machine.boards.empty()) return Fail(kFailure, "the simulated machine has no Bellmor card");
+  if (!machine.usable) return fail(kFailure, machine.problem);
+  if (machine.boards.empty()) return fail(kFailure, "the simulated machine has no Bellmor card");
   if (boardNumber < 1 || static_cast<size_t>(boardNumber) > machine.boards.size())
-    return Fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
+    return fail(kFailure, "no simulated board " + std::to_string(boardNumber) +
                               " (the machine has " + std::to_string(machine.boards.size()) + ")");
   board = machine.boards[static_cast<size_t>(boardNumber - 1)];
   return kSuccess;
 }
 
-std::optional<std::string> NoMeterReason(int boardNumber) {
+std::optional<std::string> noMeterReason(int boardNumber) {
   const std::string board = "board " + std::to_string(boardNumber);
   const std::string backend = platform_pci_backend();
   if (backend != "sim")

@@ -5,18 +5,18 @@
 
 namespace bellmor::tool {
 
-int RunNew(Arguments& arguments);
-int RunSet(Arguments& arguments);
-int RunPrint(Arguments& arguments);
-int RunApply(Arguments& arguments);
-int RunShow(Arguments& arguments);
-int RunEeprom(Arguments& arguments);
-int RunCalibrate(Arguments& arguments);
-int RunPlot(Arguments& arguments);
-int RunClockTest(Arguments& arguments);
-int RunCards(Arguments& arguments);
+int runNew(Arguments& arguments);
+int runSet(Arguments& arguments);
+int runPrint(Arguments& arguments);
+int runApply(Arguments& arguments);
+int runShow(Arguments& arguments);
+int runEeprom(Arguments& arguments);
+int runCalibrate(Arguments& arguments);
+int runPlot(Arguments& arguments);
+int runClockTest(Arguments& arguments);
+int runCards(Arguments& arguments);
 
 // The command record of a subcommand, for its usage errors.
-const Command& CommandNamed(const char* name);
+const Command& commandNamed(const char* name);
 
 }  // namespace bellmor::tool

@@ -29,20 +29,20 @@ class ToolTest : public testing::Test {
 
   // A settings file made by `bellmor new` (the empty profile's defaults), then changed.
   template <typename Change>
-  QString SettingFile(const char* name, Change change) {
+  QString settingFile(const char* name, Change change) {
     const QString file = sandbox_.path(QString::fromLatin1(name));
     const ToolResult made = sandbox_.run({QStringLiteral("new"), file});
     EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
     BoardSetting setting;
-    EXPECT_EQ(bellmor::config::LoadSettingsFile(file, setting), FileStatus::Ok);
+    EXPECT_EQ(bellmor::config::loadSettingsFile(file, setting), FileStatus::Ok);
     change(setting);
-    EXPECT_EQ(bellmor::config::SaveSettingsFile(file, setting), FileStatus::Ok);
+    EXPECT_EQ(bellmor::config::saveSettingsFile(file, setting), FileStatus::Ok);
     return file;
   }
-  QString DefaultFile() {
-    return SettingFile("default.bmr", [](BoardSetting&) {});
+  QString defaultFile() {
+    return settingFile("default.bmr", [](BoardSetting&) {});
   }
-  static QJsonObject Json(const ToolResult& result) {
+  static QJsonObject jsonOutput(const ToolResult& result) {
     return QJsonDocument::fromJson(result.out.toUtf8()).object();
   }
 
@@ -50,7 +50,7 @@ class ToolTest : public testing::Test {
 };
 
 TEST_F(ToolTest, NewWritesTheProfileDefaultsAndPrintShowsThem) {
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray bytes = written.readAll();
@@ -71,7 +71,7 @@ TEST_F(ToolTest, NewWritesTheProfileDefaultsAndPrintShowsThem) {
       QStringLiteral("Pacer clock: source Internal Clock 1, divider 0, output 0.0 Hz")));
 
   const QJsonObject json =
-      Json(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
+      jsonOutput(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
   EXPECT_EQ(json[QStringLiteral("boardNumber")].toInt(), 1);
   EXPECT_EQ(json[QStringLiteral("appliedClockFrequencies")].toArray()[0].toDouble(), 50000.0);
   const QJsonArray channels = json[QStringLiteral("channels")].toArray();
@@ -88,7 +88,7 @@ TEST_F(ToolTest, DoubleDashEndsTheOptions) {
   const ToolResult created = sandbox_.run({QStringLiteral("new"), QStringLiteral("--"), dashed});
   ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
   EXPECT_TRUE(QFile::exists(sandbox_.path(dashed)));
-  const QJsonObject json = Json(sandbox_.run(
+  const QJsonObject json = jsonOutput(sandbox_.run(
       {QStringLiteral("print"), QStringLiteral("--json"), QStringLiteral("--"), dashed}));
   EXPECT_EQ(json[QStringLiteral("boardNumber")].toInt(), 1);
   const ToolResult extra =
@@ -145,10 +145,10 @@ TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
 }
 
 TEST_F(ToolTest, ApplyProgramsTheBoardAndRemembersTheSetting) {
-  const QString file = SettingFile("a.bmr", [](BoardSetting& s) { s.m_gain[2] = 7; });
+  const QString file = settingFile("a.bmr", [](BoardSetting& s) { s.m_gain[2] = 7; });
   const ToolResult result = sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--json")});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-  const QJsonObject json = Json(result);
+  const QJsonObject json = jsonOutput(result);
   EXPECT_EQ(json[QStringLiteral("message")].toString(),
             QStringLiteral("BOARD PROGRAMMED SUCCESSFULLY"));
   // Every channel on internal clock 1 at 1000 Hz with ratio 50.
@@ -166,18 +166,18 @@ TEST_F(ToolTest, ApplyProgramsTheBoardAndRemembersTheSetting) {
 
 TEST_F(ToolTest, PrintShowsThePacerOutputOfTheClockThatApplySends) {
   // The file says 100000 Hz for internal clock 1; apply sends 1000 Hz x 50 = 50000 Hz.
-  const QString file = SettingFile("pacer.bmr", [](BoardSetting& s) { s.m_pacerClockDivider = 4; });
+  const QString file = settingFile("pacer.bmr", [](BoardSetting& s) { s.m_pacerClockDivider = 4; });
   const ToolResult text = sandbox_.run({QStringLiteral("print"), file});
   EXPECT_TRUE(text.out.contains(
       QStringLiteral("Pacer clock: source Internal Clock 1, divider 4, output 12500.0 Hz")))
       << text.out.toStdString();
   const QJsonObject json =
-      Json(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
+      jsonOutput(sandbox_.run({QStringLiteral("print"), file, QStringLiteral("--json")}));
   EXPECT_EQ(json[QStringLiteral("pacer")].toObject()[QStringLiteral("output")].toDouble(), 12500.0);
 }
 
 TEST_F(ToolTest, ApplyWarnsWhenTheProfileCannotBeStoredButStillProgramsTheBoard) {
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   // A plain file where the profile's folder belongs.
   ASSERT_TRUE(QDir().mkpath(sandbox_.path(QStringLiteral("config"))));
   QFile blocker(sandbox_.path(QStringLiteral("config/Hartwell")));
@@ -187,12 +187,12 @@ TEST_F(ToolTest, ApplyWarnsWhenTheProfileCannotBeStoredButStillProgramsTheBoard)
   EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_TRUE(result.err.contains(QStringLiteral("warning: could not store the setting")))
       << result.err.toStdString();
-  EXPECT_FALSE(Json(result)[QStringLiteral("profileStored")].toBool(true));
-  EXPECT_EQ(Json(result)[QStringLiteral("result")].toInt(-1), 0);
+  EXPECT_FALSE(jsonOutput(result)[QStringLiteral("profileStored")].toBool(true));
+  EXPECT_EQ(jsonOutput(result)[QStringLiteral("result")].toInt(-1), 0);
 }
 
 TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
-  const QString file = SettingFile("range.bmr", [](BoardSetting& s) {
+  const QString file = settingFile("range.bmr", [](BoardSetting& s) {
     s.m_fc[5] = 100000.01f;
     s.m_clockSource[5] = 4;  // an external clock does not exempt a channel
   });
@@ -206,7 +206,7 @@ TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
 }
 
 TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
-  const QString file = SettingFile("shared.bmr", [](BoardSetting& s) {
+  const QString file = settingFile("shared.bmr", [](BoardSetting& s) {
     s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75: clock 1 at 6.75 MHz
     s.m_fc[0] = s.m_fc[1] = 90000.0f;
     s.m_fc[2] = 1000.0f;  // channel 2 (ratio 50) on the same clock really runs at 135 kHz
@@ -222,7 +222,7 @@ TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
 }
 
 TEST_F(ToolTest, ApplyReportsBoardErrorsAfterWritingTheProfile) {
-  const QString file = SettingFile("board2.bmr", [](BoardSetting& s) { s.m_boardNumber = 2; });
+  const QString file = settingFile("board2.bmr", [](BoardSetting& s) { s.m_boardNumber = 2; });
   const ToolResult wrongBoard = sandbox_.run({QStringLiteral("apply"), file});
   EXPECT_EQ(wrongBoard.exitCode, 1);
   EXPECT_TRUE(wrongBoard.err.contains(QStringLiteral("ERROR BOARD NUMBER OUT OF RANGE")))
@@ -234,9 +234,9 @@ TEST_F(ToolTest, ApplyReportsBoardErrorsAfterWritingTheProfile) {
   ASSERT_TRUE(machine.open(QIODevice::WriteOnly | QIODevice::Truncate));
   machine.close();
   const ToolResult noBoard =
-      sandbox_.run({QStringLiteral("apply"), DefaultFile(), QStringLiteral("--json")});
+      sandbox_.run({QStringLiteral("apply"), defaultFile(), QStringLiteral("--json")});
   EXPECT_EQ(noBoard.exitCode, 1);
-  EXPECT_EQ(Json(noBoard)[QStringLiteral("result")].toInt(), -7);
+  EXPECT_EQ(jsonOutput(noBoard)[QStringLiteral("result")].toInt(), -7);
   EXPECT_TRUE(noBoard.err.contains(QStringLiteral("ERROR NO BOARDS INSTALLED")));
 }
 
@@ -248,7 +248,7 @@ TEST_F(ToolTest, CardInUseKeepsTheJsonOnStandardOutputClean) {
   const int lock = open(lockPath.constData(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   const QStringList commands[] = {
       {QStringLiteral("apply"), file, QStringLiteral("--json")},
       {QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--json")}};
@@ -278,8 +278,8 @@ TEST_F(ToolTest, EepromWriteThenReadGivesTheBytesBack) {
   const ToolResult read =
       sandbox_.run({QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--json")});
   ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-  const QJsonArray bytes = Json(read)[QStringLiteral("bytes")].toArray();
-  const QJsonArray values = Json(read)[QStringLiteral("values")].toArray();
+  const QJsonArray bytes = jsonOutput(read)[QStringLiteral("bytes")].toArray();
+  const QJsonArray values = jsonOutput(read)[QStringLiteral("values")].toArray();
   ASSERT_EQ(bytes.size(), 16);
   for (int a = 0; a < 16; ++a) EXPECT_EQ(bytes[a].toInt(), a == 5 ? 255 : 10 * a + 1) << a;
   EXPECT_EQ(values[5].toInt(), 0);  // erased fine value
@@ -308,7 +308,7 @@ TEST_F(ToolTest, ClockTestSaysWhereItsFileWentOrWhyItCouldNot) {
 }
 
 TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
-  const QString file = SettingFile("show.bmr", [](BoardSetting& s) {
+  const QString file = settingFile("show.bmr", [](BoardSetting& s) {
     s.m_gain[2] = 7;
     s.m_bypass[1] = 1;
     s.m_filterType[4] = s.m_filterType[5] = 5;  // 2F Butterworth 100kHz, ratio 50
@@ -319,7 +319,7 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
   const ToolResult shown = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
   ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-  const QJsonObject json = Json(shown);
+  const QJsonObject json = jsonOutput(shown);
   const QJsonObject words = json[QStringLiteral("controlWords")].toObject();
   EXPECT_EQ(words[QStringLiteral("gain")].toInteger(), 0x700);
   EXPECT_EQ(words[QStringLiteral("switch")].toInteger(), 0x3F4040FF);
@@ -348,8 +348,8 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
   const ToolResult fresh = sandbox_.run(showBoard2);
   ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
-  EXPECT_FALSE(Json(fresh)[QStringLiteral("programmed")].toBool(true));
-  EXPECT_FALSE(Json(fresh).contains(QStringLiteral("channels")));
+  EXPECT_FALSE(jsonOutput(fresh)[QStringLiteral("programmed")].toBool(true));
+  EXPECT_FALSE(jsonOutput(fresh).contains(QStringLiteral("channels")));
   const ToolResult freshText =
       sandbox_.run({QStringLiteral("show"), QStringLiteral("--board"), QStringLiteral("2")});
   EXPECT_TRUE(freshText.out.contains(QStringLiteral("holds no setting")))
@@ -362,7 +362,7 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
       0);
   const ToolResult other = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
   ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-  const QJsonArray otherChannels = Json(other)[QStringLiteral("channels")].toArray();
+  const QJsonArray otherChannels = jsonOutput(other)[QStringLiteral("channels")].toArray();
   ASSERT_EQ(otherChannels.size(), 8);
   EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("filterType")].isNull());
   EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("fc")].isNull());
@@ -375,9 +375,10 @@ TEST_F(ToolTest, CardsAddListAndReset) {
                       QStringLiteral("3")})
                 .exitCode,
             0);
-  const QJsonArray cards = Json(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
-                                              QStringLiteral("--json")}))[QStringLiteral("cards")]
-                               .toArray();
+  const QJsonArray cards =
+      jsonOutput(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
+                               QStringLiteral("--json")}))[QStringLiteral("cards")]
+          .toArray();
   ASSERT_EQ(cards.size(), 3);
   // Numbered in the driver's scan order: by PCI location.
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("slot")].toInt(), 3);
@@ -419,7 +420,7 @@ TEST_F(ToolTest, CardsAddListAndReset) {
 namespace {
 
 TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   const ToolResult set = sandbox_.run(
       {QStringLiteral("set"), file, QStringLiteral("channels.0.fc=2000"),
        QStringLiteral("channels.2.filterType=2f bessel 33KHZ"), QStringLiteral("channels.*.gain=5"),
@@ -436,7 +437,7 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
   EXPECT_TRUE(set.err.contains(QStringLiteral("warning: channels.3.clockSource follows")))
       << set.err.toStdString();
   BoardSetting s;
-  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  ASSERT_EQ(bellmor::config::loadSettingsFile(file, s), FileStatus::Ok);
   EXPECT_EQ(s.m_boardNumber, 2);
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(s.m_gain[ch], 3) << ch;  // the gain text "5"
   EXPECT_EQ(s.m_filterType[3], 6);
@@ -465,7 +466,7 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
 
 TEST_F(ToolTest, SetMakesAnOddChannelFollowOnlyWhereItsPairsListWasSet) {
   // Pairs 1 and 2 hold odd channels unlike their even ones, as a file may.
-  const QString file = SettingFile("pairs.bmr", [](BoardSetting& s) {
+  const QString file = settingFile("pairs.bmr", [](BoardSetting& s) {
     s.m_filterType[3] = 9;
     s.m_clockSource[3] = 2;
     s.m_filterType[5] = 4;
@@ -476,14 +477,14 @@ TEST_F(ToolTest, SetMakesAnOddChannelFollowOnlyWhereItsPairsListWasSet) {
                 .exitCode,
             0);
   BoardSetting s;
-  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  ASSERT_EQ(bellmor::config::loadSettingsFile(file, s), FileStatus::Ok);
   EXPECT_EQ(s.m_filterType[3], 9);  // the form leaves a pair alone until its even list changes
   EXPECT_EQ(s.m_clockSource[3], 2);
   EXPECT_EQ(s.m_filterType[5], 2);
 }
 
 TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   QFile original(file);
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray before = original.readAll();
@@ -518,7 +519,7 @@ TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
 
 // Any 224 bytes, whatever their values, come back unchanged through print --json and new --json.
 TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
-  const QString file = SettingFile("odd.bmr", [](BoardSetting& s) {
+  const QString file = settingFile("odd.bmr", [](BoardSetting& s) {
     s.m_boardNumber = -5;
     s.m_clockFrequency[0] = 0.1f;
     s.m_clockFrequency[1] = -0.0f;
@@ -552,7 +553,7 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   EXPECT_EQ(a.readAll().toHex(' ').toStdString(), b.readAll().toHex(' ').toStdString());
 
   // A missing field or a broken text is refused and names what is wrong.
-  QJsonObject missing = Json(printed);
+  QJsonObject missing = jsonOutput(printed);
   missing.remove(QStringLiteral("bandPassMode"));
   json.open(QIODevice::WriteOnly | QIODevice::Truncate);
   json.write(QJsonDocument(missing).toJson());
@@ -572,7 +573,7 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
 }
 
 TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
-  const QString file = DefaultFile();
+  const QString file = defaultFile();
   const ToolResult missing =
       sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("3")});
   EXPECT_EQ(missing.exitCode, 1);
@@ -593,7 +594,7 @@ TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
   QSettings profile(sandbox_.profileFile(), QSettings::IniFormat);
   EXPECT_EQ(profile.value(QStringLiteral("Bellmor/Board Number")).toInt(), 2);
   BoardSetting s;
-  ASSERT_EQ(bellmor::config::LoadSettingsFile(file, s), FileStatus::Ok);
+  ASSERT_EQ(bellmor::config::loadSettingsFile(file, s), FileStatus::Ok);
   EXPECT_EQ(s.m_boardNumber, 1);
   EXPECT_EQ(sandbox_
                 .run({QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("--board"),
@@ -623,7 +624,7 @@ TEST_F(ToolTest, NewWarnsWhenTheProfileCannotBeRead) {
 namespace {
 
 // The measured frequencies of the four internal clocks after applying `file`.
-std::vector<double> MeasuredClocks(const ToolSandbox& sandbox, const QString& file) {
+std::vector<double> measuredClocks(const ToolSandbox& sandbox, const QString& file) {
   EXPECT_EQ(sandbox.run({QStringLiteral("apply"), file}).exitCode, 0);
   const ToolResult shown = sandbox.run({QStringLiteral("show"), QStringLiteral("--json")});
   const QJsonArray clocks =
@@ -637,7 +638,7 @@ std::vector<double> MeasuredClocks(const ToolSandbox& sandbox, const QString& fi
 TEST_F(ToolTest, CalibrateBringsAMiscalibratedBoardWithinOnePercent) {
   // Each clock on a pair of its own, from 50 kHz (divider 10) to 1 MHz.
   const float requested[4] = {50000.0f, 200000.0f, 400000.0f, 1000000.0f};
-  const QString file = SettingFile("clocks.bmr", [&](BoardSetting& s) {
+  const QString file = settingFile("clocks.bmr", [&](BoardSetting& s) {
     for (int ch = 0; ch < 8; ++ch) {
       s.m_clockSource[ch] = ch / 2;
       s.m_filterType[ch] = 13;  // ratio 25
@@ -648,7 +649,7 @@ TEST_F(ToolTest, CalibrateBringsAMiscalibratedBoardWithinOnePercent) {
   QStringList nominal = {QStringLiteral("eeprom"), QStringLiteral("write")};
   for (int a = 0; a < 16; ++a) nominal << QString::number(a % 2 == 0 ? 128 : 0);
   ASSERT_EQ(sandbox_.run(nominal).exitCode, 0);
-  const std::vector<double> before = MeasuredClocks(sandbox_, file);
+  const std::vector<double> before = measuredClocks(sandbox_, file);
   ASSERT_EQ(before.size(), 4u);
   double worst = 0;
   for (int k = 0; k < 4; ++k) worst = std::max(worst, std::fabs(before[k] / requested[k] - 1));
@@ -656,29 +657,30 @@ TEST_F(ToolTest, CalibrateBringsAMiscalibratedBoardWithinOnePercent) {
 
   const ToolResult dry = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--json")});
   ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
-  EXPECT_FALSE(Json(dry)[QStringLiteral("stored")].toBool(true));
-  const QJsonArray ranges = Json(dry)[QStringLiteral("ranges")].toArray();
+  EXPECT_FALSE(jsonOutput(dry)[QStringLiteral("stored")].toBool(true));
+  const QJsonArray ranges = jsonOutput(dry)[QStringLiteral("ranges")].toArray();
   ASSERT_EQ(ranges.size(), 8);
   for (const auto& range : ranges)
     EXPECT_LT(std::fabs(range.toObject()[QStringLiteral("after")]
                             .toObject()[QStringLiteral("errorPercent")]
                             .toDouble()),
               0.1);
-  EXPECT_EQ(MeasuredClocks(sandbox_, file), before);  // nothing stored without --store
+  EXPECT_EQ(measuredClocks(sandbox_, file), before);  // nothing stored without --store
 
   const ToolResult stored = sandbox_.run({QStringLiteral("calibrate"), QStringLiteral("--store")});
   ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
   EXPECT_TRUE(stored.out.contains(QStringLiteral("Internal Clock 4  R2     TP14")))
       << stored.out.toStdString();
-  const std::vector<double> after = MeasuredClocks(sandbox_, file);
+  const std::vector<double> after = measuredClocks(sandbox_, file);
   ASSERT_EQ(after.size(), 4u);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[k], requested[k], requested[k] * 0.01) << k;
 
   // The stored bytes are the ones the factory found for this board's pots.
-  const QJsonArray cards = Json(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
-                                              QStringLiteral("--json")}))[QStringLiteral("cards")]
-                               .toArray();
-  const QJsonArray bytes = Json(dry)[QStringLiteral("bytes")].toArray();
+  const QJsonArray cards =
+      jsonOutput(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
+                               QStringLiteral("--json")}))[QStringLiteral("cards")]
+          .toArray();
+  const QJsonArray bytes = jsonOutput(dry)[QStringLiteral("bytes")].toArray();
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("calibration")].toArray(), bytes);
 }
 

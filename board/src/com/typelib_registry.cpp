@@ -14,7 +14,7 @@ constexpr int kKeyFields = 4;
 constexpr int kFields = 7;
 
 std::optional<std::string> registryFolder() {
-  const auto base = platform::UserFolderPath(platform::UserFolder::Data);
+  const auto base = platform::userFolderPath(platform::UserFolder::Data);
   if (!base) return std::nullopt;
   return *base + "/bellmor";
 }
@@ -91,7 +91,7 @@ bool replaceFile(const std::string& path, const std::vector<std::string>& lines)
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   std::string reason;
-  return platform::WriteFileAtomically(path, text, {}, &reason);
+  return platform::writeFileAtomically(path, text, {}, &reason);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ BELLMOR_HRESULT registerTypeLib(const TypeLibAttributes& attributes, const std::
   const auto folder = registryFolder();
   const auto file = registryFilePath();
   std::string reason;
-  if (!folder || !file || !platform::CreateFolders(*folder, &reason)) return kRegistryAccess;
+  if (!folder || !file || !platform::createFolders(*folder, &reason)) return kRegistryAccess;
 
   std::vector<std::string> lines;
   for (std::string& line : readLines(*file)) {

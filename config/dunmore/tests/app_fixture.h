@@ -20,7 +20,7 @@ namespace bellmor::dunmore::testing {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearProfile();
+    clearProfile();
     Recorder().Reset();
     Start(RecordingAccess());
   }

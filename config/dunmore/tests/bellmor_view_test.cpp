@@ -14,7 +14,7 @@ namespace {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearProfile();
+    clearProfile();
     Recorder().Reset();
     doc = std::make_unique<CBellmorDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
@@ -83,7 +83,7 @@ TEST_F(FormTest, RangeCheckAcceptsTheLimitAndRefusesBeyondItWithoutTouchingBoard
     bool accepted;
   };
   for (const Case c : {Case{"100000", true}, Case{"100000.01", false}, Case{"-1", false}}) {
-    ClearProfile();
+    clearProfile();
     Recorder().Reset();
     CBellmorView& form = Open();
     Type(form, kFcEdit0, QString::fromLatin1(c.fc));

@@ -31,7 +31,7 @@ class SimulatedBoardTest : public AppTest {
     card = static_cast<sb::BellmorCard*>(
         machine->addCard(std::make_unique<sb::BellmorCard>(sim::PciLocation{0, 10, 0}, options)));
     sim::installMachine(machine);
-    ClearProfile();
+    clearProfile();
     Start(BellmorBoardAccess());
   }
 

@@ -48,7 +48,7 @@ inline void Click(const QWidget& w, int id) {
   QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-inline void ClearProfile() {
+inline void clearProfile() {
   QSettings profile;
   profile.clear();
   profile.sync();

@@ -38,13 +38,13 @@ struct WriteOptions {
 // name, created exclusively. A folder, device or pipe at the path is refused, not replaced. Each
 // write also removes such names that killed writers of this user left in the folder.
 // False with the reason in `*reason` (which names no path).
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          const WriteOptions& options, std::string* reason);
 
 // Opens `path` for writing under the same link rule: created (0666 less the umask) if missing,
 // else truncated, or with `append` appended to. A pipe without a reader fails instead of blocking.
 // The descriptor, or -1 with the reason in `*reason`.
-int OpenFileForWriting(const std::string& path, bool append, std::string* reason);
+int openFileForWriting(const std::string& path, bool append, std::string* reason);
 
 // The name prefix of the temporary files above ("<prefix><process id>-<letters>"): one remains
 // only from a process killed between the two calls that put a replacement in place, or during
@@ -52,6 +52,6 @@ int OpenFileForWriting(const std::string& path, bool append, std::string* reason
 inline constexpr char kTemporaryPrefix[] = ".bellmor-tmp-";
 
 // Tests: from now on write as on a file system without unnamed files (true) or normally.
-void RefuseUnnamedFilesForTests(bool refuse);
+void refuseUnnamedFilesForTests(bool refuse);
 
 }  // namespace platform

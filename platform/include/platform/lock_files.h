@@ -13,6 +13,6 @@ namespace platform {
 // Removes the lock file at `path` when no process holds it; a held lock, a link or anything but a
 // regular file is left alone. An empty file gets one short second look first, as a live writer
 // may be between creating and flocking it.
-void RemoveAbandonedLockFile(const std::string& path);
+void removeAbandonedLockFile(const std::string& path);
 
 }  // namespace platform

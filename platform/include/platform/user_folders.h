@@ -16,11 +16,11 @@ enum class UserFolder {
 // The folder's path. A variable counts only when it holds an absolute path; ~ is $HOME when that
 // is absolute, else the home folder of the user's account. Nothing when neither gives a home, so
 // that no caller falls back to a folder relative to the working directory.
-std::optional<std::string> UserFolderPath(UserFolder folder);
+std::optional<std::string> userFolderPath(UserFolder folder);
 
 // Creates each missing folder of `path` with `mode` (private to the user by default, as the base
 // directory rules ask); true when `path` is a folder afterwards, else false with the reason in
 // `*reason`. Folders that exist keep their permissions.
-bool CreateFolders(const std::string& path, std::string* reason, mode_t mode = 0700);
+bool createFolders(const std::string& path, std::string* reason, mode_t mode = 0700);
 
 }  // namespace platform
