@@ -125,6 +125,7 @@ bool Machine::loadStateFolder(std::string* error) {
       *error = "corrupt card state " + cardStatePath(*card).string();
       return false;
     }
+    if (state) filedStates_[card.get()] = *state;
     cards_.push_back(std::move(card));
     attach(*cards_.back());
   }
@@ -171,8 +172,19 @@ bool Machine::saveCardState(const Card& card, platform::Durability durability) {
   std::lock_guard lock(mutex_);
   if (!stateFolder_) return true;
   if (!usable_) return false;
+  std::string text = card.saveState();
+  const auto filed = filedStates_.find(&card);
+  if (durability == platform::Durability::Volatile && filed != filedStates_.end() &&
+      filed->second == text) {
+    return true;
+  }
   std::string error;
-  if (writeStateFile(cardStatePath(card), card.saveState(), durability, &error)) return true;
+  if (writeStateFile(cardStatePath(card), text, durability, &error)) {
+    filedStates_[&card] = std::move(text);
+    return true;
+  }
+  // What the file holds after a failed write is not known.
+  filedStates_.erase(&card);
   std::fprintf(stderr, "bellmor-sim: %s\n", error.c_str());
   return false;
 }
@@ -181,11 +193,14 @@ void Machine::reloadCardState(Card& card) {
   if (!stateFolder_ || !usable_) return;
   std::string error;
   const std::optional<std::string> state = readFile(cardStatePath(card), &error);
+  filedStates_.erase(&card);
   if (!error.empty()) {
     std::fprintf(stderr, "bellmor-sim: %s; the card keeps its state\n", error.c_str());
   } else if (state && !card.loadState(*state)) {
     std::fprintf(stderr, "bellmor-sim: corrupt card state %s; the card keeps its state\n",
                  cardStatePath(card).c_str());
+  } else if (state) {
+    filedStates_[&card] = *state;
   }
 }
 
@@ -246,6 +261,7 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
   for (const auto& card : cards_) attach(*card);
   if (!stateFolder_) return true;
 
+  filedStates_.clear();  // the card states go
   std::error_code ec;
   for (std::filesystem::directory_iterator it(*stateFolder_, ec), end; !ec && it != end;
        it.increment(ec)) {

@@ -1,6 +1,7 @@
 // The counting driver's fault switches, the state folder (round trip, corrupt folder, reset) and
 // the registration lock across processes.
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,41 @@ TEST_F(StateFolderTest, CardsAndTheirStateSurviveAndRegistrationReloadsTheState)
   std::ifstream in(folder / "card-2-3-1.state");
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, "note:at unregister");
+}
+
+// A session that changed nothing leaves the state file as it is; one that changed the card writes
+// it.
+TEST_F(StateFolderTest, UnregistrationWritesTheStateFileOnlyWhenTheStateChanged) {
+  auto machine = sim::Machine::openStateFolder(folder);
+  std::string error;
+  ASSERT_TRUE(machine->replaceCards({}, &error)) << error;
+  auto* card = static_cast<NoteCard*>(
+      machine->addCard(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1})));
+  ASSERT_NE(card, nullptr);
+  const fs::path stateFile = folder / "card-2-3-1.state";
+  auto fileId = [&stateFile] {
+    struct stat status {};
+    return stat(stateFile.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+  };
+  const ino_t written = fileId();
+  ASSERT_NE(written, ino_t{0});
+
+  sim::installMachine(machine);
+  PLATFORM_HANDLE device = sim_test::openKpci();
+  KpciRegistration record{};
+  record.location = sim_test::toRecord(card->location());
+  ASSERT_EQ(request(device, KPCI_REQUEST_REGISTER_CARD, record), KPCI_STATUS_SUCCESS);
+  ASSERT_EQ(request(device, KPCI_REQUEST_UNREGISTER_CARD, record), KPCI_STATUS_SUCCESS);
+  EXPECT_EQ(fileId(), written);
+
+  ASSERT_EQ(request(device, KPCI_REQUEST_REGISTER_CARD, record), KPCI_STATUS_SUCCESS);
+  card->note = "note:changed";
+  ASSERT_EQ(request(device, KPCI_REQUEST_UNREGISTER_CARD, record), KPCI_STATUS_SUCCESS);
+  platform_close_device(device);
+  EXPECT_NE(fileId(), written);
+  std::ifstream in(stateFile);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "note:changed");
 }
 
 // Two programs read the folder, then each adds a card: the second add would write its machine

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -100,7 +101,8 @@ class Machine {
   void record(TraceEvent event);
   // Writes one card's state file (state folder only); true when written or nothing to write. A
   // Volatile write is not flushed to the disk: for state that a power loss takes from a real
-  // board too (control words, pot wipers).
+  // board too (control words, pot wipers); it is left out when the file already holds the card's
+  // state as this machine last read or wrote it.
   bool saveCardState(const Card& card,
                      platform::Durability durability = platform::Durability::Durable);
   // Re-reads one card's state file (state folder only), as another process may have changed it.
@@ -126,6 +128,10 @@ class Machine {
   Faults faults_;
   std::deque<TraceEvent> trace_;
   std::optional<std::filesystem::path> stateFolder_;
+  // Per card, the text its state file held when this machine last read or wrote it; no entry when
+  // unknown. Another process writes the file only while it holds the card's lock, so during a
+  // registration of this machine's the entry stays true.
+  std::map<const Card*, std::string> filedStates_;
   bool usable_ = true;
   std::unique_ptr<KpciKernel> kernel_;
 };
