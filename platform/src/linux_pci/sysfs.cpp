@@ -95,9 +95,9 @@ std::optional<std::vector<PciDevice>> Sysfs::scan(uint32_t vendorId, uint32_t de
     const fs::path folder = entries->path();
     std::optional<PciDevice> device = parseName(folder.filename().string());
     if (!device) continue;
-    const auto vendor = readNumber(folder / "vendor");
-    const auto id = readNumber(folder / "device");
-    if (vendor != vendorId || id != deviceId) continue;
+    // The device file is read only for the vendor's devices, which are few on most machines.
+    if (readNumber(folder / "vendor") != vendorId || readNumber(folder / "device") != deviceId)
+      continue;
     device->vendorId = vendorId;
     device->deviceId = deviceId;
     // A name written differently from the kernel's would alias another card's location.
