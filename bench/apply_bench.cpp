@@ -20,6 +20,7 @@
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/machine.h"
 #include "sim/state_folder.h"
+#include "support/bench_board.h"
 #include "support/line_timing.h"
 
 namespace {
@@ -118,12 +119,9 @@ int main() {
   if (mkdtemp(folder) == nullptr) return 1;
   setenv("XDG_CONFIG_HOME", folder, 1);
 
-  auto machine = std::make_shared<sim::Machine>();
-  sb::BoardOptions options;
-  options.seed = 7;
-  auto* card = static_cast<sb::BellmorCard*>(
-      machine->addCard(std::make_unique<sb::BellmorCard>(sim::kDefaultCardLocation, options)));
-  sim::installMachine(machine);
+  const bench::BenchBoard board = bench::installBenchBoard();
+  sim::Machine* machine = board.machine.get();
+  sb::BellmorCard* card = board.card;
 
   const bench::RunFigures first = oneApply(*machine, *card, true);
   printRequests(*machine);

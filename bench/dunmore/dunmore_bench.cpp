@@ -28,6 +28,7 @@
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/machine.h"
 #include "sim/state_folder.h"
+#include "support/bench_board.h"
 #include "support/line_timing.h"
 
 namespace {
@@ -97,12 +98,8 @@ int main(int argc, char** argv) {
   setenv("BELLMOR_SIM_STATE_DIR", folder.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  auto machine = std::make_shared<sim::Machine>();
-  sb::BoardOptions options;
-  options.seed = 7;
-  auto* card = static_cast<sb::BellmorCard*>(
-      machine->addCard(std::make_unique<sb::BellmorCard>(sim::kDefaultCardLocation, options)));
-  sim::installMachine(machine);
+  const bench::BenchBoard board = bench::installBenchBoard();
+  sb::BellmorCard* card = board.card;
 
   QApplication application(argc, argv);
   CDunmoreApp app(bellmor::dunmore::BellmorBoardAccess());

@@ -56,6 +56,16 @@ class StateFolderTest : public ::testing::Test {
   static void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
   }
+  // Empties the machine and adds one note card at 2:3.1; null when either step failed.
+  static NoteCard* onlyNoteCard(sim::Machine& machine) {
+    std::string error;
+    if (!machine.replaceCards({}, &error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    return static_cast<NoteCard*>(
+        machine.addCard(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1})));
+  }
   fs::path folder;
 };
 
@@ -117,10 +127,7 @@ TEST_F(StateFolderTest, MissingFolderStartsWithOneBellmorCardWhenThatKindIsKnown
 TEST_F(StateFolderTest, CardsAndTheirStateSurviveAndRegistrationReloadsTheState) {
   {
     auto machine = sim::Machine::openStateFolder(folder);
-    std::string error;
-    ASSERT_TRUE(machine->replaceCards({}, &error)) << error;
-    auto* card = static_cast<NoteCard*>(
-        machine->addCard(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1})));
+    auto* card = onlyNoteCard(*machine);
     ASSERT_NE(card, nullptr);
     // A card of a kind the folder cannot create again is refused, and so is one whose state
     // cannot be written; neither reaches the machine file.
@@ -161,10 +168,7 @@ TEST_F(StateFolderTest, CardsAndTheirStateSurviveAndRegistrationReloadsTheState)
 // it.
 TEST_F(StateFolderTest, UnregistrationWritesTheStateFileOnlyWhenTheStateChanged) {
   auto machine = sim::Machine::openStateFolder(folder);
-  std::string error;
-  ASSERT_TRUE(machine->replaceCards({}, &error)) << error;
-  auto* card = static_cast<NoteCard*>(
-      machine->addCard(std::make_unique<NoteCard>(sim::PciLocation{2, 3, 1})));
+  auto* card = onlyNoteCard(*machine);
   ASSERT_NE(card, nullptr);
   const fs::path stateFile = folder / "card-2-3-1.state";
   auto fileId = [&stateFile] {
