@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "lattix.h"
+#include "library_state.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
 
@@ -48,8 +49,12 @@ inline constexpr uint32_t kConfigRegisterSpaceBase = 0x18;
 inline constexpr uint32_t kConfigAperture1Size = 0x54;
 
 // The window that an access may use: null in library mode 0, for a null session, a window number
-// outside 0-4 or an inactive window.
-const LATTIX_Window* usableWindow(const LATTIX_Session* session, uint32_t window);
+// outside 0-4 or an inactive window. Inline: every register access asks it.
+inline const LATTIX_Window* usableWindow(const LATTIX_Session* session, uint32_t window) {
+  if (!libraryActive() || session == nullptr || window >= kWindowCount) return nullptr;
+  const LATTIX_Window& candidate = session->windows[window];
+  return candidate.accessAddress != 0 ? &candidate : nullptr;
+}
 
 // The window's mask: the smallest power of two not below the length, minus 1, at most 0x7FFFFFFF.
 uint32_t windowMask(uint32_t length);

@@ -63,7 +63,9 @@ void writeMapped(uintptr_t address, const Width& width, uint32_t value) {
   }
 }
 
-uint32_t readSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, const Width& width) {
+// The width is a template argument: each exported access compiles to its own straight path.
+template <Width width>
+uint32_t readSingle(LATTIX_Session* session, uint32_t window, uint32_t offset) {
   uint32_t effective = 0;
   const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
   if (target == nullptr) return 0;
@@ -77,8 +79,8 @@ uint32_t readSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, c
   return static_cast<uint32_t>(transfer.data) & width.mask;
 }
 
-int32_t writeSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, int value,
-                    const Width& width) {
+template <Width width>
+int32_t writeSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, int value) {
   uint32_t effective = 0;
   const LATTIX_Window* target = reach(session, window, offset, width.bytes, effective);
   if (target == nullptr) return kRefused;
@@ -123,30 +125,30 @@ using lattix::kWord;
 extern "C" {
 
 uint8_t LATTIX_ReadSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return static_cast<uint8_t>(lattix::readSingle(session, window, offset, kByte));
+  return static_cast<uint8_t>(lattix::readSingle<kByte>(session, window, offset));
 }
 
 uint16_t LATTIX_ReadSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return static_cast<uint16_t>(lattix::readSingle(session, window, offset, kWord));
+  return static_cast<uint16_t>(lattix::readSingle<kWord>(session, window, offset));
 }
 
 uint32_t LATTIX_ReadSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset) {
-  return lattix::readSingle(session, window, offset, kDWord);
+  return lattix::readSingle<kDWord>(session, window, offset);
 }
 
 int32_t LATTIX_WriteSpaceByte(LATTIX_Session* session, uint32_t window, uint32_t offset,
                               int value) {
-  return lattix::writeSingle(session, window, offset, value, kByte);
+  return lattix::writeSingle<kByte>(session, window, offset, value);
 }
 
 int32_t LATTIX_WriteSpaceWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
                               int value) {
-  return lattix::writeSingle(session, window, offset, value, kWord);
+  return lattix::writeSingle<kWord>(session, window, offset, value);
 }
 
 int32_t LATTIX_WriteSpaceDWord(LATTIX_Session* session, uint32_t window, uint32_t offset,
                                int value) {
-  return lattix::writeSingle(session, window, offset, value, kDWord);
+  return lattix::writeSingle<kDWord>(session, window, offset, value);
 }
 
 uint8_t LATTIX_ReadRegByte(LATTIX_Session* session, uint32_t offset) {

@@ -28,40 +28,49 @@ bool contains(const Trap& trap, uintptr_t address) {
 
 struct Snapshot {
   std::vector<Trap> traps;  // sorted by base, ranges disjoint
-  // The trap of the latest hit. Any thread may replace it; a stale index only costs a search.
-  mutable std::atomic<size_t> lastHit{0};
+  // The trap of the latest hit, one of `traps`. Any thread may replace it; a stale one only
+  // costs a search.
+  mutable std::atomic<const Trap*> lastHit{nullptr};
 };
 
-struct Traps {
+// The snapshot that accesses read. Constant-initialised, so reading it needs no guard.
+std::atomic<const Snapshot*> currentSnapshot{nullptr};
+
+// What trap and untrap need. Never destroyed: cards untrap their memory from static destructors
+// of other libraries.
+struct Publisher {
   std::mutex writers;
   std::vector<std::unique_ptr<const Snapshot>> snapshots;  // every snapshot ever published
-  std::atomic<const Snapshot*> current{nullptr};
 };
 
-// Never destroyed: cards untrap their memory from static destructors of other libraries.
-Traps& traps() {
-  static Traps* instance = new Traps;
+Publisher& publisher() {
+  static Publisher* instance = new Publisher;
   return *instance;
 }
 
-void publish(Traps& t, std::vector<Trap> next) {
+void publish(Publisher& p, std::vector<Trap> next) {
   auto snapshot = std::make_unique<Snapshot>();
   snapshot->traps = std::move(next);
-  t.snapshots.push_back(std::move(snapshot));
-  t.current.store(t.snapshots.back().get(), std::memory_order_release);
+  p.snapshots.push_back(std::move(snapshot));
+  currentSnapshot.store(p.snapshots.back().get(), std::memory_order_release);
 }
 
-const Trap* findTrap(uintptr_t address) {
-  const Snapshot* snapshot = traps().current.load(std::memory_order_acquire);
-  if (snapshot == nullptr) return nullptr;
-  const std::vector<Trap>& all = snapshot->traps;
-  const size_t last = snapshot->lastHit.load(std::memory_order_relaxed);
-  if (last < all.size() && contains(all[last], address)) return &all[last];
+const Trap* searchTrap(const Snapshot& snapshot, uintptr_t address) {
+  const std::vector<Trap>& all = snapshot.traps;
   auto after = std::upper_bound(all.begin(), all.end(), address,
                                 [](uintptr_t a, const Trap& trap) { return a < trap.base; });
   if (after == all.begin() || !contains(*(after - 1), address)) return nullptr;
-  snapshot->lastHit.store(static_cast<size_t>(after - 1 - all.begin()), std::memory_order_relaxed);
-  return &*(after - 1);
+  const Trap* found = &*(after - 1);
+  snapshot.lastHit.store(found, std::memory_order_relaxed);
+  return found;
+}
+
+const Trap* findTrap(uintptr_t address) {
+  const Snapshot* snapshot = currentSnapshot.load(std::memory_order_acquire);
+  if (snapshot == nullptr) return nullptr;
+  const Trap* last = snapshot->lastHit.load(std::memory_order_relaxed);
+  if (last != nullptr && contains(*last, address)) return last;
+  return searchTrap(*snapshot, address);
 }
 
 // Untrapped memory: one volatile access when aligned; otherwise volatile bytes, little-endian,
@@ -134,9 +143,9 @@ int platform_mmio_trap(uintptr_t base, size_t length, const PlatformMmioRegion* 
         base + length < base) {
       return 0;
     }
-    Traps& t = traps();
-    std::lock_guard lock(t.writers);
-    const Snapshot* current = t.current.load(std::memory_order_relaxed);
+    Publisher& p = publisher();
+    std::lock_guard lock(p.writers);
+    const Snapshot* current = currentSnapshot.load(std::memory_order_relaxed);
     std::vector<Trap> next = current != nullptr ? current->traps : std::vector<Trap>{};
     for (const Trap& trap : next) {
       if (base < trap.base + trap.length && trap.base < base + length) return 0;
@@ -144,21 +153,21 @@ int platform_mmio_trap(uintptr_t base, size_t length, const PlatformMmioRegion* 
     next.push_back(Trap{base, length, *region});
     std::sort(next.begin(), next.end(),
               [](const Trap& a, const Trap& b) { return a.base < b.base; });
-    publish(t, std::move(next));
+    publish(p, std::move(next));
     return 1;
   });
 }
 
 void platform_mmio_untrap(uintptr_t base) {
   platform::contain("platform", "platform_mmio_untrap", [&] {
-    Traps& t = traps();
-    std::lock_guard lock(t.writers);
-    const Snapshot* current = t.current.load(std::memory_order_relaxed);
+    Publisher& p = publisher();
+    std::lock_guard lock(p.writers);
+    const Snapshot* current = currentSnapshot.load(std::memory_order_relaxed);
     if (current == nullptr) return;
     std::vector<Trap> next = current->traps;
     const auto removed =
         std::erase_if(next, [base](const Trap& trap) { return trap.base == base; });
-    if (removed != 0) publish(t, std::move(next));
+    if (removed != 0) publish(p, std::move(next));
   });
 }
 

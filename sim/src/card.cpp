@@ -161,11 +161,6 @@ void Card::raiseInterrupt() {
   if (interruptSink_) interruptSink_();
 }
 
-std::unique_lock<std::recursive_mutex> Card::lockAccess() const {
-  return accessLock_ != nullptr ? std::unique_lock(*accessLock_)
-                                : std::unique_lock<std::recursive_mutex>();
-}
-
 void Card::setPersistSink(std::function<void()> sink) {
   persistSink_ = std::move(sink);
 }

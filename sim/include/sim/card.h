@@ -96,7 +96,10 @@ class Card {
   // request or an interrupt's commands running on another thread, as a real card serialises the
   // cycles that reach it.
   void setAccessLock(std::recursive_mutex* lock) { accessLock_ = lock; }
-  std::unique_lock<std::recursive_mutex> lockAccess() const;
+  std::unique_lock<std::recursive_mutex> lockAccess() const {
+    return accessLock_ != nullptr ? std::unique_lock(*accessLock_)
+                                  : std::unique_lock<std::recursive_mutex>();
+  }
 
   // Persistence: the card model calls persist() after saved state that must survive a power loss
   // changed (an EEPROM write); the machine holding the card then writes the card's state file and

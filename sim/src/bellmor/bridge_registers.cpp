@@ -8,11 +8,17 @@ BridgeRegisters::BridgeRegisters(uint8_t* memory, ControlByte& control)
   refreshControlByte();
 }
 
+// Single bytes (the control byte's accesses, thousands per I2C transfer) skip the byte loop.
 uint32_t BridgeRegisters::read(uint32_t offset, unsigned width) {
+  if (width == 1) return readByte(offset % kSize);
   return gather(offset, width);
 }
 
 void BridgeRegisters::write(uint32_t offset, unsigned width, uint32_t value) {
+  if (width == 1) {
+    writeByte(offset % kSize, static_cast<uint8_t>(value));
+    return;
+  }
   for (unsigned i = 0; i < width; ++i) {
     writeByte((offset + i) % kSize, static_cast<uint8_t>(value >> (8 * i)));
   }
