@@ -5,7 +5,6 @@
 namespace lattix {
 namespace {
 
-constexpr uint32_t kControlByteOffset = 0x78;
 constexpr uint8_t kDataRead = 0x02;
 constexpr uint8_t kDataDrive = 0x04;
 constexpr uint8_t kClock = 0x08;
@@ -29,7 +28,6 @@ void writeControlByte(const ControlByte& control, uint8_t value) {
   } else {
     LATTIX_WriteConfigByte(control.session, kControlByteOffset, value);
   }
-  controlByteWritten();
 }
 
 void setConfigurationRoute(int route) {

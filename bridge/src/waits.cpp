@@ -26,8 +26,8 @@ void busDelay(LATTIX_Session* session) {
   spinUntil(lastDeadline);
 }
 
-void controlByteWritten() {
-  writtenSinceDelay = true;
+void noteRegisterWrite(uint32_t offset, uint32_t bytes) {
+  if (offset <= kControlByteOffset && kControlByteOffset - offset < bytes) writtenSinceDelay = true;
 }
 
 void resetWait(LATTIX_Session* session, uint32_t milliseconds) {

@@ -15,8 +15,14 @@ namespace lattix {
 // 18 reads of bridge register 0x00.
 void busDelay(LATTIX_Session* session);
 
-// Called on every write of the control byte: the next bus delay counts from its own start.
-void controlByteWritten();
+// The control byte's offset among the bridge's registers, in the register window and in
+// configuration space alike.
+inline constexpr uint32_t kControlByteOffset = 0x78;
+
+// Called after every write that reached the bridge's registers [offset, offset + bytes), on
+// either route and whoever made it: one that covers the control byte may have changed a line,
+// so the next bus delay counts from its own start.
+void noteRegisterWrite(uint32_t offset, uint32_t bytes);
 
 // The local-bus reset's hold time: `milliseconds` on the performance counter, none for 0; without
 // a calibrated timer base, 7575 reads of the 16-bit bridge register 0x00 per millisecond.

@@ -167,6 +167,29 @@ TEST_F(I2c, LineChangesKeepTheBusDelaysBetweenThem) {
   }
 }
 
+// A caller that drives the lines itself, writing the control byte on either route, still gets a
+// full bus delay after each of its writes, however long ago the previous delay ended.
+TEST_F(I2c, DelayAfterACallersOwnWriteCountsFromThatWrite) {
+  I2C_UnLock(session_);
+  const uint8_t released = LATTIX_ReadRegByte(session_, 0x78);
+  int64_t frequency = 0;
+  ASSERT_TRUE(platform_query_performance_frequency(&frequency));
+  const int64_t ticksPerDelay = frequency * 25 / 10'000'000;  // 2.5 us
+  using Write = int32_t (*)(LATTIX_Session*, uint32_t, int);
+  for (Write write : {Write{LATTIX_WriteRegByte}, Write{LATTIX_WriteConfigByte}}) {
+    I2C_Delay(session_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    card_->i2c().control().clearWrites();
+    write(session_, 0x78, released & ~0x04);  // data low
+    I2C_Delay(session_);
+    write(session_, 0x78, released);
+    const auto writes = card_->i2c().control().writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_GE(writes[1].counter - writes[0].counter, ticksPerDelay);
+  }
+  I2C_Lock(session_);
+}
+
 struct ResetCase {
   uint32_t milliseconds;
   int64_t atLeastUs;
