@@ -203,4 +203,16 @@ TEST(BellmorCardKind, FactoryMakesBellmorCards) {
   EXPECT_EQ(made->resources().size(), 4u);
 }
 
+TEST_F(BellmorCardTest, KindRestoresACardFromItsStateOnly) {
+  writeControlWord(kGainWordOffset, 0x12345678);
+  const std::string saved = card.saveState();
+  auto restored = sim::restoreCard("bellmor", sim::PciLocation{0, 9, 0}, saved);
+  ASSERT_NE(dynamic_cast<BellmorCard*>(restored.get()), nullptr);
+  EXPECT_EQ(restored->saveState(), saved);
+  EXPECT_EQ(static_cast<BellmorCard&>(*restored).tolerances(), card.tolerances());
+
+  EXPECT_EQ(sim::restoreCard("bellmor", sim::PciLocation{0, 9, 0}, "bellmor-card 2\n"), nullptr);
+  EXPECT_EQ(sim::restoreCard("no-such-kind", sim::PciLocation{0, 9, 0}, saved), nullptr);
+}
+
 }  // namespace

@@ -61,10 +61,22 @@ class LocalBusRegion : public Region {
   bool& written_;
 };
 
+// A restored board takes its tolerances and EEPROM from its state at once: none are drawn and no
+// factory calibration is computed for it.
+BoardOptions optionsFor(CardOrigin origin) {
+  BoardOptions options;
+  if (origin == CardOrigin::Restored) {
+    options.tolerances = BoardTolerances{};
+    options.erasedEeprom = true;
+  }
+  return options;
+}
+
 [[maybe_unused]] const bool registered = [] {
-  registerCardKind(kCardKind, [](const PciLocation& location) -> std::unique_ptr<Card> {
-    return std::make_unique<BellmorCard>(location);
-  });
+  registerCardKind(kCardKind,
+                   [](const PciLocation& location, CardOrigin origin) -> std::unique_ptr<Card> {
+                     return std::make_unique<BellmorCard>(location, optionsFor(origin));
+                   });
   return true;
 }();
 
