@@ -194,6 +194,38 @@ TEST_F(BellmorCardTest, DamagedStateIsRefusedAndChangesNothing) {
   }
 }
 
+// The state file's text, field by field: doubles with 17 significant digits, EEPROM bytes as two
+// lower-case hex digits each, every other number in decimal.
+TEST(BellmorCardState, TextKeepsItsFormat) {
+  BoardOptions options;
+  BoardTolerances tolerances;
+  tolerances[1].r3 = {0.1, 1e-5};
+  options.tolerances = tolerances;
+  options.erasedEeprom = true;
+  BellmorCard card(sim::PciLocation{0, 3, 0}, options);
+  std::array<uint8_t, CalibrationEeprom::kSize> bytes;
+  bytes.fill(0xFF);
+  bytes[0] = 0x0A;
+  bytes[1] = 0xB0;
+  card.i2c().eeprom().setContents(bytes);
+  const uint32_t gain = 0xFFFFFFFF;
+  std::memcpy(card.memory(kControlResource) + kGainWordOffset, &gain, sizeof gain);
+
+  std::string expected = "bellmor-card 1\n";
+  expected += "tolerance 0 1000000 0 1000000 0 10000 0\n";
+  expected += "tolerance 1 1000000 0 1000000 0 0.10000000000000001 1.0000000000000001e-05\n";
+  expected += "tolerance 2 1000000 0 1000000 0 10000 0\n";
+  expected += "tolerance 3 1000000 0 1000000 0 10000 0\n";
+  expected += "eeprom 0ab0" + std::string(2 * CalibrationEeprom::kSize - 4, 'f') + "\n";
+  for (const char* pot : {"ad5242", "ad5241"}) {
+    for (int clock = 0; clock < 4; ++clock) {
+      expected += std::string(pot) + " " + std::to_string(clock) + " 128 128 0 0\n";
+    }
+  }
+  expected += "switch 0\nwords 4294967295 0 0\nprogrammed 0\n";
+  EXPECT_EQ(card.saveState(), expected);
+}
+
 TEST(BellmorCardKind, FactoryMakesBellmorCards) {
   ASSERT_TRUE(sim::isCardKind("bellmor"));
   auto made = sim::createCard("bellmor", sim::PciLocation{0, 9, 0});

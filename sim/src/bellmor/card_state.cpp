@@ -1,6 +1,6 @@
 #include "card_state.h"
 
-#include <cstdio>
+#include <charconv>
 #include <locale>
 #include <sstream>
 
@@ -8,16 +8,30 @@ namespace sim::bellmor {
 namespace {
 
 constexpr const char* kHeader = "bellmor-card 1";
+constexpr char kHexDigits[] = "0123456789abcdef";
+// Room for the whole text (about 1.3 kB), so that formatting it allocates once.
+constexpr size_t kTextSize = 1536;
 
-void formatPot(std::ostream& out, const char* name, unsigned clock, const PotState& pot) {
-  out << name << ' ' << clock << ' ' << unsigned(pot.wipers[0]) << ' ' << unsigned(pot.wipers[1])
-      << ' ' << pot.output1 << ' ' << pot.output2 << '\n';
+void appendNumber(std::string& out, unsigned long long value) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-std::string formatDouble(double value) {
+// As printf's "%.17g": enough digits to read back the same double.
+void appendDouble(std::string& out, double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
+  out.append(text,
+             std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
+}
+
+void appendPot(std::string& out, const char* name, unsigned clock, const PotState& pot) {
+  out += name;
+  for (const unsigned field : {clock, unsigned(pot.wipers[0]), unsigned(pot.wipers[1]),
+                               unsigned(pot.output1), unsigned(pot.output2)}) {
+    out += ' ';
+    appendNumber(out, field);
+  }
+  out += '\n';
 }
 
 bool readByte(std::istream& in, uint8_t& byte) {
@@ -43,45 +57,64 @@ bool readTolerance(std::istream& in, PotTolerance& pot) {
   return (in >> pot.endToEndOhms >> pot.wiperOhms) && pot.endToEndOhms > 0 && pot.wiperOhms >= 0;
 }
 
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool readEeprom(std::istream& in, std::array<uint8_t, CalibrationEeprom::kSize>& bytes) {
   std::string hex;
   if (!(in >> hex) || hex.size() != 2 * bytes.size()) return false;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned value = 0;
-    if (std::sscanf(hex.c_str() + 2 * i, "%2x", &value) != 1) return false;
-    bytes[i] = static_cast<uint8_t>(value);
+    const int high = hexDigitValue(hex[2 * i]);
+    const int low = hexDigitValue(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<uint8_t>(high << 4 | low);
   }
-  return hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  return true;
 }
 
 }  // namespace
 
 std::string formatCardState(const CardState& state) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << kHeader << '\n';
+  std::string out;
+  out.reserve(kTextSize);
+  out += kHeader;
+  out += '\n';
   for (unsigned k = 0; k < kClocks; ++k) {
     const ClockTolerances& t = state.tolerances[k];
-    out << "tolerance " << k;
+    out += "tolerance ";
+    appendNumber(out, k);
     for (const PotTolerance* pot : {&t.r1, &t.r2, &t.r3}) {
-      out << ' ' << formatDouble(pot->endToEndOhms) << ' ' << formatDouble(pot->wiperOhms);
+      out += ' ';
+      appendDouble(out, pot->endToEndOhms);
+      out += ' ';
+      appendDouble(out, pot->wiperOhms);
     }
-    out << '\n';
+    out += '\n';
   }
-  out << "eeprom ";
+  out += "eeprom ";
   for (uint8_t byte : state.eeprom) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", byte);
-    out << hex;
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
   }
-  out << '\n';
-  for (unsigned k = 0; k < kClocks; ++k) formatPot(out, "ad5242", k, state.ad5242[k]);
-  for (unsigned k = 0; k < kClocks; ++k) formatPot(out, "ad5241", k, state.ad5241[k]);
-  out << "switch " << unsigned(state.switchControl) << '\n';
-  out << "words " << state.words.gain << ' ' << state.words.switches << ' '
-      << state.words.filterPacer << '\n';
-  out << "programmed " << (state.programmed ? 1 : 0) << '\n';
-  return out.str();
+  out += '\n';
+  for (unsigned k = 0; k < kClocks; ++k) appendPot(out, "ad5242", k, state.ad5242[k]);
+  for (unsigned k = 0; k < kClocks; ++k) appendPot(out, "ad5241", k, state.ad5241[k]);
+  out += "switch ";
+  appendNumber(out, state.switchControl);
+  out += "\nwords ";
+  appendNumber(out, state.words.gain);
+  out += ' ';
+  appendNumber(out, state.words.switches);
+  out += ' ';
+  appendNumber(out, state.words.filterPacer);
+  out += "\nprogrammed ";
+  out += state.programmed ? '1' : '0';
+  out += '\n';
+  return out;
 }
 
 std::optional<CardState> parseCardState(const std::string& text) {
