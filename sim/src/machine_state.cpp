@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "card_lock.h"
 #include "kpci_kernel.h"
@@ -16,6 +16,7 @@
 #include "sim/machine.h"
 #include "sim/state_folder.h"
 #include "state_files.h"
+#include "text_fields.h"
 
 namespace sim {
 
@@ -66,16 +67,17 @@ struct ListedCard {
 };
 
 // One machine-file line; nothing, with a message in *error, when it is not a card of a known kind.
-std::optional<ListedCard> parseCardLine(const std::string& line, std::string* error) {
-  std::istringstream in(line);
-  std::string word, extra;
+std::optional<ListedCard> parseCardLine(std::string_view line, std::string* error) {
+  LineFields in(line);
+  std::string_view word, kind;
   ListedCard listed;
-  in >> word >> listed.kind >> std::hex >> listed.vendor >> listed.device >> std::dec >>
-      listed.location.bus >> listed.location.slot >> listed.location.function;
-  if (!in || word != "card" || (in >> extra)) {
-    *error = "bad line \"" + line + "\"";
+  if (!in.word(word) || word != "card" || !in.word(kind) || !in.number(listed.vendor, 16) ||
+      !in.number(listed.device, 16) || !in.number(listed.location.bus) ||
+      !in.number(listed.location.slot) || !in.number(listed.location.function) || !in.atEnd()) {
+    *error = "bad line \"" + std::string(line) + "\"";
     return std::nullopt;
   }
+  listed.kind = kind;
   if (!isCardKind(listed.kind)) {
     *error = "unknown card kind \"" + listed.kind + "\"";
     return std::nullopt;
@@ -111,8 +113,8 @@ bool Machine::loadStateFolder(std::string* error) {
     if (error->empty()) *error = "cannot read the machine file";
     return false;
   }
-  std::istringstream lines(*text);
-  for (std::string line; std::getline(lines, line);) {
+  std::string_view lines = *text;
+  for (std::string_view line; takeLine(lines, line);) {
     if (line.empty() || line[0] == '#') continue;
     const std::optional<ListedCard> listed = parseCardLine(line, error);
     if (!listed) return false;
@@ -132,7 +134,8 @@ bool Machine::loadStateFolder(std::string* error) {
       return false;
     }
     if (card->vendorId() != listed->vendor || card->deviceId() != listed->device) {
-      *error = "card ids do not match kind \"" + listed->kind + "\" in \"" + line + "\"";
+      *error =
+          "card ids do not match kind \"" + listed->kind + "\" in \"" + std::string(line) + "\"";
       return false;
     }
     if (state) filedStates_[card.get()] = *state;

@@ -1,8 +1,9 @@
 #include "card_state.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
+#include <string_view>
+
+#include "text_fields.h"
 
 namespace sim::bellmor {
 namespace {
@@ -34,27 +35,28 @@ void appendPot(std::string& out, const char* name, unsigned clock, const PotStat
   out += '\n';
 }
 
-bool readByte(std::istream& in, uint8_t& byte) {
-  unsigned value = 0;
-  if (!(in >> value) || value > 0xFF) return false;
+bool readByte(LineFields& in, uint8_t& byte) {
+  uint32_t value = 0;
+  if (!in.number(value) || value > 0xFF) return false;
   byte = static_cast<uint8_t>(value);
   return true;
 }
 
-bool readFlag(std::istream& in, bool& flag) {
-  unsigned value = 0;
-  if (!(in >> value) || value > 1) return false;
+bool readFlag(LineFields& in, bool& flag) {
+  uint32_t value = 0;
+  if (!in.number(value) || value > 1) return false;
   flag = value != 0;
   return true;
 }
 
-bool readPot(std::istream& in, PotState& pot) {
+bool readPot(LineFields& in, PotState& pot) {
   return readByte(in, pot.wipers[0]) && readByte(in, pot.wipers[1]) && readFlag(in, pot.output1) &&
          readFlag(in, pot.output2);
 }
 
-bool readTolerance(std::istream& in, PotTolerance& pot) {
-  return (in >> pot.endToEndOhms >> pot.wiperOhms) && pot.endToEndOhms > 0 && pot.wiperOhms >= 0;
+bool readTolerance(LineFields& in, PotTolerance& pot) {
+  return in.number(pot.endToEndOhms) && in.number(pot.wiperOhms) && pot.endToEndOhms > 0 &&
+         pot.wiperOhms >= 0;
 }
 
 int hexDigitValue(char c) {
@@ -64,9 +66,9 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-bool readEeprom(std::istream& in, std::array<uint8_t, CalibrationEeprom::kSize>& bytes) {
-  std::string hex;
-  if (!(in >> hex) || hex.size() != 2 * bytes.size()) return false;
+bool readEeprom(LineFields& in, std::array<uint8_t, CalibrationEeprom::kSize>& bytes) {
+  std::string_view hex;
+  if (!in.word(hex) || hex.size() != 2 * bytes.size()) return false;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const int high = hexDigitValue(hex[2 * i]);
     const int low = hexDigitValue(hex[2 * i + 1]);
@@ -118,33 +120,31 @@ std::string formatCardState(const CardState& state) {
 }
 
 std::optional<CardState> parseCardState(const std::string& text) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  std::string line;
-  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+  std::string_view rest = text;
+  std::string_view line;
+  if (!takeLine(rest, line) || line != kHeader) return std::nullopt;
 
   CardState state;
   // Every record must be present, the per-clock ones once for each clock.
   unsigned tolerances = 0, ad5242 = 0, ad5241 = 0;
   bool eeprom = false, busSwitch = false, words = false;
   std::optional<bool> programmed;
-  while (std::getline(in, line)) {
+  while (takeLine(rest, line)) {
     if (line.empty()) continue;
-    std::istringstream fields(line);
-    fields.imbue(std::locale::classic());
-    std::string name;
-    fields >> name;
-    unsigned clock = 0;
+    LineFields fields(line);
+    std::string_view name;
+    fields.word(name);
+    uint32_t clock = 0;
     bool ok = false;
-    if (name == "tolerance" && (fields >> clock) && clock < kClocks) {
+    if (name == "tolerance" && fields.number(clock) && clock < kClocks) {
       ClockTolerances& t = state.tolerances[clock];
       ok =
           readTolerance(fields, t.r1) && readTolerance(fields, t.r2) && readTolerance(fields, t.r3);
       tolerances |= 1u << clock;
-    } else if (name == "ad5242" && (fields >> clock) && clock < kClocks) {
+    } else if (name == "ad5242" && fields.number(clock) && clock < kClocks) {
       ok = readPot(fields, state.ad5242[clock]);
       ad5242 |= 1u << clock;
-    } else if (name == "ad5241" && (fields >> clock) && clock < kClocks) {
+    } else if (name == "ad5241" && fields.number(clock) && clock < kClocks) {
       ok = readPot(fields, state.ad5241[clock]);
       ad5241 |= 1u << clock;
     } else if (name == "eeprom") {
@@ -154,16 +154,15 @@ std::optional<CardState> parseCardState(const std::string& text) {
       ok = readByte(fields, state.switchControl);
       busSwitch = true;
     } else if (name == "words") {
-      ok = static_cast<bool>(fields >> state.words.gain >> state.words.switches >>
-                             state.words.filterPacer);
+      ok = fields.number(state.words.gain) && fields.number(state.words.switches) &&
+           fields.number(state.words.filterPacer);
       words = true;
     } else if (name == "programmed") {
       bool flag = false;
       ok = readFlag(fields, flag);
       programmed = flag;
     }
-    std::string rest;
-    if (!ok || (fields >> rest)) return std::nullopt;
+    if (!ok || !fields.atEnd()) return std::nullopt;
   }
   constexpr unsigned kAllClocks = (1u << kClocks) - 1;
   if (tolerances != kAllClocks || ad5242 != kAllClocks || ad5241 != kAllClocks || !eeprom ||
