@@ -185,12 +185,12 @@ bool Machine::saveCardState(const Card& card, platform::Durability durability) {
   std::lock_guard lock(mutex_);
   if (!stateFolder_) return true;
   if (!usable_) return false;
-  std::string text = card.saveState();
   const auto filed = filedStates_.find(&card);
   if (durability == platform::Durability::Volatile && filed != filedStates_.end() &&
-      filed->second == text) {
+      card.holdsState(filed->second)) {
     return true;
   }
+  std::string text = card.saveState();
   std::string error;
   if (writeStateFile(cardStatePath(card.location()), text, durability, &error)) {
     filedStates_[&card] = std::move(text);

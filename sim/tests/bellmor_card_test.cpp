@@ -194,6 +194,30 @@ TEST_F(BellmorCardTest, DamagedStateIsRefusedAndChangesNothing) {
   }
 }
 
+// A state text holds the card's state when it stands for it, however its numbers are spelled.
+TEST_F(BellmorCardTest, HoldsTheStateItsTextStandsFor) {
+  const std::string saved = card.saveState();
+  auto replaced = [&saved](const std::string& from, const std::string& to) {
+    std::string text = saved;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const size_t firstOhms = saved.find("tolerance 0 ") + 12;
+  const std::string ohms = saved.substr(firstOhms, saved.find(' ', firstOhms) - firstOhms);
+  const struct {
+    std::string text;
+    bool held;
+  } cases[] = {
+      {saved, true},
+      {replaced("tolerance 0 " + ohms, "tolerance 0 " + ohms + "0"), true},
+      {replaced("programmed 0\n", ""), true},  // written before the flag was kept
+      {replaced("ad5242 1 128", "ad5242 1 127"), false},
+      {replaced("programmed 0", "programmed 1"), false},
+      {"bellmor-card 2\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(card.holdsState(c.text), c.held) << c.text;
+}
+
 // The state file's text, field by field: doubles with 17 significant digits, EEPROM bytes as two
 // lower-case hex digits each, every other number in decimal.
 TEST(BellmorCardState, TextKeepsItsFormat) {
