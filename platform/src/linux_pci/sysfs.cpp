@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 
@@ -35,16 +36,30 @@ fs::path rootFromEnvironment() {
   return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/");
 }
 
-std::optional<PciDevice> parseName(const std::string& name) {
-  unsigned domain = 0, bus = 0, slot = 0, function = 0;
-  char tail = 0;
-  if (std::sscanf(name.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &slot, &function, &tail) != 4 ||
-      domain > 0xFFFF || bus > 0xFF || slot > 0x1F || function > 7) {
-    return std::nullopt;
+// The value of lower-case hexadecimal digits, as the kernel writes them; nothing for anything else.
+std::optional<unsigned> hexDigits(std::string_view text) {
+  unsigned value = 0;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(c >= 'a' && c <= 'f')) return std::nullopt;
+    value = value << 4 | static_cast<unsigned>(digit ? c - '0' : c - 'a' + 10);
   }
+  return value;
+}
+
+// The device of a folder named as the kernel names it, "dddd:bb:ss.f" (domain, bus, slot,
+// function; as deviceName writes it); nothing for other names, "." and ".." among them. A name
+// written differently would alias another card's location.
+std::optional<PciDevice> parseName(std::string_view name) {
+  if (name.size() != 12 || name[4] != ':' || name[7] != ':' || name[10] != '.') return std::nullopt;
+  const std::optional<unsigned> domain = hexDigits(name.substr(0, 4));
+  const std::optional<unsigned> bus = hexDigits(name.substr(5, 2));
+  const std::optional<unsigned> slot = hexDigits(name.substr(8, 2));
+  const std::optional<unsigned> function = hexDigits(name.substr(11, 1));
+  if (!domain || !bus || !slot || !function || *slot > 0x1F || *function > 7) return std::nullopt;
   PciDevice device;
   device.name = name;
-  device.location = {domain << 8 | bus, slot, function};
+  device.location = {*domain << 8 | *bus, *slot, *function};
   return device;
 }
 
@@ -149,8 +164,7 @@ std::optional<std::vector<PciDevice>> Sysfs::scan(uint32_t vendorId, uint32_t de
     }
     device->vendorId = vendorId;
     device->deviceId = deviceId;
-    // A name written differently from the kernel's would alias another card's location.
-    if (deviceName(device->location) == device->name) found.push_back(*device);
+    found.push_back(*device);
   }
   std::sort(found.begin(), found.end(), locationBefore);
   return found;
