@@ -27,6 +27,15 @@ std::optional<std::string> homeFolder() {
   return std::string(account->pw_dir);
 }
 
+// Each folder of the path from the top down; false with errno set when one cannot be made.
+bool createEachFolder(const std::string& path, mode_t mode) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (!prefix.empty() && mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> userFolderPath(UserFolder folder) {
@@ -45,13 +54,12 @@ std::optional<std::string> userFolderPath(UserFolder folder) {
 }
 
 bool createFolders(const std::string& path, std::string* reason, mode_t mode) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string prefix = path.substr(0, slash);
-    if (!prefix.empty() && mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
-      *reason = std::strerror(errno);
-      return false;
-    }
-    if (slash == std::string::npos) break;
+  // The folder itself first: mostly it exists already or lacks only itself, which one call settles.
+  const bool made = mkdir(path.c_str(), mode) == 0 || errno == EEXIST ||
+                    (errno == ENOENT && createEachFolder(path, mode));
+  if (!made) {
+    *reason = std::strerror(errno);
+    return false;
   }
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {

@@ -98,6 +98,17 @@ TEST_F(LinuxPciTest, ScanFindsTheCardsWithTheIdsInBusSlotFunctionOrder) {
   EXPECT_EQ(scan(0x8086, 0x1234).count, 1u);
 }
 
+// Only folders named as the kernel names devices count: another spelling would alias a location.
+TEST_F(LinuxPciTest, ScanSkipsFoldersNotNamedAsTheKernelNamesDevices) {
+  for (const char* name : {"0000:00:1.0", "0000:00:0A.0", "0000:00:20.0", "0000:00:01.8",
+                           "00000:00:01.0", "0000:00:01.0x", "x000:00:01.0", "0000-00:01.0"}) {
+    tree.addBellmorCard(name);
+  }
+  const KpciScan found = scan();
+  ASSERT_EQ(found.count, 1u);
+  EXPECT_EQ(found.cards[0].location.slot, 0x10u);
+}
+
 TEST_F(LinuxPciTest, CardInfoListsTheInterruptThenTheRegistersInUse) {
   tree.addDevice("0000:00:05.0", 0x1234, 0x5678, {{1, 0xE000, 0x20, true}, {4, 0xF1000000, 0x4000}},
                  0);

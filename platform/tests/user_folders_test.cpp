@@ -89,6 +89,8 @@ TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   std::filesystem::create_symlink("/dev/null", base / "file");
   EXPECT_FALSE(platform::createFolders((base / "file").string(), &reason));
   EXPECT_EQ(reason, std::strerror(ENOTDIR));
+  EXPECT_FALSE(platform::createFolders((base / "file/below").string(), &reason));
+  EXPECT_EQ(reason, std::strerror(ENOTDIR));
   std::filesystem::remove_all(base);
 }
 

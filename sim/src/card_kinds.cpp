@@ -19,6 +19,13 @@ Kinds& kinds() {
   return *instance;
 }
 
+// The factory of a kind; empty when the kind is unknown.
+CardFactory factoryOf(const std::string& kind) {
+  std::lock_guard lock(kinds().mutex);
+  auto it = kinds().factories.find(kind);
+  return it != kinds().factories.end() ? it->second : CardFactory();
+}
+
 }  // namespace
 
 void registerCardKind(const std::string& kind, CardFactory factory) {
@@ -27,14 +34,17 @@ void registerCardKind(const std::string& kind, CardFactory factory) {
 }
 
 std::unique_ptr<Card> createCard(const std::string& kind, const PciLocation& location) {
-  CardFactory factory;
-  {
-    std::lock_guard lock(kinds().mutex);
-    auto it = kinds().factories.find(kind);
-    if (it == kinds().factories.end()) return nullptr;
-    factory = it->second;
-  }
-  return factory(location);
+  const CardFactory factory = factoryOf(kind);
+  return factory ? factory(location, CardOrigin::New) : nullptr;
+}
+
+std::unique_ptr<Card> restoreCard(const std::string& kind, const PciLocation& location,
+                                  const std::string& state) {
+  const CardFactory factory = factoryOf(kind);
+  if (!factory) return nullptr;
+  std::unique_ptr<Card> card = factory(location, CardOrigin::Restored);
+  if (card && !card->loadState(state)) card.reset();
+  return card;
 }
 
 bool isCardKind(const std::string& kind) {

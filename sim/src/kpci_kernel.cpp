@@ -150,7 +150,8 @@ void KpciKernel::unregister(std::map<uint32_t, std::unique_ptr<Registration>>::i
       interrupts_.erase(interrupt);
     }
   }
-  interruptEvent_.notify_all();
+  // Waits are for the registration's own interrupts: one without any has no wait to end.
+  if (!registration.interruptHandles.empty()) interruptEvent_.notify_all();
   registration.card->onUnregistered();
   // What a session leaves beyond the EEPROM (written durably when each write committed) is what
   // a real board loses with its power: not worth a flush at every close.

@@ -61,7 +61,7 @@ Card* Machine::addCard(std::unique_ptr<Card> card) {
   }
   if (!saveMachineFile()) {
     std::error_code ec;
-    std::filesystem::remove(cardStatePath(*added), ec);
+    std::filesystem::remove(cardStatePath(added->location()), ec);
     cards_.pop_back();
     return nullptr;
   }

@@ -2,13 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "card_lock.h"
 #include "kpci_kernel.h"
@@ -17,6 +16,7 @@
 #include "sim/machine.h"
 #include "sim/state_folder.h"
 #include "state_files.h"
+#include "text_fields.h"
 
 namespace sim {
 
@@ -58,32 +58,37 @@ std::string machineLine(const Card& card) {
          std::to_string(l.slot) + " " + std::to_string(l.function);
 }
 
-// One card from a machine-file line; null with a message in *error.
-std::unique_ptr<Card> parseCardLine(const std::string& line, std::string* error) {
-  std::istringstream in(line);
-  std::string word, kind, extra;
-  uint32_t vendor = 0, device = 0;
+// What a machine-file line lists.
+struct ListedCard {
+  std::string kind;
+  uint32_t vendor = 0;
+  uint32_t device = 0;
   PciLocation location;
-  in >> word >> kind >> std::hex >> vendor >> device >> std::dec >> location.bus >> location.slot >>
-      location.function;
-  if (!in || word != "card" || (in >> extra)) {
-    *error = "bad line \"" + line + "\"";
-    return nullptr;
+};
+
+// One machine-file line; nothing, with a message in *error, when it is not a card of a known kind.
+std::optional<ListedCard> parseCardLine(std::string_view line, std::string* error) {
+  LineFields in(line);
+  std::string_view word, kind;
+  ListedCard listed;
+  if (!in.word(word) || word != "card" || !in.word(kind) || !in.number(listed.vendor, 16) ||
+      !in.number(listed.device, 16) || !in.number(listed.location.bus) ||
+      !in.number(listed.location.slot) || !in.number(listed.location.function) || !in.atEnd()) {
+    *error = "bad line \"" + std::string(line) + "\"";
+    return std::nullopt;
   }
-  auto card = createCard(kind, location);
-  if (!card) {
-    *error = "unknown card kind \"" + kind + "\"";
-  } else if (card->vendorId() != vendor || card->deviceId() != device) {
-    *error = "card ids do not match kind \"" + kind + "\" in \"" + line + "\"";
-    card.reset();
+  listed.kind = kind;
+  if (!isCardKind(listed.kind)) {
+    *error = "unknown card kind \"" + listed.kind + "\"";
+    return std::nullopt;
   }
-  return card;
+  return listed;
 }
 
 }  // namespace
 
-std::filesystem::path Machine::cardStatePath(const Card& card) const {
-  return *stateFolder_ / (cardFileStem(card.location()) + ".state");
+std::filesystem::path Machine::cardStatePath(const PciLocation& location) const {
+  return *stateFolder_ / (cardFileStem(location) + ".state");
 }
 
 bool Machine::loadStateFolder(std::string* error) {
@@ -95,7 +100,7 @@ bool Machine::loadStateFolder(std::string* error) {
     if (auto card = createCard(kDefaultCardKind, kDefaultCardLocation)) {
       cards_.push_back(std::move(card));
       attach(*cards_.back());
-      if (!writeStateFile(cardStatePath(*cards_.back()), cards_.back()->saveState(),
+      if (!writeStateFile(cardStatePath(cards_.back()->location()), cards_.back()->saveState(),
                           platform::Durability::Durable, error)) {
         return false;
       }
@@ -108,21 +113,29 @@ bool Machine::loadStateFolder(std::string* error) {
     if (error->empty()) *error = "cannot read the machine file";
     return false;
   }
-  std::istringstream lines(*text);
-  for (std::string line; std::getline(lines, line);) {
+  std::string_view lines = *text;
+  for (std::string_view line; takeLine(lines, line);) {
     if (line.empty() || line[0] == '#') continue;
-    auto card = parseCardLine(line, error);
-    if (!card) return false;
-    if (std::any_of(cards_.begin(), cards_.end(),
-                    [&card](const auto& c) { return c->location() == card->location(); })) {
+    const std::optional<ListedCard> listed = parseCardLine(line, error);
+    if (!listed) return false;
+    if (findCard(listed->location) != nullptr) {
       *error = "two cards at one location";
       return false;
     }
     // A card without a state file starts new; an empty file is damage like any other.
-    const std::optional<std::string> state = readFile(cardStatePath(*card), error);
+    const std::filesystem::path statePath = cardStatePath(listed->location);
+    const std::optional<std::string> state = readFile(statePath, error);
     if (!error->empty()) return false;
-    if (state && !card->loadState(*state)) {
-      *error = "corrupt card state " + cardStatePath(*card).string();
+    std::unique_ptr<Card> card = state ? restoreCard(listed->kind, listed->location, *state)
+                                       : createCard(listed->kind, listed->location);
+    if (!card) {
+      *error = state ? "corrupt card state " + statePath.string()
+                     : "unknown card kind \"" + listed->kind + "\"";
+      return false;
+    }
+    if (card->vendorId() != listed->vendor || card->deviceId() != listed->device) {
+      *error =
+          "card ids do not match kind \"" + listed->kind + "\" in \"" + std::string(line) + "\"";
       return false;
     }
     if (state) filedStates_[card.get()] = *state;
@@ -172,14 +185,14 @@ bool Machine::saveCardState(const Card& card, platform::Durability durability) {
   std::lock_guard lock(mutex_);
   if (!stateFolder_) return true;
   if (!usable_) return false;
-  std::string text = card.saveState();
   const auto filed = filedStates_.find(&card);
   if (durability == platform::Durability::Volatile && filed != filedStates_.end() &&
-      filed->second == text) {
+      card.holdsState(filed->second)) {
     return true;
   }
+  std::string text = card.saveState();
   std::string error;
-  if (writeStateFile(cardStatePath(card), text, durability, &error)) {
+  if (writeStateFile(cardStatePath(card.location()), text, durability, &error)) {
     filedStates_[&card] = std::move(text);
     return true;
   }
@@ -192,13 +205,13 @@ bool Machine::saveCardState(const Card& card, platform::Durability durability) {
 void Machine::reloadCardState(Card& card) {
   if (!stateFolder_ || !usable_) return;
   std::string error;
-  const std::optional<std::string> state = readFile(cardStatePath(card), &error);
+  const std::optional<std::string> state = readFile(cardStatePath(card.location()), &error);
   filedStates_.erase(&card);
   if (!error.empty()) {
     std::fprintf(stderr, "bellmor-sim: %s; the card keeps its state\n", error.c_str());
   } else if (state && !card.loadState(*state)) {
     std::fprintf(stderr, "bellmor-sim: corrupt card state %s; the card keeps its state\n",
-                 cardStatePath(card).c_str());
+                 cardStatePath(card.location()).c_str());
   } else if (state) {
     filedStates_[&card] = *state;
   }

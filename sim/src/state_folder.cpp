@@ -21,22 +21,33 @@ std::string environment(const char* name) {
 std::mutex defaultMutex;
 std::shared_ptr<Machine> defaultInstance;
 
-}  // namespace
-
-std::filesystem::path defaultStateFolder() {
+// The default folder's path as text. Every driver connection looks it up, so it is put together
+// as a string, as the path's operator/ would.
+std::string defaultStateFolderText() {
   if (std::string folder = environment("BELLMOR_SIM_STATE_DIR"); !folder.empty()) return folder;
   // Never a folder relative to wherever the program happens to run: that would give each working
   // directory a machine of its own. Without any home folder the path is empty (an unusable
   // machine that says why).
   const std::optional<std::string> state = platform::userFolderPath(platform::UserFolder::State);
   if (!state) return {};
-  return std::filesystem::path(*state) / "bellmor-sim";
+  return *state + (state->ends_with('/') ? "" : "/") + "bellmor-sim";
+}
+
+// Paths compare by their components ("a//b" is "a/b"); the same text needs no path built.
+bool isFolder(const std::filesystem::path& folder, const std::string& text) {
+  return folder.native() == text || folder == std::filesystem::path(text);
+}
+
+}  // namespace
+
+std::filesystem::path defaultStateFolder() {
+  return defaultStateFolderText();
 }
 
 std::shared_ptr<Machine> defaultMachine() {
-  const std::filesystem::path folder = defaultStateFolder();
+  const std::string folder = defaultStateFolderText();
   std::lock_guard lock(defaultMutex);
-  if (!defaultInstance || defaultInstance->stateFolder() != folder) {
+  if (!defaultInstance || !isFolder(*defaultInstance->stateFolder(), folder)) {
     defaultInstance = Machine::openStateFolder(folder);
   }
   return defaultInstance;

@@ -194,6 +194,62 @@ TEST_F(BellmorCardTest, DamagedStateIsRefusedAndChangesNothing) {
   }
 }
 
+// A state text holds the card's state when it stands for it, however its numbers are spelled.
+TEST_F(BellmorCardTest, HoldsTheStateItsTextStandsFor) {
+  const std::string saved = card.saveState();
+  auto replaced = [&saved](const std::string& from, const std::string& to) {
+    std::string text = saved;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const size_t firstOhms = saved.find("tolerance 0 ") + 12;
+  const std::string ohms = saved.substr(firstOhms, saved.find(' ', firstOhms) - firstOhms);
+  const struct {
+    std::string text;
+    bool held;
+  } cases[] = {
+      {saved, true},
+      {replaced("tolerance 0 " + ohms, "tolerance 0 " + ohms + "0"), true},
+      {replaced("programmed 0\n", ""), true},  // written before the flag was kept
+      {replaced("ad5242 1 128", "ad5242 1 127"), false},
+      {replaced("programmed 0", "programmed 1"), false},
+      {"bellmor-card 2\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(card.holdsState(c.text), c.held) << c.text;
+}
+
+// The state file's text, field by field: doubles with 17 significant digits, EEPROM bytes as two
+// lower-case hex digits each, every other number in decimal.
+TEST(BellmorCardState, TextKeepsItsFormat) {
+  BoardOptions options;
+  BoardTolerances tolerances;
+  tolerances[1].r3 = {0.1, 1e-5};
+  options.tolerances = tolerances;
+  options.erasedEeprom = true;
+  BellmorCard card(sim::PciLocation{0, 3, 0}, options);
+  std::array<uint8_t, CalibrationEeprom::kSize> bytes;
+  bytes.fill(0xFF);
+  bytes[0] = 0x0A;
+  bytes[1] = 0xB0;
+  card.i2c().eeprom().setContents(bytes);
+  const uint32_t gain = 0xFFFFFFFF;
+  std::memcpy(card.memory(kControlResource) + kGainWordOffset, &gain, sizeof gain);
+
+  std::string expected = "bellmor-card 1\n";
+  expected += "tolerance 0 1000000 0 1000000 0 10000 0\n";
+  expected += "tolerance 1 1000000 0 1000000 0 0.10000000000000001 1.0000000000000001e-05\n";
+  expected += "tolerance 2 1000000 0 1000000 0 10000 0\n";
+  expected += "tolerance 3 1000000 0 1000000 0 10000 0\n";
+  expected += "eeprom 0ab0" + std::string(2 * CalibrationEeprom::kSize - 4, 'f') + "\n";
+  for (const char* pot : {"ad5242", "ad5241"}) {
+    for (int clock = 0; clock < 4; ++clock) {
+      expected += std::string(pot) + " " + std::to_string(clock) + " 128 128 0 0\n";
+    }
+  }
+  expected += "switch 0\nwords 4294967295 0 0\nprogrammed 0\n";
+  EXPECT_EQ(card.saveState(), expected);
+}
+
 TEST(BellmorCardKind, FactoryMakesBellmorCards) {
   ASSERT_TRUE(sim::isCardKind("bellmor"));
   auto made = sim::createCard("bellmor", sim::PciLocation{0, 9, 0});
@@ -201,6 +257,18 @@ TEST(BellmorCardKind, FactoryMakesBellmorCards) {
   EXPECT_EQ(made->kind(), "bellmor");
   EXPECT_EQ(made->vendorId(), sim::bellmor::kVendorId);
   EXPECT_EQ(made->resources().size(), 4u);
+}
+
+TEST_F(BellmorCardTest, KindRestoresACardFromItsStateOnly) {
+  writeControlWord(kGainWordOffset, 0x12345678);
+  const std::string saved = card.saveState();
+  auto restored = sim::restoreCard("bellmor", sim::PciLocation{0, 9, 0}, saved);
+  ASSERT_NE(dynamic_cast<BellmorCard*>(restored.get()), nullptr);
+  EXPECT_EQ(restored->saveState(), saved);
+  EXPECT_EQ(static_cast<BellmorCard&>(*restored).tolerances(), card.tolerances());
+
+  EXPECT_EQ(sim::restoreCard("bellmor", sim::PciLocation{0, 9, 0}, "bellmor-card 2\n"), nullptr);
+  EXPECT_EQ(sim::restoreCard("no-such-kind", sim::PciLocation{0, 9, 0}, saved), nullptr);
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ class NoteCard : public sim::Card {
 };
 
 [[maybe_unused]] const bool noteKind = [] {
-  sim::registerCardKind("note-test", [](const sim::PciLocation& l) -> std::unique_ptr<sim::Card> {
-    return std::make_unique<NoteCard>(l);
-  });
+  sim::registerCardKind(
+      "note-test", [](const sim::PciLocation& l, sim::CardOrigin) -> std::unique_ptr<sim::Card> {
+        return std::make_unique<NoteCard>(l);
+      });
   return true;
 }();
 

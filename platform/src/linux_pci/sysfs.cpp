@@ -1,5 +1,9 @@
 #include "sysfs.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -7,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <string_view>
 #include <system_error>
 #include <tuple>
+
+#include "unique_fd.h"
 
 namespace platform::linux_pci {
 
@@ -28,29 +36,83 @@ fs::path rootFromEnvironment() {
   return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/");
 }
 
-std::optional<PciDevice> parseName(const std::string& name) {
-  unsigned domain = 0, bus = 0, slot = 0, function = 0;
-  char tail = 0;
-  if (std::sscanf(name.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &slot, &function, &tail) != 4 ||
-      domain > 0xFFFF || bus > 0xFF || slot > 0x1F || function > 7) {
-    return std::nullopt;
+// The value of lower-case hexadecimal digits, as the kernel writes them; nothing for anything else.
+std::optional<unsigned> hexDigits(std::string_view text) {
+  unsigned value = 0;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(c >= 'a' && c <= 'f')) return std::nullopt;
+    value = value << 4 | static_cast<unsigned>(digit ? c - '0' : c - 'a' + 10);
   }
+  return value;
+}
+
+// The device of a folder named as the kernel names it, "dddd:bb:ss.f" (domain, bus, slot,
+// function; as deviceName writes it); nothing for other names, "." and ".." among them. A name
+// written differently would alias another card's location.
+std::optional<PciDevice> parseName(std::string_view name) {
+  if (name.size() != 12 || name[4] != ':' || name[7] != ':' || name[10] != '.') return std::nullopt;
+  const std::optional<unsigned> domain = hexDigits(name.substr(0, 4));
+  const std::optional<unsigned> bus = hexDigits(name.substr(5, 2));
+  const std::optional<unsigned> slot = hexDigits(name.substr(8, 2));
+  const std::optional<unsigned> function = hexDigits(name.substr(11, 1));
+  if (!domain || !bus || !slot || !function || *slot > 0x1F || *function > 7) return std::nullopt;
   PciDevice device;
   device.name = name;
-  device.location = {domain << 8 | bus, slot, function};
+  device.location = {*domain << 8 | *bus, *slot, *function};
   return device;
 }
 
-std::optional<uint64_t> readNumber(const fs::path& file) {
-  std::ifstream in(file);
-  std::string text;
-  if (!(in >> text)) return std::nullopt;
+// The white-space characters of the C locale, whatever locale the program set.
+bool isSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The first word of a file, read until the white space after it: the kernel's attribute files
+// hold one value and a newline, so this is one read.
+std::optional<std::string> readFirstWord(int fd) {
+  std::string word;
+  char buffer[64];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (const char* c = buffer; c < buffer + n; ++c) {
+      if (!isSpace(*c)) {
+        word += *c;
+      } else if (!word.empty()) {
+        return word;
+      }
+    }
+  }
+  if (word.empty()) return std::nullopt;
+  return word;
+}
+
+// The number that the file `path` holds in C notation (0x hexadecimal, 0 octal, else decimal);
+// `path` is relative to the folder `folderFd` (or absolute, with AT_FDCWD). Plain system calls:
+// the scan reads such a file per device in every process that uses a driver.
+std::optional<uint64_t> readNumber(int folderFd, const char* path) {
+  const UniqueFd file(openat(folderFd, path, O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return std::nullopt;
+  const std::optional<std::string> text = readFirstWord(file.get());
+  if (!text) return std::nullopt;
   errno = 0;
   char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
-  if (errno != 0 || end == text.c_str() || *end != '\0') return std::nullopt;
+  const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
+  if (errno != 0 || end == text->c_str() || *end != '\0') return std::nullopt;
   return value;
 }
+
+// The number in the file `name` of the device folder `device` of the open devices folder.
+std::optional<uint64_t> readDeviceNumber(int devicesFd, const std::string& device,
+                                         const char* name) {
+  return readNumber(devicesFd, (device + "/" + name).c_str());
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
 
 bool locationBefore(const PciDevice& a, const PciDevice& b) {
   return std::tie(a.location.bus, a.location.slot, a.location.function) <
@@ -84,24 +146,25 @@ fs::path Sysfs::deviceNode(const std::string& name) const {
 
 std::optional<std::vector<PciDevice>> Sysfs::scan(uint32_t vendorId, uint32_t deviceId,
                                                   std::string* problem) const {
-  std::error_code error;
-  fs::directory_iterator entries(devicesFolder(), error);
-  if (error) {
-    *problem = "cannot read " + devicesFolder().string() + ": " + error.message();
+  const fs::path folder = devicesFolder();
+  const std::unique_ptr<DIR, DirectoryCloser> entries(opendir(folder.c_str()));
+  if (!entries) {
+    *problem = "cannot read " + folder.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  const int folderFd = dirfd(entries.get());
   std::vector<PciDevice> found;
-  for (; entries != fs::directory_iterator(); entries.increment(error)) {
-    const fs::path folder = entries->path();
-    std::optional<PciDevice> device = parseName(folder.filename().string());
+  while (const dirent* entry = readdir(entries.get())) {
+    std::optional<PciDevice> device = parseName(entry->d_name);
     if (!device) continue;
     // The device file is read only for the vendor's devices, which are few on most machines.
-    if (readNumber(folder / "vendor") != vendorId || readNumber(folder / "device") != deviceId)
+    if (readDeviceNumber(folderFd, device->name, "vendor") != vendorId ||
+        readDeviceNumber(folderFd, device->name, "device") != deviceId) {
       continue;
+    }
     device->vendorId = vendorId;
     device->deviceId = deviceId;
-    // A name written differently from the kernel's would alias another card's location.
-    if (deviceName(device->location) == device->name) found.push_back(*device);
+    found.push_back(*device);
   }
   std::sort(found.begin(), found.end(), locationBefore);
   return found;
@@ -139,7 +202,7 @@ std::optional<std::vector<BaseRegister>> Sysfs::baseRegisters(const KpciLocation
 }
 
 uint32_t Sysfs::interruptLine(const KpciLocation& location) const {
-  const auto line = readNumber(deviceFolder(location) / "irq");
+  const auto line = readNumber(AT_FDCWD, (deviceFolder(location) / "irq").c_str());
   return line && *line <= UINT32_MAX ? static_cast<uint32_t>(*line) : 0;
 }
 

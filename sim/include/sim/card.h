@@ -112,6 +112,9 @@ class Card {
   virtual void onUnregistered() {}
   virtual std::string saveState() const { return {}; }
   virtual bool loadState(const std::string& /*state*/) { return true; }
+  // True when `state` (a saveState text) stands for the card's state as it is now; by default the
+  // texts are compared, a card model may compare what its text stands for instead.
+  virtual bool holdsState(const std::string& state) const { return saveState() == state; }
   // A short kind name used in the machine's state (bellmor::kCardKind, kGenericCardKind).
   virtual std::string kind() const { return kGenericCardKind; }
 

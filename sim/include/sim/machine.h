@@ -120,7 +120,7 @@ class Machine {
   // on standard error, when the folder cannot be locked or another program changed the list since
   // this machine read it.
   std::unique_ptr<CardLock> lockFolderForChange();
-  std::filesystem::path cardStatePath(const Card& card) const;
+  std::filesystem::path cardStatePath(const PciLocation& location) const;
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<Card>> cards_;

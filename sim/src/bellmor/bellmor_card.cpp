@@ -61,10 +61,22 @@ class LocalBusRegion : public Region {
   bool& written_;
 };
 
+// A restored board takes its tolerances and EEPROM from its state at once: none are drawn and no
+// factory calibration is computed for it.
+BoardOptions optionsFor(CardOrigin origin) {
+  BoardOptions options;
+  if (origin == CardOrigin::Restored) {
+    options.tolerances = BoardTolerances{};
+    options.erasedEeprom = true;
+  }
+  return options;
+}
+
 [[maybe_unused]] const bool registered = [] {
-  registerCardKind(kCardKind, [](const PciLocation& location) -> std::unique_ptr<Card> {
-    return std::make_unique<BellmorCard>(location);
-  });
+  registerCardKind(kCardKind,
+                   [](const PciLocation& location, CardOrigin origin) -> std::unique_ptr<Card> {
+                     return std::make_unique<BellmorCard>(location, optionsFor(origin));
+                   });
   return true;
 }();
 
@@ -108,7 +120,7 @@ void BellmorCard::writeConfig32(uint32_t offset, uint32_t value) {
   registers_->refreshControlByte();
 }
 
-std::string BellmorCard::saveState() const {
+CardState BellmorCard::currentState() const {
   CardState state;
   state.tolerances = tolerances_;
   state.eeprom = i2c_.eeprom().contents();
@@ -119,7 +131,19 @@ std::string BellmorCard::saveState() const {
   state.switchControl = i2c_.busSwitch().control();
   state.words = storedControlWords();
   state.programmed = programmed_;
-  return formatCardState(state);
+  return state;
+}
+
+std::string BellmorCard::saveState() const {
+  return formatCardState(currentState());
+}
+
+// Reading the text costs less than writing it: the tolerances' 17-digit doubles make the first
+// formatting of a process dear, which a session's end that changed nothing would pay only to see
+// that nothing changed.
+bool BellmorCard::holdsState(const std::string& text) const {
+  const std::optional<CardState> held = parseCardState(text);
+  return held && *held == currentState();
 }
 
 bool BellmorCard::loadState(const std::string& text) {

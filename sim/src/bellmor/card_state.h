@@ -17,6 +17,7 @@ struct PotState {
   std::array<uint8_t, 2> wipers = {128, 128};
   bool output1 = false;
   bool output2 = false;
+  bool operator==(const PotState&) const = default;
 };
 
 struct CardState {
@@ -29,6 +30,7 @@ struct CardState {
   // A control word was written since the card was made or its local bus was last reset. States
   // written before the flag was kept count as programmed when any word is non-zero.
   bool programmed = false;
+  bool operator==(const CardState&) const = default;
 };
 
 std::string formatCardState(const CardState& state);

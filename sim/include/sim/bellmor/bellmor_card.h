@@ -23,6 +23,8 @@
 
 namespace sim::bellmor {
 
+struct CardState;  // the saved state (src/bellmor/card_state.h)
+
 struct BoardOptions {
   // The board's pot tolerances: given, else drawn from the seed, else from a random seed.
   std::optional<BoardTolerances> tolerances;
@@ -43,6 +45,7 @@ class BellmorCard : public Card {
   void writeConfig32(uint32_t offset, uint32_t value) override;
   std::string saveState() const override;
   bool loadState(const std::string& state) override;
+  bool holdsState(const std::string& state) const override;
   std::string kind() const override { return kCardKind; }
 
   BoardI2c& i2c() { return i2c_; }
@@ -68,6 +71,7 @@ class BellmorCard : public Card {
   void setControlWord(uint32_t offset, uint32_t word);
   ControlWords storedControlWords() const;
   void storeControlWords(const ControlWords& words);
+  CardState currentState() const;
 
   BoardTolerances tolerances_;
   // Mutable: reading the pots through a const card must not need a non-const bus.
