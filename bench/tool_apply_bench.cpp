@@ -59,8 +59,8 @@ std::vector<bench::RunFigures> readProbeFile(const fs::path& path) {
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     bench::RunFigures f;
-    fields >> f.seconds >> f.prescribedSeconds >> f.smallestMarginSeconds >> f.pairs >>
-        f.delaysSeen >> f.delaysPrescribed;
+    fields >> f.seconds >> f.prescribedSeconds >> f.smallestMarginSeconds >>
+        f.medianMarginSeconds >> f.pairs >> f.delaysSeen >> f.delaysPrescribed;
     std::getline(fields >> std::ws, f.mismatch);
     runs.push_back(f);
   }

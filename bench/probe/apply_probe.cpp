@@ -43,9 +43,9 @@ void writeFigures(double seconds) {
   const bench::RunFigures f =
       bench::compareWithSchedule(card->i2c().control().writes(), schedule, seconds);
   if (FILE* out = std::fopen(path, "a")) {
-    std::fprintf(out, "%.9f %.9f %.9f %zu %u %u %s\n", f.seconds, f.prescribedSeconds,
-                 f.smallestMarginSeconds, f.pairs, f.delaysSeen, f.delaysPrescribed,
-                 f.mismatch.c_str());
+    std::fprintf(out, "%.9f %.9f %.9f %.9f %zu %u %u %s\n", f.seconds, f.prescribedSeconds,
+                 f.smallestMarginSeconds, f.medianMarginSeconds, f.pairs, f.delaysSeen,
+                 f.delaysPrescribed, f.mismatch.c_str());
     std::fclose(out);
   }
   firstI2cUse = false;

@@ -34,7 +34,7 @@ RunFigures compareWithSchedule(const std::vector<sim::bellmor::ControlWrite>& se
     figures.mismatch = std::to_string(seen.size()) + " control-byte writes, " +
                        std::to_string(prescribed.size()) + " prescribed";
   }
-  int64_t smallest = std::numeric_limits<int64_t>::max();
+  std::vector<double> margins;
   const size_t count = std::min(seen.size(), prescribed.size());
   for (size_t i = 0; i < count; ++i) {
     const PrescribedWrite& expected = prescribed[i];
@@ -47,12 +47,14 @@ RunFigures compareWithSchedule(const std::vector<sim::bellmor::ControlWrite>& se
     }
     const int64_t interval = seen[i].counter - seen[i - 1].counter;
     const int64_t wait = std::llround(expected.waitSeconds * kTicksPerSecond);
-    smallest = std::min(smallest, interval - wait - expected.delays * kTicksPerDelay);
+    margins.push_back((interval - wait - expected.delays * kTicksPerDelay) / kTicksPerSecond);
     const int64_t held = std::max<int64_t>(0, interval - wait) / kTicksPerDelay;
     figures.delaysSeen += static_cast<unsigned>(std::min<int64_t>(expected.delays, held));
     ++figures.pairs;
   }
-  figures.smallestMarginSeconds = figures.pairs == 0 ? 0.0 : smallest / kTicksPerSecond;
+  const Spread margin = spreadOf(std::move(margins));
+  figures.smallestMarginSeconds = margin.least;
+  figures.medianMarginSeconds = margin.median;
   return figures;
 }
 
@@ -66,6 +68,7 @@ Spread spreadOf(std::vector<double> values) {
 
 bool report(const std::string& name, const std::vector<RunFigures>& runs) {
   std::vector<double> ratios;
+  std::vector<double> medianMargins;
   double smallestMargin = std::numeric_limits<double>::infinity();
   unsigned long seen = 0;
   unsigned long prescribed = 0;
@@ -74,6 +77,7 @@ bool report(const std::string& name, const std::vector<RunFigures>& runs) {
   for (const RunFigures& run : runs) {
     ratios.push_back(run.seconds / run.prescribedSeconds);
     smallestMargin = std::min(smallestMargin, run.smallestMarginSeconds);
+    medianMargins.push_back(run.medianMarginSeconds);
     seen += run.delaysSeen;
     prescribed += run.delaysPrescribed;
     pairs = std::max(pairs, run.pairs);
@@ -83,8 +87,9 @@ bool report(const std::string& name, const std::vector<RunFigures>& runs) {
   std::printf("%s, %zu runs:\n", name.c_str(), runs.size());
   std::printf("  ratio to the prescribed waits: median %.3f (%.3f to %.3f)\n", ratio.median,
               ratio.least, ratio.most);
-  std::printf("  smallest margin between line changes: %+.3f us (%zu pairs a run)\n",
-              smallestMargin * 1e6, pairs);
+  std::printf(
+      "  margin between line changes: smallest %+.3f us, median %+.3f us (%zu pairs a run)\n",
+      smallestMargin * 1e6, spreadOf(medianMargins).median * 1e6, pairs);
   std::printf("  bus delays seen %lu of %lu prescribed (%.1f a run)\n", seen, prescribed,
               static_cast<double>(prescribed) / static_cast<double>(runs.size()));
   bool sound = true;

@@ -14,6 +14,9 @@ struct RunFigures {
   double seconds = 0.0;                // wall time of the run
   double prescribedSeconds = 0.0;      // its prescribed waits
   double smallestMarginSeconds = 0.0;  // interval minus prescribed waits, over consecutive writes
+  // The median of those margins: what a line change costs beyond its waits, which the machine's
+  // pauses (that stretch a few intervals of a run by many microseconds) leave out.
+  double medianMarginSeconds = 0.0;
   size_t pairs = 0;
   unsigned delaysPrescribed = 0;
   // Prescribed delays whose time the intervals between the writes hold: a pair with k prescribed
@@ -26,7 +29,8 @@ struct RunFigures {
 RunFigures compareWithSchedule(const std::vector<sim::bellmor::ControlWrite>& seen,
                                const LineSchedule& schedule, double seconds);
 
-// Prints the benchmark's line: the ratio's median and range, the smallest margin, the delays seen
+// Prints the benchmark's line: the ratio's median and range, the smallest and median margin (the
+// median over runs of each run's median), the delays seen
 // against those prescribed. Returns false (after saying why) when a run came closer than
 // prescribed or did not follow the schedule.
 bool report(const std::string& name, const std::vector<RunFigures>& runs);
