@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "bellmor.h"
@@ -18,6 +17,8 @@ namespace {
 
 constexpr int kRuns = 21;
 // Longer than the EEPROM's write cycle, so that no run starts inside the previous run's cycle.
+// Waited out by spinning, as the bus delays themselves spin: after a sleep the machine may have
+// idled the processor, and the run that followed paid for waking it (about 0.6 % of a run here).
 constexpr auto kWriteCycleGap = std::chrono::milliseconds(10);
 
 using Clock = std::chrono::steady_clock;
@@ -28,12 +29,17 @@ void clearLogs(BellmorCard& card) {
   card.i2c().control().clearWrites();
 }
 
+void spinFor(Clock::duration span) {
+  for (const auto until = Clock::now() + span; Clock::now() < until;) {
+  }
+}
+
 double secondsSince(Clock::time_point begin) {
   return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
 bench::RunFigures eepromWriteAndRead(BellmorCard& card, uint8_t address) {
-  std::this_thread::sleep_for(kWriteCycleGap);
+  spinFor(kWriteCycleGap);
   clearLogs(card);
   unsigned char value = 0;
   const auto begin = Clock::now();
