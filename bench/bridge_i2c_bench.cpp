@@ -18,7 +18,7 @@ namespace {
 constexpr int kRuns = 21;
 // Longer than the EEPROM's write cycle, so that no run starts inside the previous run's cycle.
 // Waited out by spinning, as the bus delays themselves spin: after a sleep the machine may have
-// idled the processor, and the run that followed paid for waking it (about 0.6 % of a run here).
+// idled the processor, and the run that followed paid for waking it (0.6 to 2.4 % of a run here).
 constexpr auto kWriteCycleGap = std::chrono::milliseconds(10);
 
 using Clock = std::chrono::steady_clock;

@@ -14,8 +14,8 @@ struct RunFigures {
   double seconds = 0.0;                // wall time of the run
   double prescribedSeconds = 0.0;      // its prescribed waits
   double smallestMarginSeconds = 0.0;  // interval minus prescribed waits, over consecutive writes
-  // The median of those margins: what a line change costs beyond its waits, which the machine's
-  // pauses (that stretch a few intervals of a run by many microseconds) leave out.
+  // The median of those margins: what a line change costs beyond its waits. The machine's pauses,
+  // which stretch a few intervals of a run by many microseconds, hardly move it.
   double medianMarginSeconds = 0.0;
   size_t pairs = 0;
   unsigned delaysPrescribed = 0;
@@ -29,10 +29,9 @@ struct RunFigures {
 RunFigures compareWithSchedule(const std::vector<sim::bellmor::ControlWrite>& seen,
                                const LineSchedule& schedule, double seconds);
 
-// Prints the benchmark's line: the ratio's median and range, the smallest and median margin (the
-// median over runs of each run's median), the delays seen
-// against those prescribed. Returns false (after saying why) when a run came closer than
-// prescribed or did not follow the schedule.
+// Prints the benchmark's line: the ratio's median and range, the smallest margin and the median
+// one (over runs, of each run's median), the delays seen against those prescribed. Returns false
+// (after saying why) when a run came closer than prescribed or did not follow the schedule.
 bool report(const std::string& name, const std::vector<RunFigures>& runs);
 
 // Median, smallest and largest of some values.
