@@ -25,6 +25,8 @@ packages=(
   python3-dev
   pybind11-dev
   python3-pytest
+  # the tool's bash completion and its test
+  bash-completion
   # the Debian package (dpkg-shlibdeps) and the install test (objdump)
   dpkg-dev
   file

@@ -42,7 +42,9 @@ std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machin
   return {bytes.begin(), bytes.end()};
 }
 
-int listCards(Arguments& arguments) {
+}  // namespace
+
+int runCardsList(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const sim::frontend::MachineView machine = sim::frontend::readMachine();
@@ -90,6 +92,8 @@ int listCards(Arguments& arguments) {
   return kSuccess;
 }
 
+namespace {
+
 bool taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
   for (const sim::CardEntry& entry : entries)
     if (entry.location == at) return true;
@@ -124,7 +128,9 @@ bool locationField(Arguments& arguments, const char* option, uint32_t limit,
   return true;
 }
 
-int addCard(Arguments& arguments) {
+}  // namespace
+
+int runCardsAdd(Arguments& arguments) {
   const Command& command = commandNamed("cards");
   const std::string kind = arguments.takeOption("--kind").value_or("bellmor");
   std::optional<uint32_t> bus, slot, function;
@@ -148,7 +154,7 @@ int addCard(Arguments& arguments) {
   return kSuccess;
 }
 
-int resetCards(Arguments& arguments) {
+int runCardsReset(Arguments& arguments) {
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   std::string error;
   if (!sim::resetDefaultMachine(&error)) return fail(kFailure, error);
@@ -157,11 +163,8 @@ int resetCards(Arguments& arguments) {
   return kSuccess;
 }
 
-}  // namespace
-
-int runCards(Arguments& arguments) {
-  return runAction(commandNamed("cards"), arguments,
-                   {{"list", listCards}, {"add", addCard}, {"reset", resetCards}});
+std::vector<std::string> cardKindNames() {
+  return sim::cardKinds();
 }
 
 }  // namespace bellmor::tool

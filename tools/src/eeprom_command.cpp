@@ -39,7 +39,9 @@ int transferFailed(int result, int boardNumber, int failedAddress, const char* a
                             afterAddress);
 }
 
-int readCalibration(Arguments& arguments) {
+}  // namespace
+
+int runEepromRead(Arguments& arguments) {
   const Command& command = commandNamed("eeprom");
   const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
@@ -65,7 +67,7 @@ int readCalibration(Arguments& arguments) {
   return kSuccess;
 }
 
-int writeCalibration(Arguments& arguments) {
+int runEepromWrite(Arguments& arguments) {
   const Command& command = commandNamed("eeprom");
   std::optional<int> board;
   if (const int status = takeBoardNumber(command, arguments, board)) return status;
@@ -93,13 +95,6 @@ int writeCalibration(Arguments& arguments) {
                           " (addresses before it were written)");
   std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
   return kSuccess;
-}
-
-}  // namespace
-
-int runEeprom(Arguments& arguments) {
-  return runAction(commandNamed("eeprom"), arguments,
-                   {{"read", readCalibration}, {"write", writeCalibration}});
 }
 
 }  // namespace bellmor::tool

@@ -6,6 +6,7 @@
 
 #include "bellmor_version.h"
 #include "command.h"
+#include "completion.h"
 
 namespace bellmor::tool {
 namespace {
@@ -54,6 +55,7 @@ int run(int argc, char** argv) {
     return kUsage;
   }
   const std::string first = argv[1];
+  if (first == "--complete") return printCompletions(std::vector<std::string>(argv + 2, argv + argc));
   if (first == "--version" && argc == 2) {
     std::cout << "bellmor " BELLMOR_VERSION "\n";
     return kSuccess;
@@ -81,7 +83,7 @@ int run(int argc, char** argv) {
     return kSuccess;
   }
   if (arguments.problem()) return usageError(*command, *arguments.problem());
-  return command->run(arguments);
+  return command->actions.empty() ? command->run(arguments) : runAction(*command, arguments);
 }
 
 }  // namespace
