@@ -17,9 +17,7 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
-  # the tool's plots
-  qt6-charts-dev
-  libqt6opengl6-dev
+  # the tool's drawing helper (plots as PNG and SVG)
   qt6-svg-dev
   # the Python module and its tests
   python3-dev
