@@ -104,6 +104,20 @@ const std::vector<Command>& commands() {
        runClockTest,
        {},
        Operands::None},
+      {"selftest", "selftest [--board N] [--json]",
+       "Check a board without changing its setting: card, I2C lines, pots, EEPROM, clocks.",
+       "Each step passes or fails with the result code and a short reason; the exit status is 1\n"
+       "when one fails. card: the card opens and gives the bridge's ids. i2c-lines: clock and\n"
+       "data idle high, and data follows when driven (with the clock low, so no device sees a\n"
+       "transfer). pots: the bus switch and each internal clock's AD5242 and AD5241 answer at\n"
+       "their addresses (addressed only, nothing written). eeprom: the sixteen calibration bytes\n"
+       "read. calibration: every coarse value lies within 64..192 and none is erased. clocks (a\n"
+       "simulated board only): each clock measures within 3 % of what its pots give with the\n"
+       "calibration. The board is not reset: control words, pots and EEPROM stay as they were.\n",
+       {kBoardOption, kJsonOption},
+       runSelfTest,
+       {},
+       Operands::None},
       {"cards",
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
        "reset",

@@ -8,6 +8,7 @@
 
 #include "bellmor.h"
 #include "board_numbers.h"
+#include "calibrated_clock.h"
 #include "clock_test_file.h"
 #include "library_diagnostics.h"
 #include "plot_helper.h"
@@ -21,7 +22,6 @@ namespace {
 using plot::ChartDescription;
 using plot::ChartSeries;
 
-constexpr double kOscillatorOhmHertz = 2e11;
 constexpr double kLowestRequest = 5.0;  // where the test sweep starts
 constexpr double kHighestRequest = 7000000.0;
 constexpr int kMeasuredRequests = 61;
@@ -48,11 +48,10 @@ bool parseSweepLine(const std::string& line, QPointF& point) {
                   &tFc, &tFclk, &tR, &tR1, &tR2, &tR3, &aR1, &aR2, &aR3, &err, &sR1, &sR2, &sR3,
                   &x200, &div) != 15)
     return false;
-  const double range = x200 != 0 ? 200.0 : 1.0;
-  const double divider = div == 16 ? 10.0 : div == 8 ? 100.0 : 1.0;
   const double ohms = aR1 + aR2 + aR3;
   if (ohms <= 0) return false;
-  point = errorPoint(tFclk / range, kOscillatorOhmHertz / (divider * ohms) / range);
+  const int divider = div == 16 ? 10 : div == 8 ? 100 : 1;
+  point = errorPoint(x200 != 0 ? tFclk / 200.0 : tFclk, oscillatorHertz(ohms, divider, x200 != 0));
   return true;
 }
 

@@ -15,6 +15,7 @@ int runEepromWrite(Arguments& arguments);
 int runCalibrate(Arguments& arguments);
 int runPlot(Arguments& arguments);
 int runClockTest(Arguments& arguments);
+int runSelfTest(Arguments& arguments);
 int runCardsList(Arguments& arguments);
 int runCardsAdd(Arguments& arguments);
 int runCardsReset(Arguments& arguments);

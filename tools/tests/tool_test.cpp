@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
@@ -740,6 +741,34 @@ TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
 }  // namespace
 
 namespace {
+
+// The self-test from the command line: every step passes on the simulated board, whose setting
+// (as show and eeprom read report it) is the same afterwards; a missing board fails with status 1.
+TEST_F(ToolTest, SelfTestPassesAndLeavesTheBoardAsItWas) {
+  const QString file = settingFile("a.bmr", [](BoardSetting& s) { s.m_gain[4] = 9; });
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const QStringList show = {QStringLiteral("show"), QStringLiteral("--json")};
+  const QStringList eeprom = {QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("-j")};
+  const QString shownBefore = sandbox_.run(show).out, bytesBefore = sandbox_.run(eeprom).out;
+  const ToolResult result = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("--json")});
+  EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+  const QJsonObject json = jsonOutput(result);
+  EXPECT_TRUE(json[QStringLiteral("passed")].toBool());
+  QStringList names;
+  for (const QJsonValue& step : json[QStringLiteral("steps")].toArray())
+    names << step.toObject()[QStringLiteral("step")].toString();
+  EXPECT_EQ(names.join(' '), QStringLiteral("card i2c-lines pots eeprom calibration clocks"));
+  EXPECT_EQ(sandbox_.run(show).out, shownBefore);
+  EXPECT_EQ(sandbox_.run(eeprom).out, bytesBefore);
+
+  const ToolResult missing = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("-b"),
+                                           QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.contains(
+      QRegularExpression(QStringLiteral("card +failed +-8 +ERROR BOARD NUMBER OUT OF RANGE: the "
+                                        "machine has 1 board\n"))))
+      << missing.out.toStdString();
+}
 
 // A first run on a fresh account: plot makes the test sweep's folder itself, and Qt's own
 // warnings (no runtime folder) do not reach the user.
