@@ -88,10 +88,12 @@ const std::vector<Command>& commands() {
       {"plot", "plot [--board N] [--prefix P]",
        "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
        "P-synthesis.png and .svg: realised against requested clock frequency over the whole\n"
-       "range, from the test sweep (as clocktest; its folder must exist). P-clocks.png and .svg:\n"
+       "range, from the test sweep (as clocktest; plot makes its folder). P-clocks.png and .svg:\n"
        "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
-       "test point, with the board's calibration; measuring resets the board. P defaults to\n"
-       "\"bellmor\" in the working folder.\n",
+       "test point, with the board's calibration; measuring resets the board. The frequency\n"
+       "axis is logarithmic, the error axis follows the data, the +/-1 % tolerance band is\n"
+       "shaded. P defaults to \"bellmor\" in the working folder; another user's link at P in a\n"
+       "shared sticky folder is not followed.\n",
        {kBoardOption, {"prefix", 'p', "P", "the files' path and name start (default bellmor)", true}},
        runPlot,
        {},
