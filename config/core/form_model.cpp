@@ -71,35 +71,41 @@ std::string pacerOutput(const FormValues& v, const BoardSetting& document) {
   return fixedText(output, 1);
 }
 
-}  // namespace
-
-FormModel FormModel::showing(const BoardSetting& d) {
+// The values of a setting with frequencies as `text` writes them and list indexes as `list`
+// selects them.
+FormModel formOf(const BoardSetting& d, std::string (*cutOffText)(float),
+                 std::string (*clockText)(float), int32_t (*list)(int32_t index, int count)) {
   FormModel form;
   FormValues& v = form.values;
   v.boardNumber = std::to_string(d.m_boardNumber);
   if (bellmor_is_internal_clock(d.m_pacerClockSource))
-    v.pacerInput = fixedText(d.m_clockFrequency[d.m_pacerClockSource], 1);
+    v.pacerInput = clockText(d.m_clockFrequency[d.m_pacerClockSource]);
   for (int ch = 0; ch < kChannelCount; ++ch) {
     v.bypass[ch] = d.m_bypass[ch];
     v.acCouple[ch] = d.m_acCouple[ch];
-    v.gain[ch] = d.m_gain[ch];
-    v.filterType[ch] = d.m_filterType[ch];
-    v.clockSource[ch] = d.m_clockSource[ch];
-    v.fc[ch] = fixedText(d.m_fc[ch], 2);
+    v.gain[ch] = list(d.m_gain[ch], BELLMOR_GAIN_COUNT);
+    v.filterType[ch] = list(d.m_filterType[ch], BELLMOR_FILTER_TYPE_COUNT);
+    v.clockSource[ch] = list(d.m_clockSource[ch], BELLMOR_CLOCK_SOURCE_COUNT);
+    v.fc[ch] = cutOffText(d.m_fc[ch]);
   }
-  v.pacerSource = d.m_pacerClockSource;
+  v.pacerSource = list(d.m_pacerClockSource, BELLMOR_PACER_SOURCE_COUNT);
   v.pacerDivider = std::to_string(d.m_pacerClockDivider);
   v.bandPassMode = d.m_bandPassMode;
   return form;
 }
 
+}  // namespace
+
+FormModel FormModel::showing(const BoardSetting& document) {
+  // The form's lists select nothing (-1) for an index outside them.
+  return formOf(
+      document, [](float fc) { return fixedText(fc, 2); },
+      [](float clock) { return fixedText(clock, 1); },
+      [](int32_t index, int count) { return index >= 0 && index < count ? index : -1; });
+}
+
 FormModel FormModel::asTyped(const BoardSetting& setting) {
-  FormModel form = showing(setting);
-  FormValues& v = form.values;
-  for (int ch = 0; ch < kChannelCount; ++ch) v.fc[ch] = frequencyText(setting.m_fc[ch]);
-  if (bellmor_is_internal_clock(setting.m_pacerClockSource))
-    v.pacerInput = frequencyText(setting.m_clockFrequency[setting.m_pacerClockSource]);
-  return form;
+  return formOf(setting, frequencyText, frequencyText, [](int32_t index, int) { return index; });
 }
 
 void FormModel::followEvenChannel(PairList list, int evenChannel, BoardSetting& document) {
@@ -172,8 +178,7 @@ CheckedApply FormModel::checkAndApply(const ApplyStep& apply) const {
   return outcome;
 }
 
-CheckedApply FormModel::checkAndApply(const BoardSetting& document,
-                                      const BoardCalls& calls) const {
+CheckedApply FormModel::checkAndApply(const BoardSetting& document, const BoardCalls& calls) const {
   const BoardSetting sent = setting(document);
   return checkAndApply(
       [&](bool* profileStored) { return ApplyToBoard(sent, calls, profileStored); });

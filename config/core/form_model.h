@@ -79,10 +79,11 @@ class FormModel {
   FormValues values;
 
   // The form as filling it from a document leaves it, before its first recalculation: cut-offs
-  // with two decimals, the pacer input with one (empty when the pacer source names no clock).
+  // with two decimals, the pacer input with one (empty when the pacer source names no clock),
+  // -1 for a list index that names no entry.
   static FormModel showing(const BoardSetting& document);
   // A setting edited as text, as the tool and the Python module take it: every frequency as the
-  // shortest text that reads back as the same float.
+  // shortest text that reads back as the same float, list indexes as they are.
   static FormModel asTyped(const BoardSetting& setting);
   // asTyped, then recalculated as the form does when it opens a setting: what Apply checks.
   static FormModel derivedFrom(const BoardSetting& setting);

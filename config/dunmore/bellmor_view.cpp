@@ -142,9 +142,9 @@ void CBellmorView::CreateControls() {
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const int y = kRowTop + ch * kRowPitch;
     const auto at = [&](Column c) { return du.Rect(c.x, y, c.width, 13); };
-    m_channelLabel[ch] = label(QStringLiteral("Channel %1").arg(ch),
-                               du.Rect(kLabelColumn.x, y + 2, kLabelColumn.width, 10),
-                               kChannelLabel0 + ch);
+    m_channelLabel[ch] =
+        label(QStringLiteral("Channel %1").arg(ch),
+              du.Rect(kLabelColumn.x, y + 2, kLabelColumn.width, 10), kChannelLabel0 + ch);
     m_bypass[ch] = check(kBypassBox0 + ch, QString(), at({kBypassColumn.x + 8, 12}));
     m_acCouple[ch] = check(kAcCoupleBox0 + ch, QString(), at({kAcCoupleColumn.x + 12, 12}));
     m_gain[ch] = list(kGainList0 + ch, bellmor_gain_text, BELLMOR_GAIN_COUNT, at(kGainColumn));
@@ -160,8 +160,8 @@ void CBellmorView::CreateControls() {
     }
   }
 
-  m_status = label(QString(), du.Rect(7, kRowTop + kChannelCount * kRowPitch + 2, 435, 10),
-                   kStatusLine);
+  m_status =
+      label(QString(), du.Rect(7, kRowTop + kChannelCount * kRowPitch + 2, 435, 10), kStatusLine);
   m_status->setAlignment(Qt::AlignCenter);
 }
 
@@ -205,7 +205,8 @@ void CBellmorView::OnInitialUpdate() {
     m_filterType[ch]->setCurrentIndex(shown.filterType[ch]);
     m_clockSource[ch]->setCurrentIndex(shown.clockSource[ch]);
   }
-  for (int ch = 0; ch < kChannelCount; ++ch) m_fc[ch]->setText(QString::fromStdString(shown.fc[ch]));
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    m_fc[ch]->setText(QString::fromStdString(shown.fc[ch]));
   m_pacerSource->setCurrentIndex(shown.pacerSource);
   m_pacerDivider->setText(QString::fromStdString(shown.pacerDivider));
   RecalcClocks();
@@ -333,11 +334,10 @@ int CBellmorView::IsFcOutOfRange(int channel) const {
 }
 
 void CBellmorView::CheckAndApply() {
-  const config::CheckedApply outcome = ReadForm().checkAndApply(
-      [this](bool* profileStored) {
-        m_status->clear();
-        return m_document.ApplyToBoard(*m_access.apply, profileStored);
-      });
+  const config::CheckedApply outcome = ReadForm().checkAndApply([this](bool* profileStored) {
+    m_status->clear();
+    return m_document.ApplyToBoard(*m_access.apply, profileStored);
+  });
   if (outcome.refused()) {
     m_status->setText(QString::fromLatin1(kFcOutOfRange));
     return;

@@ -135,11 +135,10 @@ an int an index), a flag by 0/1 or True/False; "channels.*.gain" sets every chan
           },
           py::arg("name"), "A field's value as text: list entries by their text.")
       .def(
-          "apply_form_rules",
-          [](BoardSetting& s) { s = config::withFormRules(s); },
-           "Makes the setting what the configuration form would make it: the odd channel of a "
-           "pair follows the even one, channels on an earlier channel's clock follow its "
-           "cut-off, the internal clock frequencies follow from the cut-offs.")
+          "apply_form_rules", [](BoardSetting& s) { s = config::withFormRules(s); },
+          "Makes the setting what the configuration form would make it: the odd channel of a "
+          "pair follows the even one, channels on an earlier channel's clock follow its "
+          "cut-off, the internal clock frequencies follow from the cut-offs.")
       .def(
           "out_of_range_channels",
           [](const BoardSetting& s) {
@@ -149,7 +148,7 @@ an int an index), a flag by 0/1 or True/False; "channels.*.gain" sets every chan
               channels.push_back(c.channel);
             return channels;
           },
-           "The channels whose cut-off lies outside their filter type's range.")
+          "The channels whose cut-off lies outside their filter type's range.")
       .def("__eq__",
            [](const BoardSetting& a, const BoardSetting& b) {
              return config::encodeSettings(a) == config::encodeSettings(b);

@@ -39,7 +39,8 @@ config::FormModel followTheFormsRules(const std::set<const config::SettingField*
                                       config::BoardSetting& setting) {
   config::FormModel form = config::FormModel::asTyped(setting);
   for (const config::SettingField* field : assigned)
-    if (const auto list = pairList(*field)) form.followEvenChannel(*list, field->element & ~1, setting);
+    if (const auto list = pairList(*field))
+      form.followEvenChannel(*list, field->element & ~1, setting);
   form.recalcClocks(setting);
   setting = form.setting(setting);
   return form;
