@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "bellmor.h"
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "charts.h"
 #include "clock_test_file.h"
@@ -84,7 +85,7 @@ bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
   for (unsigned k = 0; k < 4; ++k)
     series[k].name = QStringLiteral("Internal Clock %1 (%2)")
                          .arg(k + 1)
-                         .arg(QLatin1String(sim::bellmor::clockTestPoint(k)));
+                         .arg(QLatin1String(bellmor_clock_test_point(static_cast<int>(k))));
   for (int step = 0; step < kMeasuredRequests; ++step) {
     const float requested = static_cast<float>(requestedHertz(step));
     const int result = [&] {
