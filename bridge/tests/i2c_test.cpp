@@ -72,7 +72,19 @@ TEST_F(I2c, ReadRightAfterWritePollsThroughTheWriteCycle) {
   EXPECT_EQ(starts(0xAF, true), 1u);
 }
 
+// The device argument is ORed into 0x50: device 0x17 shares bit 4 with 0x50, so it reaches the
+// EEPROM at 0x57 as device 7 does (an addition would give 0x67, where nothing answers).
 TEST_F(I2c, DeviceBitsAreOredIntoTheEepromAddress) {
+  for (uint8_t device : {0x07, 0x17, 0x57}) {
+    SCOPED_TRACE(static_cast<int>(device));
+    card_->i2c().bus().clearTrace();
+    ASSERT_EQ(LATTIX_EEPROMWrite(session_, device, 0x21, device, 0), 1);
+    uint8_t value = 0;
+    ASSERT_EQ(LATTIX_EEPROMRead(session_, device, 0x21, &value, 0), 1);
+    EXPECT_EQ(value, device);
+    EXPECT_EQ(card_->i2c().eeprom().contents()[0x21], device);
+    EXPECT_EQ(starts(0xAF, true), 1u);
+  }
   // Device 0x20 gives address 0x70, the bus switch: it takes the "byte address" and the value.
   ASSERT_EQ(LATTIX_EEPROMWrite(session_, 0x20, 0x04, 0x01, 0), 1);
   EXPECT_EQ(starts(0xE0, true), 1u);
