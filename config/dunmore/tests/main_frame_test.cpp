@@ -15,7 +15,7 @@
 #include "app_fixture.h"
 #include "control_ids.h"
 #include "clock_calibration_dlg.h"
-#include "open_requests.h"
+#include "command_line.h"
 #include "setting_page.h"
 
 namespace bellmor::dunmore::testing {
@@ -281,6 +281,13 @@ TEST_F(AppTest, TheProgramHandsAFileToTheRunningOneAndIgnoresABareFileName) {
   EXPECT_EQ(printTo->verb, OpenRequest::Verb::PrintTo);
   EXPECT_EQ(printTo->printer, "desk");
   EXPECT_TRUE(QDir::isAbsolutePath(printTo->path));
+  const auto joined = ParseCommandLine({"Dunmore", "--print-to=x.BMR", "desk"}, &error);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->path, printTo->path);
+  EXPECT_FALSE(ParseCommandLine({"Dunmore", "--opne", "x.BMR"}, &error));
+  EXPECT_EQ(error, "unknown option '--opne'");
+  EXPECT_FALSE(ParseCommandLine({"Dunmore", "--print-to", "x.BMR"}, &error));
+  EXPECT_EQ(error, "--print-to needs a file name and a printer");
 }
 
 TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
