@@ -1,6 +1,7 @@
 /* Names and texts that both front ends share: the result codes' names and messages, the list
- * texts of gains, filter types and clock sources, and the filter clock ratios. Lists are indexed
- * as the board library takes them; result tables by the negated result code (0..28). */
+ * texts of gains, filter types and clock sources, the filter clock ratios and the clocks' test
+ * points. Lists are indexed as the board library takes them; result tables by the negated result
+ * code (0..28). */
 #ifndef BELLMOR_COMMON_H
 #define BELLMOR_COMMON_H
 

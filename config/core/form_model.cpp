@@ -3,6 +3,7 @@
 #include "apply.h"
 #include "bellmor_common.h"
 #include "number_text.h"
+#include "typed_values.h"
 
 namespace bellmor::config {
 namespace {
@@ -166,7 +167,8 @@ std::vector<OutOfRangeChannel> FormModel::outOfRangeChannels() const {
   std::vector<OutOfRangeChannel> refused;
   for (int ch = 0; ch < kChannelCount; ++ch)
     if (isFcOutOfRange(ch))
-      refused.push_back({ch, leadingNumber(values.fc[ch]), fcRange(values.filterType[ch])});
+      refused.push_back({ch, leadingNumber(values.fc[ch]), values.filterType[ch],
+                         fcRange(values.filterType[ch])});
   return refused;
 }
 
@@ -203,13 +205,46 @@ BoardSetting withFormRules(const BoardSetting& setting) {
   return form.setting(setting);
 }
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string spokenList(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+
+// One group of channels with the same cut-off and filter type: "channels 2 and 3 (135000 Hz;
+// '3F Elliptic 100kHz' takes 0 to 100000 Hz)".
+std::string rangeGroupText(const std::vector<OutOfRangeChannel>& group) {
+  std::vector<std::string> numbers;
+  for (const OutOfRangeChannel& c : group) numbers.push_back(std::to_string(c.channel));
+  const OutOfRangeChannel& first = group.front();
+  const char* typeText = bellmor_filter_type_text(first.filterType);
+  return (group.size() == 1 ? "channel " : "channels ") + spokenList(numbers) + " (" +
+         hertzText(first.fc) + " Hz; " +
+         (typeText && first.range
+              ? "'" + std::string(typeText) + "' takes " + hertzText(first.range->least) + " to " +
+                    hertzText(first.range->most) + " Hz)"
+              : "filter type " + std::to_string(first.filterType) + " is not in the list)");
+}
+
+}  // namespace
+
 std::optional<std::string> outOfRangeReport(const std::vector<OutOfRangeChannel>& channels) {
   if (channels.empty()) return std::nullopt;
-  std::string list;
-  for (const OutOfRangeChannel& c : channels)
-    list += (list.empty() ? "" : ", ") + std::to_string(c.channel);
-  return std::string(kFcOutOfRangeMessage) + (channels.size() == 1 ? " (channel " : " (channels ") +
-         list + ")";
+  const auto sameCase = [](const OutOfRangeChannel& a, const OutOfRangeChannel& b) {
+    return a.fc == b.fc && a.filterType == b.filterType;
+  };
+  std::vector<std::string> groups;
+  for (size_t i = 0; i < channels.size();) {
+    std::vector<OutOfRangeChannel> group{channels[i++]};
+    while (i < channels.size() && sameCase(group.front(), channels[i]))
+      group.push_back(channels[i++]);
+    groups.push_back(rangeGroupText(group));
+  }
+  return "cut-off out of range on " + spokenList(groups);
 }
 
 }  // namespace bellmor::config

@@ -57,6 +57,7 @@ struct ClockBoxes {
 struct OutOfRangeChannel {
   int channel = 0;
   double fc = 0.0;
+  int filterType = 0;
   std::optional<FcRange> range;
 };
 
@@ -131,7 +132,10 @@ BoardSetting withFormRules(const BoardSetting& setting);
 // The form's message for a setting that the range check refuses.
 inline constexpr const char* kFcOutOfRangeMessage =
     "ERROR: Fc out of range on at least one channel.";
-// The message followed by the channels ("... (channels 2, 5)"); none when the list is empty.
+// One sentence naming each out-of-range channel with its cut-off and its filter type's range
+// ("cut-off out of range on channels 4 and 5 (150000 Hz; '3F Elliptic 100kHz' takes 0 to
+// 100000 Hz)"; channels next to each other with the same cut-off and type are named together);
+// none when the list is empty.
 std::optional<std::string> outOfRangeReport(const std::vector<OutOfRangeChannel>& channels);
 
 }  // namespace bellmor::config

@@ -9,6 +9,7 @@
 #include "board_numbers.h"
 #include "form_model.h"
 #include "library_diagnostics.h"
+#include "number_text.h"
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
@@ -50,13 +51,22 @@ int runApply(Arguments& arguments) {
   });
   if (outcome.refused()) {
     if (json) {
-      QJsonArray channels;
-      for (const config::OutOfRangeChannel& c : outcome.outOfRange) channels.append(c.channel);
+      QJsonArray channels, ranges;
+      for (const config::OutOfRangeChannel& c : outcome.outOfRange) {
+        channels.append(c.channel);
+        ranges.append(QJsonObject{{"channel", c.channel},
+                                  {"fc", jsonFloat(config::narrowToFloat(c.fc))},
+                                  {"filterType", c.filterType},
+                                  {"least", config::kMinFc},
+                                  {"most", config::maxFc(c.filterType)}});
+      }
       printJson({{"result", QJsonValue::Null},
                  {"message", config::kFcOutOfRangeMessage},
-                 {"outOfRangeChannels", channels}});
+                 {"outOfRangeChannels", channels},
+                 {"outOfRange", ranges}});
     }
-    return fail(kFailure, *config::outOfRangeReport(outcome.outOfRange));
+    return fail(kFailure,
+                *config::outOfRangeReport(outcome.outOfRange) + "; nothing was sent to the board");
   }
 
   const int index = outcome.resultIndex;

@@ -14,7 +14,6 @@
 #include "clock_calibration.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "sim/frontend_view.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -39,7 +38,7 @@ std::optional<double> measure(int boardNumber, int clock, bool r2, int coarse, i
     fail(kFailure, boardResultMessage(-result, boardNumber));
     return std::nullopt;
   }
-  return sim::frontend::meterReading(boardNumber, static_cast<unsigned>(clock));
+  return simulatedMeterReading(boardNumber, clock);
 }
 
 std::string codes(const RangeTrim& trim) {

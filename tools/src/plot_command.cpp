@@ -13,7 +13,6 @@
 #include "charts.h"
 #include "clock_test_file.h"
 #include "library_diagnostics.h"
-#include "sim/frontend_view.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -101,10 +100,10 @@ bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
       fail(kFailure, boardResultMessage(-result, boardNumber));
       return false;
     }
-    const sim::frontend::MachineView machine = sim::frontend::readMachine();
-    const auto& clocks = machine.boards[static_cast<size_t>(boardNumber - 1)].clocks;
+    sim::frontend::BoardView board;
+    if (readSimulatedBoard(boardNumber, board) != kSuccess) return false;
     for (unsigned k = 0; k < 4; ++k)
-      series[k].points.push_back(errorPoint(requested, clocks[k].hertz));
+      series[k].points.push_back(errorPoint(requested, board.clocks[k].hertz));
   }
   return true;
 }
