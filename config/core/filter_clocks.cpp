@@ -22,20 +22,14 @@ double maxFc(int filterType) {
   return isFilterType(filterType) ? kMaxFc[filterType] : 0.0;
 }
 
+std::optional<FcRange> fcRange(int filterType) {
+  if (!isFilterType(filterType)) return std::nullopt;
+  return FcRange{kMinFc, kMaxFc[filterType]};
+}
+
 bool IsFcOutOfRange(int filterType, double fc) {
   if (!isFilterType(filterType)) return true;
   return !(fc >= kMinFc && fc <= maxFc(filterType));
-}
-
-bool anyFcOutOfRange(const BoardSetting& setting) {
-  return !outOfRangeChannels(setting).empty();
-}
-
-std::vector<int> outOfRangeChannels(const BoardSetting& setting) {
-  std::vector<int> channels;
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    if (IsFcOutOfRange(setting.m_filterType[ch], setting.m_fc[ch])) channels.push_back(ch);
-  return channels;
 }
 
 void deriveClockFrequencies(BoardSetting& setting) {
@@ -47,15 +41,6 @@ void deriveClockFrequencies(BoardSetting& setting) {
       break;
     }
   }
-}
-
-std::optional<std::string> outOfRangeReport(const BoardSetting& setting) {
-  const std::vector<int> channels = outOfRangeChannels(setting);
-  if (channels.empty()) return std::nullopt;
-  std::string list;
-  for (int ch : channels) list += (list.empty() ? "" : ", ") + std::to_string(ch);
-  return std::string(kFcOutOfRangeMessage) + (channels.size() == 1 ? " (channel " : " (channels ") +
-         list + ")";
 }
 
 }  // namespace bellmor::config

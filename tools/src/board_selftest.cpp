@@ -6,11 +6,11 @@
 #include "bellmor.h"
 #include "calibration_bytes.h"
 #include "calibrated_clock.h"
+#include "command.h"
 #include "lattix.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "platform/device.h"
-#include "sim/frontend_view.h"
+#include "simulated_machine.h"
 
 namespace bellmor::tool {
 namespace {
@@ -145,7 +145,7 @@ SelfTestStep checkCalibration(const config::CalibrationBytes& bytes) {
   int erased = 0;
   for (int at = 0; at < config::kCalibrationByteCount; at += 2) {
     const std::string range = clockName(at / 4) + ((at % 4) == 0 ? " R1" : " R2");
-    if (bytes[at] == 255) {
+    if (bytes[at] == BELLMOR_CALIBRATION_ERASED_BYTE) {
       ++erased;
       continue;
     }
@@ -246,11 +246,11 @@ std::vector<SelfTestStep> selfTestSteps(int boardNumber) {
   }
   steps.push_back(hasPassed("eeprom") ? checkCalibration(bytes)
                                       : skipped("calibration", "the EEPROM was not read"));
-  if (platform_pci_backend() != std::string("sim")) return steps;
-  const sim::frontend::MachineView machine = sim::frontend::readMachine();
-  if (!machine.usable || static_cast<size_t>(boardNumber) > machine.boards.size()) return steps;
+  // Only a simulated board has a meter the tool can read.
+  sim::frontend::BoardView board;
+  if (noMeterReason(boardNumber) || readSimulatedBoard(boardNumber, board) != kSuccess) return steps;
   steps.push_back(hasPassed("calibration")
-                      ? checkClocks(machine.boards[static_cast<size_t>(boardNumber - 1)], bytes)
+                      ? checkClocks(board, bytes)
                       : skipped("clocks", "no plausible calibration to measure against"));
   return steps;
 }

@@ -2,25 +2,27 @@
 
 #include <algorithm>
 
+#include "bellmor_board_facts.h"
+
 namespace bellmor::tool {
 namespace {
 
-constexpr double kOscillatorOhmHertz = 2e11;
-constexpr double kCalibrationOhms = 500000.0;
+// A pot alone at its coarse code runs the oscillator at the calibration frequency.
+constexpr double kCalibrationOhms = BELLMOR_OSCILLATOR_CONSTANT / BELLMOR_CALIBRATION_FREQUENCY;
 constexpr double kR3OhmsPerCode = 10000.0 / 255.0;
-constexpr double kX200Factor = 200.0;
 
 }  // namespace
 
 double oscillatorHertz(double ohms, int divider, bool x200) {
-  const double hertz = kOscillatorOhmHertz / (divider * ohms);
-  return x200 ? hertz / kX200Factor : hertz;
+  const double hertz = BELLMOR_OSCILLATOR_CONSTANT / (divider * ohms);
+  return x200 ? hertz / BELLMOR_X200_FACTOR : hertz;
 }
 
 double calibratedClockHertz(const sim::bellmor::ClockPots& pots,
                             const config::CalibrationBytes& bytes, int clock) {
   const auto value = [&](int offset) {
-    return config::effectiveCalibrationValue(4 * clock + offset, bytes[4 * clock + offset]);
+    const int address = BELLMOR_CALIBRATION_BYTES_PER_CLOCK * clock + offset;
+    return bellmor_calibration_value(address, bytes[static_cast<size_t>(address)]);
   };
   const double r1Step = kCalibrationOhms / std::max(1, value(0));
   const double r2Step = kCalibrationOhms / std::max(1, value(2));

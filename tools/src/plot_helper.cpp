@@ -62,15 +62,12 @@ std::optional<QByteArray> readAll(int fd) {
 // Runs the helper with `input` on its standard input; its reply, or none after reporting. The
 // helper's own errors reach standard error directly, and are not told a second time.
 std::optional<QByteArray> runHelper(const std::string& helper, const QByteArray& input) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) {
-    fail(kFailure, std::string("cannot start the drawing helper: ") + std::strerror(errno));
-    return std::nullopt;
-  }
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    fail(kFailure, std::string("cannot start the drawing helper: ") + std::strerror(errno));
-    close(in[0]);
-    close(in[1]);
+  int in[2] = {-1, -1}, out[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    const int error = errno;
+    for (int fd : {in[0], in[1], out[0], out[1]})
+      if (fd >= 0) close(fd);
+    fail(kFailure, std::string("cannot start the drawing helper: ") + std::strerror(error));
     return std::nullopt;
   }
   posix_spawn_file_actions_t actions;
