@@ -610,6 +610,33 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
       sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.err.contains(QStringLiteral("not JSON"))) << broken.err.toStdString();
+
+  // A number beyond the float range is refused as set refuses it, not read as an infinity.
+  QJsonObject far = jsonOutput(printed);
+  QJsonArray channels = far[QStringLiteral("channels")].toArray();
+  QJsonObject first = channels[0].toObject();
+  first[QStringLiteral("fc")] = 1e39;
+  channels[0] = first;
+  far[QStringLiteral("channels")] = channels;
+  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  json.write(QJsonDocument(far).toJson());
+  json.close();
+  const ToolResult beyond =
+      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_TRUE(beyond.err.contains(QStringLiteral("channels.0.fc: not a frequency")))
+      << beyond.err.toStdString();
+  const ToolResult set =
+      sandbox_.run({QStringLiteral("set"), copy, QStringLiteral("channels.0.fc=1e39")});
+  EXPECT_EQ(set.exitCode, 2);
+  EXPECT_TRUE(set.err.contains(QStringLiteral("wants a frequency"))) << set.err.toStdString();
+
+  // A source without end is refused once it has given far more than a setting's JSON.
+  const ToolResult endless = sandbox_.run(
+      {QStringLiteral("new"), QStringLiteral("--json"), copy, QStringLiteral("/dev/zero")});
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_TRUE(endless.err.contains(QStringLiteral("/dev/zero: more than 1024 KiB")))
+      << endless.err.toStdString();
 }
 
 TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
