@@ -3,6 +3,7 @@
 // keys take the program's defaults. Keys are read and written in one fixed order.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "board_setting.h"
@@ -19,5 +20,17 @@ bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.
 std::string profileLocation();
+
+// Why the profile cannot be used now, or none; see settingsFileProblem.
+std::optional<std::string> profileProblem(bool writing);
+
+// The file of the QSettings profile of an organisation and application ($XDG_CONFIG_HOME, else
+// ~/.config, then "<organisation>/<application>.conf"), found without opening it.
+std::string settingsFileOf(const std::string& organisation, const std::string& application);
+
+// Why that profile cannot be used now, or none: its file, or for a write also its lock file, is
+// there but is not a regular file. Qt opens both with blocking calls, so that a pipe there would
+// hang the program; such a profile is neither read nor written.
+std::optional<std::string> settingsFileProblem(const std::string& file, bool writing);
 
 }  // namespace bellmor::config

@@ -30,7 +30,7 @@ int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls) {
   const int index = config::ApplyToBoard(*this, calls, &profileStored);
   if (!profileStored)
     qWarning("Dunmore: the setting could not be remembered in %s",
-             config::profileLocation().c_str());
+             config::profileProblem(true).value_or(config::profileLocation()).c_str());
   if (index == 0) SetModifiedFlag(true);
   return index;
 }

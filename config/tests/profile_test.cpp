@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
+#include <sys/stat.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -102,6 +104,27 @@ TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
     EXPECT_EQ(readProfile().m_boardNumber, s.m_boardNumber);
     EXPECT_FALSE(QFile::exists(lockFile));
   }
+}
+
+// A pipe in place of the profile or of its lock file would block Qt's reads and writes for good:
+// such a profile is neither read nor written, and the reason names the file.
+TEST_F(ProfileTest, APipeInPlaceOfTheProfileOrItsLockIsLeftAlone) {
+  ASSERT_TRUE(writeProfile(readProfile()));
+  const std::string file = profileLocation();
+  EXPECT_EQ(file, section().fileName().toStdString());
+  for (const std::string& pipe : {file, file + ".lock"}) {
+    SCOPED_TRACE(pipe);
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    bool readable = true;
+    const BoardSetting s = readProfile(&readable);
+    EXPECT_EQ(readable, pipe != file);  // a pipe as the lock only stops writes
+    EXPECT_EQ(s.m_boardNumber, 1);
+    EXPECT_FALSE(writeProfile(s));
+    EXPECT_EQ(profileProblem(true), pipe + ": a pipe, not a regular file");
+    std::filesystem::remove(pipe);
+  }
+  EXPECT_EQ(profileProblem(true), std::nullopt);
 }
 
 TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {

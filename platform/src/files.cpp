@@ -311,6 +311,19 @@ int openFileForWriting(const std::string& path, bool append, std::string* reason
   return file.release();
 }
 
+bool isRegularFileOrMissing(const std::string& path, std::string* reason) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return true;
+    return failWithErrno(reason);
+  }
+  if (S_ISREG(status.st_mode)) return true;
+  if (S_ISFIFO(status.st_mode)) return fail(reason, "a pipe, not a regular file");
+  if (S_ISDIR(status.st_mode)) return fail(reason, "a folder, not a regular file");
+  if (S_ISSOCK(status.st_mode)) return fail(reason, "a socket, not a regular file");
+  return fail(reason, "a device, not a regular file");
+}
+
 void refuseUnnamedFilesForTests(bool refuse) {
   unnamedFilesRefused = refuse;
 }

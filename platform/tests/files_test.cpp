@@ -196,6 +196,30 @@ TEST_F(FilesTest, WritesClearTemporaryFilesOfWritersThatAreGone) {
   EXPECT_EQ(names(folder_), expected);
 }
 
+// What a blocking reader may open: a regular file, through links too, or nothing yet.
+TEST_F(FilesTest, OnlyRegularFilesOrNothingAreSafeToOpenBlocking) {
+  std::ofstream(folder_ / "plain") << "x";
+  fs::create_symlink(folder_ / "plain", folder_ / "link");
+  fs::create_directory(folder_ / "folder");
+  ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder_ / "zero");
+  const struct {
+    const char* name;
+    const char* reason;  // null: safe
+  } cases[] = {{"plain", nullptr},
+               {"link", nullptr},
+               {"missing", nullptr},
+               {"folder", "a folder, not a regular file"},
+               {"pipe", "a pipe, not a regular file"},
+               {"zero", "a device, not a regular file"}};
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(platform::isRegularFileOrMissing((folder_ / c.name).string(), &reason), !c.reason)
+        << c.name;
+    EXPECT_EQ(reason, c.reason ? c.reason : "") << c.name;
+  }
+}
+
 TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {
   const fs::path file = folder_ / "table.txt";
   std::string reason;

@@ -84,7 +84,8 @@ int runNew(Arguments& arguments) {
     bool readable = true;
     setting = config::readProfile(&readable);
     if (!readable)
-      std::cerr << "bellmor: warning: could not read the profile " << config::profileLocation()
+      std::cerr << "bellmor: warning: could not read the profile "
+                << config::profileProblem(false).value_or(config::profileLocation())
                 << "; its values that were not read are the defaults\n";
     from = "the profile";
   }

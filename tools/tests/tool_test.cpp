@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -637,6 +639,30 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   EXPECT_EQ(endless.exitCode, 1);
   EXPECT_TRUE(endless.err.contains(QStringLiteral("/dev/zero: more than 1024 KiB")))
       << endless.err.toStdString();
+}
+
+// A pipe in place of the profile or of its lock file does not block new or apply: the profile is
+// left alone with a warning that names the pipe, and the board is still programmed.
+TEST_F(ToolTest, APipeInPlaceOfTheProfileIsLeftAloneWithAWarning) {
+  const QString file = defaultFile();
+  const QString profile = sandbox_.profileFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+  for (const QString& pipe : {profile, profile + QStringLiteral(".lock")}) {
+    SCOPED_TRACE(pipe.toStdString());
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString warning = pipe + QStringLiteral(": a pipe, not a regular file");
+    const ToolResult made =
+        sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("n.bmr"))});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.err.contains(warning), pipe == profile) << made.err.toStdString();
+    const ToolResult applied = sandbox_.run({QStringLiteral("apply"), file});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.err.contains(QStringLiteral("could not store the setting in the profile ") +
+                                     warning))
+        << applied.err.toStdString();
+    QFile::remove(pipe);
+  }
 }
 
 TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
