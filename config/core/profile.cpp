@@ -86,8 +86,9 @@ bool writeProfile(const BoardSetting& setting) {
         profile.setValue(key, QString::fromStdString(frequencyText(member)));
       });
   profile.endGroup();
-  // A writer killed while it held the profile's lock must not stall this write.
-  platform::removeAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
+  // A writer killed while it held the profile's lock must not stall this write, nor its
+  // temporary files pile up beside the profile.
+  platform::removeLeftoversOfKilledWriters(QFile::encodeName(profile.fileName()).toStdString());
   profile.sync();
   return profile.status() == QSettings::NoError;
 }

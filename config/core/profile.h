@@ -15,7 +15,7 @@ namespace bellmor::config {
 BoardSetting readProfile(bool* readable = nullptr);
 
 // Returns false when the profile could not be stored. Waits while another program writes the
-// profile; a lock file that a killed writer left behind is removed first, not waited out.
+// profile; a lock file and temporary files that a killed writer left behind are removed first.
 bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.

@@ -19,7 +19,7 @@ bool ProfileUsable(bool writing) {
 }
 
 void SyncProfile(QSettings& profile) {
-  platform::removeAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
+  platform::removeLeftoversOfKilledWriters(QFile::encodeName(profile.fileName()).toStdString());
   profile.sync();
 }
 

@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -125,6 +129,45 @@ TEST_F(ProfileTest, APipeInPlaceOfTheProfileOrItsLockIsLeftAlone) {
     std::filesystem::remove(pipe);
   }
   EXPECT_EQ(profileProblem(true), std::nullopt);
+}
+
+std::vector<std::string> namesBeside(const std::string& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Writers killed at any moment leave a lock file, or a temporary file of Qt's beside the profile
+// ("Dunmore.conf.XXXXXX"); the next write removes both, and nothing else.
+TEST_F(ProfileTest, WritersKilledAtAnyMomentLeaveNothingBehindTheNextWrite) {
+  ASSERT_TRUE(writeProfile(readProfile()));
+  const std::string file = profileLocation();
+  for (const char* name : {".AbC123", ".bak", ".AbC1234"})
+    std::ofstream(file + name) << "left";
+  ASSERT_TRUE(writeProfile(readProfile()));
+  EXPECT_EQ(namesBeside(file),
+            (std::vector<std::string>{"Dunmore.conf", "Dunmore.conf.AbC1234", "Dunmore.conf.bak"}));
+  std::filesystem::remove(file + ".bak");
+  std::filesystem::remove(file + ".AbC1234");
+
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      BoardSetting s = readProfile();
+      for (;;) {
+        ++s.m_boardNumber;
+        writeProfile(s);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 331 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(writeProfile(readProfile()));
+    EXPECT_EQ(namesBeside(file), std::vector<std::string>{"Dunmore.conf"}) << round;
+  }
 }
 
 TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
