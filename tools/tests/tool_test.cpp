@@ -594,22 +594,21 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll().toHex(' ').toStdString(), b.readAll().toHex(' ').toStdString());
 
+  const auto newFromText = [&](const QByteArray& text) {
+    json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    json.write(text);
+    json.close();
+    return sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  };
+
   // A missing field or a broken text is refused and names what is wrong.
   QJsonObject missing = jsonOutput(printed);
   missing.remove(QStringLiteral("bandPassMode"));
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write(QJsonDocument(missing).toJson());
-  json.close();
-  const ToolResult refused =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult refused = newFromText(QJsonDocument(missing).toJson());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains(QStringLiteral("bandPassMode: missing")))
       << refused.err.toStdString();
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write("{\"boardNumber\": ");
-  json.close();
-  const ToolResult broken =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult broken = newFromText("{\"boardNumber\": ");
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.err.contains(QStringLiteral("not JSON"))) << broken.err.toStdString();
 
@@ -620,11 +619,7 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   first[QStringLiteral("fc")] = 1e39;
   channels[0] = first;
   far[QStringLiteral("channels")] = channels;
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write(QJsonDocument(far).toJson());
-  json.close();
-  const ToolResult beyond =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult beyond = newFromText(QJsonDocument(far).toJson());
   EXPECT_EQ(beyond.exitCode, 1);
   EXPECT_TRUE(beyond.err.contains(QStringLiteral("channels.0.fc: not a frequency")))
       << beyond.err.toStdString();
