@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apply_record.h"
 #include "board_access.h"
 #include "dunmore_app.h"
+#include "machine_places.h"
 #include "open_requests.h"
 
 namespace {
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   using namespace bellmor::dunmore;
+  bellmor::machine::installMachinePlaces();
+  bellmor::config::setRecordingProgram("Dunmore");
 
   QString error;
   const std::optional<OpenRequest> request = ParseCommandLine(QApplication::arguments(), &error);
