@@ -6,8 +6,6 @@
 namespace bellmor::config {
 namespace {
 
-constexpr uint8_t kErased = 255;
-
 // Runs `transfer` on each address until one fails; returns 0 or the failing result code, with
 // the address in `*failedAddress`.
 template <typename Transfer>
@@ -58,11 +56,6 @@ bool recordIntent(int boardNumber, const CalibrationBytes& before, const Calibra
 }
 
 }  // namespace
-
-int effectiveCalibrationValue(int address, uint8_t stored) {
-  if (stored != kErased) return stored;
-  return address % 2 == 0 ? 128 : 0;
-}
 
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress,
                          const CalibrationCalls& calls) {

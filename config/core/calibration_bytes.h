@@ -12,17 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "bellmor_board_facts.h"
 #include "calibration_calls.h"
 #include "calibration_history.h"
 
 namespace bellmor::config {
 
-inline constexpr int kCalibrationByteCount = 16;
+inline constexpr int kCalibrationByteCount = BELLMOR_CALIBRATION_BYTE_COUNT;
 using CalibrationBytes = CalibrationByteArray;
-
-// What an erased byte (255) stands for: 128 for a coarse value (even address) and 0 for a fine
-// one (odd address); other bytes stand for themselves.
-int effectiveCalibrationValue(int address, uint8_t stored);
 
 // Returns 0 or the first failing result code; `*failedAddress` (when not null) is then the
 // address that failed, or -1 when the board could not be opened. A failed read leaves `bytes`

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "bellmor_board_facts.h"
+
 namespace bellmor::config {
 
-using CalibrationByteArray = std::array<uint8_t, 16>;
+using CalibrationByteArray = std::array<uint8_t, BELLMOR_CALIBRATION_BYTE_COUNT>;
 
 // The frequency that a calibrated range runs at, and how far a reading lies from it in percent.
-inline constexpr double kCalibrationHertz = 400000.0;
+inline constexpr double kCalibrationHertz = BELLMOR_CALIBRATION_FREQUENCY;
 inline double calibrationErrorPercent(double hertz) {
   return (hertz - kCalibrationHertz) / kCalibrationHertz * 100.0;
 }

@@ -1,8 +1,6 @@
 #include "machine_places.h"
 
-#include <cstring>
-
-#include "platform/device.h"
+#include "board_backend.h"
 
 namespace bellmor::machine {
 namespace {
@@ -10,12 +8,21 @@ namespace {
 namespace sf = sim::frontend;
 
 bool simulated() {
-  return std::strcmp(platform_pci_backend(), "sim") == 0;
+  return config::boardBackend() == sf::kBackendName;
+}
+
+// The simulated machine as its front-end view shows it; none when the simulator is not there.
+std::optional<sf::MachineView> simulatedMachine() {
+  const sf::FrontEnd* simulator = sf::frontEnd();
+  if (!simulator) return std::nullopt;
+  return simulator->readMachine();
 }
 
 // Board N of the simulated machine; none when the machine cannot be read or lacks it.
 std::optional<sf::BoardView> simulatedBoard(int boardNumber) {
-  const sf::MachineView machine = sf::readMachine();
+  const auto found = simulatedMachine();
+  if (!found) return std::nullopt;
+  const sf::MachineView& machine = *found;
   if (!machine.usable || boardNumber < 1 ||
       static_cast<size_t>(boardNumber) > machine.boards.size())
     return std::nullopt;
@@ -60,8 +67,8 @@ config::BoardPlaces machinePlaces() {
   };
   places.calibrationHistoryFile = [real]() -> std::string {
     if (!simulated()) return real.calibrationHistoryFile();
-    const sf::MachineView machine = sf::readMachine();
-    return machine.usable ? machine.calibrationHistoryFile.string() : std::string();
+    const auto machine = simulatedMachine();
+    return machine && machine->usable ? machine->calibrationHistoryFile.string() : std::string();
   };
   places.cardName = [real](int boardNumber) -> std::string {
     if (!simulated()) return real.cardName(boardNumber);

@@ -13,6 +13,7 @@ const std::vector<Command>& commands() {
        "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
        "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
        "A profile that cannot be read is reported as a warning.\n",
+       {{"json", 'j', nullptr, "read the setting as JSON from the file JSON or standard input"}},
        runNew},
       {"set", "set FILE NAME=VALUE...", "Edit fields of a settings file.",
        "Names are those of 'print --json': boardNumber, clockFrequencies.K (K 0..3),\n"
@@ -29,11 +30,13 @@ const std::vector<Command>& commands() {
        "clock ratios, and the internal clock frequencies follow from the cut-offs (the lowest\n"
        "channel on a clock decides). Every changed field is listed; a value the rules overrule\n"
        "and a cut-off outside its filter type's range are warned about.\n",
+       {},
        runSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
+       {kJsonOption},
        runPrint},
       {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
        "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
@@ -44,6 +47,7 @@ const std::vector<Command>& commands() {
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same.\n",
+       {{"board", 'b', "N", "program board N (from 1) in place of the file's board"}, kJsonOption},
        runApply},
       {"show", "show [--board N] [--json]",
        "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
@@ -53,12 +57,14 @@ const std::vector<Command>& commands() {
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
        "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
        "or its last reset (every open of the board resets it) says so instead.\n",
+       {kBoardOption, kJsonOption},
        runShow},
       {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
        "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255. A\n"
        "write is kept in the calibration history first ('bellmor calibration history').\n",
+       {kBoardOption, kJsonOption},
        runEeprom},
       {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
        "Calibrate the internal clocks of a simulated board against its frequency meter.",
@@ -69,6 +75,10 @@ const std::vector<Command>& commands() {
        "ones (after) with the error at 400 kHz. The sixteen calibration bytes are written to\n"
        "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
        "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
+       {kBoardOption,
+        {"clock", 'c', "K", "only internal clock K (1..4)"},
+        {"store", 's', nullptr, "write the new calibration bytes to the EEPROM"},
+        kJsonOption},
        runCalibrate},
       {"calibration",
        "calibration history [--board N] [--json] | calibration restore ID [--before] [--board N]",
@@ -81,6 +91,8 @@ const std::vector<Command>& commands() {
        "bytes that entry ID wrote (with --before: the bytes the board held before it), to the\n"
        "entry's board or to board N; the restore is an entry of its own. The history is kept\n"
        "with the simulated machine, or for a real card in ~/.local/state/bellmor.\n",
+       {kBoardOption, kJsonOption,
+        {"before", 0, nullptr, "restore: the bytes the board held before the entry"}},
        runCalibration},
       {"plot", "plot [--board N] [--prefix P]",
        "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
@@ -89,11 +101,13 @@ const std::vector<Command>& commands() {
        "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
        "test point, with the board's calibration; measuring resets the board. P defaults to\n"
        "\"bellmor\" in the working folder.\n",
+       {kBoardOption, {"prefix", 'p', "P", "the files' path and name start (default bellmor)"}},
        runPlot},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"
        "folder is not created.\n",
+       {kJsonOption},
        runClockTest},
       {"cards",
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
@@ -105,6 +119,11 @@ const std::vector<Command>& commands() {
        "numbers the Bellmor cards as boards in PCI order and shows their calibration bytes.\n"
        "The machine lives in $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else\n"
        "~/.local/state/bellmor-sim.\n",
+       {kJsonOption,
+        {"kind", 'k', "K", "add: the kind of card (default bellmor)"},
+        {"bus", 0, "B", "add: the PCI bus (default 0)"},
+        {"slot", 0, "S", "add: the PCI slot (default the next free one)"},
+        {"function", 0, "F", "add: the PCI function (default 0)"}},
        runCards},
   };
   return commands;

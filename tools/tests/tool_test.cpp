@@ -98,6 +98,38 @@ TEST_F(ToolTest, DoubleDashEndsTheOptions) {
       << extra.err.toStdString();
 }
 
+// Every usual spelling of an option reaches the subcommand alike; a flag takes no value.
+TEST_F(ToolTest, OptionsTakeTheirValueInEveryUsualSpelling) {
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
+  const QStringList spellings[] = {
+      {QStringLiteral("--board"), QStringLiteral("2"), QStringLiteral("--json")},
+      {QStringLiteral("--board=2"), QStringLiteral("-j")},
+      {QStringLiteral("-b"), QStringLiteral("2"), QStringLiteral("-j")},
+      {QStringLiteral("-b2"), QStringLiteral("--json")},
+  };
+  for (const QStringList& options : spellings) {
+    const ToolResult result = sandbox_.run(QStringList{QStringLiteral("show")} + options);
+    EXPECT_EQ(result.exitCode, 0) << options.join(' ').toStdString() << ": "
+                                  << result.err.toStdString();
+    EXPECT_EQ(jsonOutput(result)[QStringLiteral("board")].toInt(), 2)
+        << options.join(' ').toStdString();
+  }
+  const ToolResult flagValue = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json=1")});
+  EXPECT_EQ(flagValue.exitCode, 2);
+  EXPECT_TRUE(flagValue.err.contains(QStringLiteral("unexpected value after '--json'")))
+      << flagValue.err.toStdString();
+  const ToolResult missing = sandbox_.run({QStringLiteral("show"), QStringLiteral("-b")});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("missing value after '-b'")))
+      << missing.err.toStdString();
+  // An option that the action does not use is refused, not ignored.
+  const ToolResult unused =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset"), QStringLiteral("--kind=x")});
+  EXPECT_EQ(unused.exitCode, 2);
+  EXPECT_TRUE(unused.err.contains(QStringLiteral("unknown option '--kind'")))
+      << unused.err.toStdString();
+}
+
 TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
   const QString shortFile = sandbox_.path(QStringLiteral("short.bmr"));
   QFile file(shortFile);
