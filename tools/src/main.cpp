@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "apply_record.h"
 #include "bellmor_version.h"
 #include "command.h"
 #include "completion.h"
+#include "machine_places.h"
 
 namespace bellmor::tool {
 namespace {
@@ -90,5 +92,7 @@ int run(int argc, char** argv) {
 }  // namespace bellmor::tool
 
 int main(int argc, char** argv) {
+  bellmor::machine::installMachinePlaces();
+  bellmor::config::setRecordingProgram("bellmor");
   return bellmor::tool::run(argc, argv);
 }

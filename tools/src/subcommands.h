@@ -13,6 +13,8 @@ int runShow(Arguments& arguments);
 int runEepromRead(Arguments& arguments);
 int runEepromWrite(Arguments& arguments);
 int runCalibrate(Arguments& arguments);
+int runCalibrationHistory(Arguments& arguments);
+int runCalibrationRestore(Arguments& arguments);
 int runPlot(Arguments& arguments);
 int runClockTest(Arguments& arguments);
 int runSelfTest(Arguments& arguments);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -118,19 +119,19 @@ TEST_F(SelfTestTest, EachFaultFailsItsStepWithItsCodeAndSkipsWhatDependsOnIt) {
 // working EEPROM: the bytes read, and what they say is wrong.
 TEST_F(SelfTestTest, ImplausibleOrForeignCalibrationFailsItsCheck) {
   programClocks();
-  bellmor::config::CalibrationBytes bytes{};
-  ASSERT_EQ(bellmor::config::readCalibrationBytes(1, bytes), 0);
-  bellmor::config::CalibrationBytes foreign = bytes;
-  for (int at = 0; at < 16; at += 2) foreign[at] = static_cast<uint8_t>(bytes[at] * 0.8);
-  ASSERT_EQ(bellmor::config::writeCalibrationBytes(1, foreign), 0);
+  const auto stored = card_->i2c().eeprom().contents();
+  // Coarse values a fifth lower: plausible bytes, but not this board's pots.
+  auto foreign = stored;
+  for (int at = 0; at < 16; at += 2) foreign[at] = static_cast<uint8_t>(stored[at] * 0.8);
+  card_->i2c().eeprom().setContents(foreign);
   std::vector<SelfTestStep> steps = bellmor::tool::selfTestSteps(1);
   EXPECT_EQ(step(steps, "calibration").outcome, Outcome::Passed);
   EXPECT_EQ(step(steps, "clocks").outcome, Outcome::Failed) << step(steps, "clocks").reason;
   EXPECT_EQ(step(steps, "clocks").code, ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE);
 
-  bellmor::config::CalibrationBytes erased;
-  erased.fill(255);
-  ASSERT_EQ(bellmor::config::writeCalibrationBytes(1, erased), 0);
+  auto erased = stored;
+  std::fill(erased.begin(), erased.begin() + 16, uint8_t{255});
+  card_->i2c().eeprom().setContents(erased);
   steps = bellmor::tool::selfTestSteps(1);
   EXPECT_EQ(step(steps, "calibration").outcome, Outcome::Failed);
   EXPECT_EQ(step(steps, "calibration").code, std::nullopt);
