@@ -35,13 +35,14 @@ struct SharedFolder {
   QString path;
 };
 
-// Runs `script` with the system's Python as the other account; its standard output is the test's to read.
+// Runs `script` with the system's Python as the other account; its standard output is the test's to
+// read.
 void StartAsOtherAccount(QProcess& process, const QString& script, const QString& socket) {
   const QString id = QString::number(two_accounts::kAttacker);
   process.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                 QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
-                 script, socket});
+                 QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                 QStringLiteral("-c"), script, socket});
 }
 
 // Without a runtime folder the socket goes into a folder of the user's own below the state
@@ -96,7 +97,8 @@ print(repr(peer.recv(4096)), flush=True)
   const bool bound = QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000);
   if (!bound) listener.kill();
   ASSERT_TRUE(bound) << listener.readAllStandardError().toStdString();
-  EXPECT_FALSE(SendOpenRequest(socket, {OpenRequest::Verb::Open, QStringLiteral("/root/a.BMR"), {}}));
+  EXPECT_FALSE(
+      SendOpenRequest(socket, {OpenRequest::Verb::Open, QStringLiteral("/root/a.BMR"), {}}));
   ASSERT_TRUE(listener.waitForFinished(10000));
   EXPECT_EQ(listener.readAllStandardOutput().trimmed(), "b''");  // not even the file's name
 }
