@@ -120,9 +120,14 @@ void eepromWrite(const py::bytes& data, int board) {
     raiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
                       std::to_string(given.size()));
   std::copy(given.begin(), given.end(), bytes.begin());
-  int failedAddress = -1;
-  const int result = config::writeCalibrationBytes(board, bytes, &failedAddress);
-  if (result != 0) raiseBoardError(result, atAddress(failedAddress));
+  const config::CalibrationWrite write =
+      config::writeCalibrationBytes(board, bytes, {"bellmor Python module", {}, std::nullopt});
+  if (!write.historyProblem.empty()) {
+    PyErr_SetString(PyExc_OSError,
+                    (write.historyProblem + "; nothing was written to the board").c_str());
+    throw py::error_already_set();
+  }
+  if (write.result != 0) raiseBoardError(write.result, atAddress(write.failedAddress));
 }
 
 }  // namespace
@@ -142,7 +147,9 @@ void defineBoardFunctions(py::module_& module) {
   module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
              "The sixteen calibration bytes of board `board` (from 1).");
   module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,
-             "Writes the sixteen calibration bytes; the board uses them from its next open.");
+             "Writes the sixteen calibration bytes after adding the write to the calibration "
+             "history ('bellmor calibration history'); the board uses them from its next open. "
+             "OSError when the history cannot be kept (nothing is written then).");
   module.def("result", &resultDict, py::arg("code"), "A result code's name and message.");
 }
 

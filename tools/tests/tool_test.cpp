@@ -390,17 +390,79 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   EXPECT_TRUE(freshText.out.contains(QStringLiteral("holds no setting")))
       << freshText.out.toStdString();
 
-  // The setting last applied to board 2 says nothing about the filter types of board 1.
-  ASSERT_EQ(
-      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("2")})
-          .exitCode,
-      0);
-  const ToolResult other = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
+  // Each board has its own record: an apply to board 2 leaves board 1's standing.
+  const QString bessel = settingFile("bessel.bmr", [](BoardSetting& s) {
+    for (int ch = 0; ch < 8; ++ch) s.m_filterType[ch] = 6;
+  });
+  ASSERT_EQ(sandbox_
+                .run({QStringLiteral("apply"), bessel, QStringLiteral("--board"),
+                      QStringLiteral("2")})
+                .exitCode,
+            0);
+  const QJsonArray board1 = jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+                                [QStringLiteral("channels")]
+                                    .toArray();
+  ASSERT_EQ(board1.size(), 8);
+  EXPECT_EQ(board1[4].toObject()[QStringLiteral("filterType")].toInt(), 5);
+  const QJsonArray board2 = jsonOutput(sandbox_.run(showBoard2))[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(board2.size(), 8);
+  EXPECT_EQ(board2[4].toObject()[QStringLiteral("filterType")].toInt(), 6);
+}
+
+// The board holds one filter bit per pair; what the tool applied is reported only while the board
+// still holds what that apply produced.
+TEST_F(ToolTest, ShowReportsWhatAnotherProgramLeftAsUnknownNeverAsTheToolsSetting) {
+  const QJsonArray noRecord =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+          [QStringLiteral("channels")]
+              .toArray();
+  EXPECT_TRUE(noRecord.isEmpty());  // a fresh board holds no setting at all
+
+  const QString file = settingFile("elliptic.bmr", [](BoardSetting&) {});
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const QJsonObject applied =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}));
+  EXPECT_EQ(applied[QStringLiteral("channels")].toArray()[2].toObject()[QStringLiteral(
+                "filterType")].toInt(-1),
+            0);
+  EXPECT_TRUE(applied[QStringLiteral("lastApply")].toObject()[QStringLiteral("boardHoldsIt")].toBool());
+
+  // A lab's own program sets channel 2 to "2F Butterworth 100kHz" through the board library.
+  const ToolResult other =
+      sandbox_.runProgram(QStringLiteral(SET_FILTER_TYPE_PATH), {QStringLiteral("2"), QStringLiteral("5")});
   ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-  const QJsonArray otherChannels = jsonOutput(other)[QStringLiteral("channels")].toArray();
-  ASSERT_EQ(otherChannels.size(), 8);
-  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("filterType")].isNull());
-  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("fc")].isNull());
+  const ToolResult shown = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+  const QJsonObject json = jsonOutput(shown);
+  EXPECT_FALSE(json[QStringLiteral("lastApply")].toObject()[QStringLiteral("boardHoldsIt")].toBool(true));
+  const QJsonArray channels = json[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(channels.size(), 8);
+  for (const QJsonValue& value : channels) {
+    const QJsonObject channel = value.toObject();
+    EXPECT_TRUE(channel[QStringLiteral("filterType")].isNull());
+    EXPECT_TRUE(channel[QStringLiteral("fc")].isNull());
+    EXPECT_EQ(channel[QStringLiteral("unknown")].toObject()[QStringLiteral("filterType")].toString(),
+              QStringLiteral("changed since by another program"));
+  }
+  EXPECT_EQ(channels[2].toObject()[QStringLiteral("filterTypeBit")].toInt(), 1);  // what it left
+  const ToolResult text = sandbox_.run({QStringLiteral("show")});
+  EXPECT_FALSE(text.out.contains(QStringLiteral("3F Elliptic"))) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral(
+      "Filter types and cut-offs are unknown: changed since by another program")))
+      << text.out.toStdString();
+
+  // Without any record the reason says so.
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
+  ASSERT_EQ(sandbox_.runProgram(QStringLiteral(SET_FILTER_TYPE_PATH), {QStringLiteral("2"), QStringLiteral("5")})
+                .exitCode,
+            0);
+  const QJsonArray fresh =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+          [QStringLiteral("channels")]
+              .toArray();
+  ASSERT_EQ(fresh.size(), 8);
+  EXPECT_EQ(fresh[0].toObject()[QStringLiteral("unknown")].toObject()[QStringLiteral("filterType")].toString(),
+            QStringLiteral("no record"));
 }
 
 TEST_F(ToolTest, CardsAddListAndReset) {
