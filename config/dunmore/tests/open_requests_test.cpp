@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "open_requests.h"
 #include "two_accounts.h"
@@ -45,6 +46,24 @@ void StartAsOtherAccount(QProcess& process, const QString& script, const QString
                  QStringLiteral("-c"), script, socket});
 }
 
+// Waits up to ten seconds for `done`; the process is killed if it does not come.
+bool WaitOrKill(QProcess& process, const std::function<bool()>& done) {
+  const bool came = QTest::qWaitFor(done, 10000);
+  if (!came) process.kill();
+  return came;
+}
+
+// A socket in a folder that every account may write to; tests as root, skipped otherwise.
+class TwoAccountSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second account";
+    ASSERT_FALSE(shared.path.isEmpty());
+  }
+  SharedFolder shared;
+  const QString socket = shared.path + QStringLiteral("/dunmore-open.socket");
+};
+
 // Without a runtime folder the socket goes into a folder of the user's own below the state
 // folder (never the shared /tmp); SIGTERM ends the program and takes the socket with it.
 TEST(OpenRequestSocket, LivesInAFolderOfTheUsersOwnAndGoesWithSigterm) {
@@ -60,9 +79,7 @@ TEST(OpenRequestSocket, LivesInAFolderOfTheUsersOwnAndGoesWithSigterm) {
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(DUNMORE_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted());
-  const bool listening = QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000);
-  if (!listening) program.kill();
-  ASSERT_TRUE(listening);
+  ASSERT_TRUE(WaitOrKill(program, [&] { return QFile::exists(socket); }));
   struct stat folder {};
   ASSERT_EQ(stat(QFile::encodeName(own).constData(), &folder), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -75,11 +92,7 @@ TEST(OpenRequestSocket, LivesInAFolderOfTheUsersOwnAndGoesWithSigterm) {
 }
 
 // Another account's program listening where a request goes is told nothing.
-TEST(OpenRequestSocket, ARequestIsNotHandedToAnotherUsersProgram) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second account";
-  SharedFolder shared;
-  ASSERT_FALSE(shared.path.isEmpty());
-  const QString socket = shared.path + QStringLiteral("/dunmore-open.socket");
+TEST_F(TwoAccountSocketTest, ARequestIsNotHandedToAnotherUsersProgram) {
   QProcess listener;
   StartAsOtherAccount(listener, QStringLiteral(R"(
 import os, socket, sys
@@ -94,9 +107,8 @@ print(repr(peer.recv(4096)), flush=True)
 )"),
                       socket);
   ASSERT_TRUE(listener.waitForStarted());
-  const bool bound = QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000);
-  if (!bound) listener.kill();
-  ASSERT_TRUE(bound) << listener.readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitOrKill(listener, [&] { return QFile::exists(socket); }))
+      << listener.readAllStandardError().toStdString();
   EXPECT_FALSE(
       SendOpenRequest(socket, {OpenRequest::Verb::Open, QStringLiteral("/root/a.BMR"), {}}));
   ASSERT_TRUE(listener.waitForFinished(10000));
@@ -104,11 +116,7 @@ print(repr(peer.recv(4096)), flush=True)
 }
 
 // A request from another account's program is dropped unheard and unanswered.
-TEST(OpenRequestSocket, ARequestFromAnotherUsersProgramIsDropped) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second account";
-  SharedFolder shared;
-  ASSERT_FALSE(shared.path.isEmpty());
-  const QString socket = shared.path + QStringLiteral("/dunmore-open.socket");
+TEST_F(TwoAccountSocketTest, ARequestFromAnotherUsersProgramIsDropped) {
   OpenRequestServer server;
   ASSERT_TRUE(server.Listen(socket));
   ASSERT_EQ(chmod(QFile::encodeName(socket).constData(), 0777), 0);  // reachable for the test
@@ -128,9 +136,7 @@ except OSError as error:
 )"),
                       socket);
   ASSERT_TRUE(sender.waitForStarted());
-  const bool ended = QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 10000);
-  if (!ended) sender.kill();
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitOrKill(sender, [&] { return sender.state() == QProcess::NotRunning; }));
   const QByteArray answer = sender.readAllStandardOutput().trimmed();
   EXPECT_TRUE(answer == "b''" || answer == "ConnectionResetError") << answer.toStdString();
   QTest::qWait(100);
