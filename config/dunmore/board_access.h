@@ -1,12 +1,11 @@
-// How the program reaches the board: the board library calls for applying a setting and for the
-// clock calibration, and the simulated frequency meter. Tests replace any of them.
+// How the program reaches the board: the table of board library calls for applying a setting and
+// for the clock calibration, and the simulated frequency meter. Tests replace either.
 #pragma once
 
 #include <functional>
 #include <optional>
 
 #include "board_calls.h"
-#include "calibration_calls.h"
 
 namespace bellmor::dunmore {
 
@@ -15,8 +14,7 @@ namespace bellmor::dunmore {
 using MeterReader = std::function<std::optional<double>(int clock)>;
 
 struct BoardAccess {
-  const config::BoardCalls* apply = &config::bellmorBoardCalls();
-  const CalibrationCalls* calibration = &BellmorCalibrationCalls();
+  const config::BoardCalls* calls = &config::bellmorBoardCalls();
   MeterReader meter;
 };
 

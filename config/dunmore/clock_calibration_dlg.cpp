@@ -6,13 +6,16 @@
 
 #include "arrow_pair.h"
 #include "bellmor_board_facts.h"
+#include "calibration_bytes.h"
 #include "dialog_units.h"
 #include "result_text.h"
 
 namespace bellmor::dunmore {
 namespace {
 
+// The dialog always works on the first board: library board 0, board number 1.
 constexpr int kBoard = 0;
+constexpr int kBoardNumber = kBoard + 1;
 constexpr int kStatusLine = 1140;
 
 struct Row {
@@ -58,18 +61,15 @@ int ToByte(int value) {
 
 }  // namespace
 
-CClockCalibrationDlg::CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter,
+CClockCalibrationDlg::CClockCalibrationDlg(const config::BoardCalls& calls, MeterReader meter,
                                            QWidget* parent)
     : QDialog(parent), m_calls(calls), m_meter(std::move(meter)) {
-  if (m_calls.OpenBoard_I2C(kBoard) == 0) {
-    for (int a = 0; a < kValues; ++a) {
-      unsigned char byte = static_cast<unsigned char>(m_cal[a]);
-      m_calls.EEPROMRead(static_cast<unsigned char>(a), &byte);
-      m_cal[a] = byte;
-    }
-    for (int a = 0; a < kValues; ++a) m_cal[a] = bellmor_calibration_value(a, m_cal[a]);
-    m_calls.CloseBoard(kBoard);
-  }
+  // The reads are not examined: a byte that cannot be read stays 0, and so do all of them when
+  // the board cannot be opened.
+  config::CalibrationBytes bytes{};
+  config::readCalibrationBytes(kBoardNumber, bytes, nullptr, m_calls,
+                               config::FailedRead::IsSkipped);
+  for (int a = 0; a < kValues; ++a) m_cal[a] = bellmor_calibration_value(a, bytes[a]);
   CreateControls();
   for (int row = 0; row < kRows; ++row) ShowReadout(row);
 }
@@ -135,11 +135,7 @@ void CClockCalibrationDlg::CreateControls() {
 }
 
 int CClockCalibrationDlg::CalibrateClock(int board, int clock, int r1, int r2, int fine) {
-  const int opened = m_calls.OpenBoard(board);
-  if (opened != 0) return -opened;
-  const int calibrated = m_calls.CalibrateClockRx(clock, r1, r2, fine);
-  const int closed = m_calls.CloseBoard(board);
-  return calibrated != 0 ? -calibrated : -closed;
+  return -config::CalibrateClock(board + 1, clock, r1, r2, fine, m_calls);
 }
 
 void CClockCalibrationDlg::OnCalibrate(int row) {
@@ -183,21 +179,15 @@ void CClockCalibrationDlg::ShowMeter(int row) {
 }
 
 void CClockCalibrationDlg::accept() {
-  const int opened = m_calls.OpenBoard_I2C(kBoard);
-  if (opened != 0) {
-    m_status->setText(ResultText(-opened));
+  config::CalibrationBytes bytes{};
+  for (int a = 0; a < kValues; ++a) bytes[a] = static_cast<uint8_t>(m_cal[a]);
+  // On a failure the dialog stays open with the failing result; the addresses before it are
+  // written.
+  const int written = config::writeCalibrationBytes(kBoardNumber, bytes, nullptr, m_calls);
+  if (written != 0) {
+    m_status->setText(ResultText(-written));
     return;
   }
-  for (int a = 0; a < kValues; ++a) {
-    const int written =
-        m_calls.EEPROMWrite(static_cast<unsigned char>(a), static_cast<unsigned char>(m_cal[a]));
-    if (written != 0) {
-      m_calls.CloseBoard(kBoard);
-      m_status->setText(ResultText(-written));
-      return;
-    }
-  }
-  m_calls.CloseBoard(kBoard);
   QDialog::accept();
 }
 
