@@ -1,44 +1,98 @@
 #include "calibration_bytes.h"
 
+#include "board_places.h"
+
 namespace bellmor::config {
 namespace {
 
-// Opens the board for I2C, runs `transfer` on each address in order, closes the board. The first
-// failure is the result; the transfer stops there unless `goOn`.
+// Runs `transfer` on each address in order; returns 0 or the first failing result code, with
+// the address in `*failedAddress`. The transfer stops at the failure unless `goOn`.
 template <typename Transfer>
-int eachAddress(int boardNumber, int* failedAddress, const BoardCalls& calls, bool goOn,
-                Transfer transfer) {
-  if (failedAddress) *failedAddress = -1;
-  const int opened = calls.OpenBoard_I2C(boardNumber - 1);
-  if (opened != 0) return opened;
+int eachAddress(int* failedAddress, bool goOn, Transfer transfer) {
   int result = 0;
   for (int a = 0; a < kCalibrationByteCount && (result == 0 || goOn); ++a) {
     const int transferred = transfer(static_cast<unsigned char>(a));
     if (transferred != 0 && result == 0) {
       result = transferred;
-      if (failedAddress) *failedAddress = a;
+      *failedAddress = a;
     }
   }
-  calls.CloseBoard(boardNumber - 1);
   return result;
+}
+
+// Reads into `bytes`: all of them only when every read succeeded, or with `failedRead` skipping
+// failures, every byte that could be read.
+int readOpenBoard(CalibrationBytes& bytes, int* failedAddress, const BoardCalls& calls,
+                  FailedRead failedRead = FailedRead::Stops) {
+  const bool goOn = failedRead == FailedRead::IsSkipped;
+  CalibrationBytes read = bytes;
+  const int result = eachAddress(failedAddress, goOn,
+                                 [&](unsigned char a) { return calls.EEPROMRead(a, &read[a]); });
+  if (result == 0 || goOn) bytes = read;
+  return result;
+}
+
+// The history entry of a write, appended before the bytes go to the board.
+bool recordIntent(int boardNumber, const CalibrationBytes& before, const CalibrationBytes& after,
+                  const CalibrationNote& note, CalibrationWrite& write) {
+  const BoardPlaces& places = boardPlaces();
+  const std::string file = places.calibrationHistoryFile();
+  if (file.empty()) {
+    write.historyProblem = "no calibration history can be kept on this machine";
+    return false;
+  }
+  CalibrationEntry entry;
+  entry.program = note.program;
+  entry.board = boardNumber;
+  entry.card = places.cardName(boardNumber);
+  entry.before = before;
+  entry.after = after;
+  entry.readings = note.readings;
+  entry.restoredFrom = note.restoredFrom;
+  std::string reason;
+  const auto id = appendCalibrationEntry(file, entry, &reason);
+  if (!id) {
+    write.historyProblem = "cannot add to the calibration history " + file + ": " + reason;
+    return false;
+  }
+  write.historyId = *id;
+  return true;
 }
 
 }  // namespace
 
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress,
                          const BoardCalls& calls, FailedRead failedRead) {
-  const bool goOn = failedRead == FailedRead::IsSkipped;
-  CalibrationBytes read = bytes;
-  const int result = eachAddress(boardNumber, failedAddress, calls, goOn,
-                                 [&](unsigned char a) { return calls.EEPROMRead(a, &read[a]); });
-  if (result == 0 || goOn) bytes = read;
+  int failed = -1;
+  const int opened = calls.OpenBoard_I2C(boardNumber - 1);
+  int result = opened;
+  if (opened == 0) {
+    result = readOpenBoard(bytes, &failed, calls, failedRead);
+    calls.CloseBoard(boardNumber - 1);
+  }
+  if (failedAddress) *failedAddress = failed;
   return result;
 }
 
-int writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes, int* failedAddress,
-                          const BoardCalls& calls) {
-  return eachAddress(boardNumber, failedAddress, calls, false,
-                     [&](unsigned char a) { return calls.EEPROMWrite(a, bytes[a]); });
+CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
+                                       const CalibrationNote& note, const BoardCalls& calls) {
+  CalibrationWrite write;
+  write.result = calls.OpenBoard_I2C(boardNumber - 1);
+  if (write.result != 0) return write;
+  CalibrationBytes before{};
+  write.result = readOpenBoard(before, &write.failedAddress, calls);
+  // Bytes that cannot be read cannot be kept, so nothing is written over them.
+  if (write.result == 0 && recordIntent(boardNumber, before, bytes, note, write))
+    write.result = eachAddress(&write.failedAddress, false,
+                               [&](unsigned char a) { return calls.EEPROMWrite(a, bytes[a]); });
+  calls.CloseBoard(boardNumber - 1);
+  if (write.historyId != 0) {
+    std::string reason;
+    // The entry is in the history; a lost outcome line leaves it shown as interrupted.
+    appendCalibrationOutcome(boardPlaces().calibrationHistoryFile(), write.historyId, write.result,
+                             write.failedAddress, &reason);
+  }
+  return write;
 }
 
 int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine, const BoardCalls& calls) {

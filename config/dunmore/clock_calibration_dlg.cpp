@@ -13,7 +13,8 @@
 namespace bellmor::dunmore {
 namespace {
 
-// The dialog always works on the first board: library board 0, board number 1.
+// The dialog always works on the first board: the library's board 0, the settings core's
+// board 1.
 constexpr int kBoard = 0;
 constexpr int kBoardNumber = kBoard + 1;
 constexpr int kStatusLine = 1140;
@@ -173,6 +174,10 @@ void CClockCalibrationDlg::ShowMeter(int row) {
     m_meterLine->clear();
     return;
   }
+  const int coarse = m_cal[CoarseAddress(row)];
+  const int fine = m_cal[CoarseAddress(row) + 1];
+  m_readings[row] = config::MeterReading{
+      Clock(row), IsR2(row), coarse, fine, *hertz, config::calibrationErrorPercent(*hertz)};
   m_meterLine->setText(QStringLiteral("Simulated meter at %1: %2 kHz")
                            .arg(QString::fromLatin1(TestPoint(row)))
                            .arg(*hertz / 1000.0, 0, 'f', 3));
@@ -181,11 +186,17 @@ void CClockCalibrationDlg::ShowMeter(int row) {
 void CClockCalibrationDlg::accept() {
   config::CalibrationBytes bytes{};
   for (int a = 0; a < kValues; ++a) bytes[a] = static_cast<uint8_t>(m_cal[a]);
-  // On a failure the dialog stays open with the failing result; the addresses before it are
-  // written.
-  const int written = config::writeCalibrationBytes(kBoardNumber, bytes, nullptr, m_calls);
-  if (written != 0) {
-    m_status->setText(ResultText(-written));
+  config::CalibrationNote note{"Dunmore calibration dialog", {}, std::nullopt};
+  for (const auto& reading : m_readings)
+    if (reading) note.readings.push_back(*reading);
+  const config::CalibrationWrite write =
+      config::writeCalibrationBytes(kBoardNumber, bytes, note, m_calls);
+  if (!write.historyProblem.empty()) {
+    m_status->setText(QString::fromStdString(write.historyProblem));
+    return;
+  }
+  if (write.result != 0) {
+    m_status->setText(ResultText(-write.result));
     return;
   }
   QDialog::accept();
