@@ -19,7 +19,7 @@
 namespace bellmor::tool {
 namespace {
 
-constexpr double kOscillatorOhmHertz = 2e11;
+constexpr double kOscillatorOhmHertz = BELLMOR_OSCILLATOR_CONSTANT;
 constexpr double kLowestRequest = 5.0;  // where the test sweep starts
 constexpr double kHighestRequest = 7000000.0;
 constexpr int kMeasuredRequests = 61;
@@ -39,7 +39,7 @@ bool parseSweepLine(const std::string& line, QPointF& point) {
                   &tFc, &tFclk, &tR, &tR1, &tR2, &tR3, &aR1, &aR2, &aR3, &err, &sR1, &sR2, &sR3,
                   &x200, &div) != 15)
     return false;
-  const double range = x200 != 0 ? 200.0 : 1.0;
+  const double range = x200 != 0 ? BELLMOR_X200_FACTOR : 1.0;
   const double divider = div == 16 ? 10.0 : div == 8 ? 100.0 : 1.0;
   const double ohms = aR1 + aR2 + aR3;
   if (ohms <= 0) return false;
