@@ -55,8 +55,8 @@ std::optional<KpciScan> scanBoards() {
   scan.device_id = BELLMOR_DEVICE_ID;
   uint32_t status = KPCI_STATUS_UNSET;
   uint32_t returned = 0;
-  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan,
-                                                  sizeof scan, &status, sizeof status, &returned);
+  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan, sizeof scan,
+                                                  &status, sizeof status, &returned);
   platform_close_device(driver);
   if (answered == 0 || status != KPCI_STATUS_SUCCESS) return std::nullopt;
   return scan;
@@ -73,8 +73,8 @@ int listBackEndCards(const std::string& backend, bool json) {
   for (uint32_t i = 0; i < scan->count; ++i) {
     const KpciScanEntry& card = scan->cards[i];
     const sim::PciLocation at{card.location.bus, card.location.slot, card.location.function};
-    table.addRow({std::to_string(i + 1), hex4(card.vendor_id), hex4(card.device_id),
-                  pciLocationText(at)});
+    table.addRow(
+        {std::to_string(i + 1), hex4(card.vendor_id), hex4(card.device_id), pciLocationText(at)});
     list.append(QJsonObject{{"board", static_cast<qint64>(i + 1)},
                             {"vendorId", static_cast<qint64>(card.vendor_id)},
                             {"deviceId", static_cast<qint64>(card.device_id)},

@@ -300,8 +300,8 @@ void Wait::release() const {
 }
 
 std::string wordsText(const std::array<uint32_t, 4>& words) {
-  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) +
-         ", stopped " + std::to_string(words[2]);
+  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) + ", stopped " +
+         std::to_string(words[2]);
 }
 
 void checkCountAndOpenCodes() {
@@ -310,9 +310,9 @@ void checkCountAndOpenCodes() {
   check("count: the card", count == 1, std::to_string(count) + " cards");
 
   const Opened missing = openCard(0xFFFF, 0, kOptions);
-  check("open: no card with the ids is -25", missing.ok == 0 && missing.code == -25 &&
-                                                 missing.output.printed ==
-                                                     "error - Cannot find PCI card\n",
+  check("open: no card with the ids is -25",
+        missing.ok == 0 && missing.code == -25 &&
+            missing.output.printed == "error - Cannot find PCI card\n",
         std::to_string(missing.code) + " " + missing.output.printed);
   const Opened outOfRange = openCard(kEduDevice, 1, kOptions);
   check("open: index 1 of 1 card is -26",
@@ -335,16 +335,16 @@ void checkWindowAndConfiguration(LATTIX_Session* session) {
   check("window: the identification register", id == kEduIdentification, hex(id));
   LATTIX_WriteSpaceDWord(session, 0, kLiveness, 0x12345678);
   const uint32_t inverted = LATTIX_ReadSpaceDWord(session, 0, kLiveness);
-  check("window: a write reaches the card (liveness reads back inverted)",
-        inverted == 0xEDCBA987u, hex(inverted));
+  check("window: a write reaches the card (liveness reads back inverted)", inverted == 0xEDCBA987u,
+        hex(inverted));
   void* pointer = nullptr;
   const bool mapped = LATTIX_GetPointerToSpace(session, 0, 0, &pointer) == 1;
   check("window: the mapped pointer reads the card",
         mapped && *static_cast<volatile uint32_t*>(pointer) == kEduIdentification);
   uint32_t block[2] = {};
   const int32_t blockStatus = LATTIX_ReadSpaceBlock(session, 0, block, sizeof block, 0);
-  check("window: a block through the driver", blockStatus == 0 && block[0] == kEduIdentification &&
-                                                  block[1] == 0xEDCBA987u,
+  check("window: a block through the driver",
+        blockStatus == 0 && block[0] == kEduIdentification && block[1] == 0xEDCBA987u,
         std::to_string(blockStatus) + " " + hex(block[0]) + " " + hex(block[1]));
 
   const uint32_t ids = LATTIX_ReadConfigDWord(session, 0x00);
@@ -390,14 +390,16 @@ void checkBusy(LATTIX_Session* session) {
 }
 
 void checkPermissions(const fs::path& card) {
-  const std::string config = (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
+  const std::string config =
+      (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
   const std::string refused = openInSecondProcess(kUser);
   check("permissions: a user without access is told which file and access",
         contains(refused, "refused -27") &&
             contains(refused, "no permission to open " + config + " for reading and writing"),
         refused);
   // With the files given to the user, the kernel still hides all but 64 bytes of configuration.
-  struct stat configMode {}, windowMode {};
+  struct stat configMode {
+  }, windowMode{};
   stat((card / "config").c_str(), &configMode);
   stat((card / "resource0").c_str(), &windowMode);
   chmod((card / "config").c_str(), 0666);
@@ -410,9 +412,9 @@ void checkPermissions(const fs::path& card) {
 }
 
 bool bindToUio(const fs::path& card) {
-  const bool bound =
-      writeText(card / "driver_override", "uio_pci_generic") &&
-      writeText("/sys/bus/pci/drivers_probe", card.filename().string()) && fs::exists(card / "uio");
+  const bool bound = writeText(card / "driver_override", "uio_pci_generic") &&
+                     writeText("/sys/bus/pci/drivers_probe", card.filename().string()) &&
+                     fs::exists(card / "uio");
   return check("binding to uio_pci_generic", bound);
 }
 
@@ -446,8 +448,8 @@ std::optional<std::array<uint32_t, 4>> interruptOnce(LATTIX_Session* session, co
 void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
   const Output said = captured([&] {
     LATTIX_IntEnable(session);
-    check("interrupts: enable unmasks the line",
-          (commandRegister(card) & kInterruptDisable) == 0, hex(commandRegister(card)));
+    check("interrupts: enable unmasks the line", (commandRegister(card) & kInterruptDisable) == 0,
+          hex(commandRegister(card)));
     bool everyWoke = true;
     std::string seen;
     for (uint32_t round = 1; round <= 5 && everyWoke; ++round) {
@@ -495,10 +497,10 @@ int main(int argc, char** argv) {
   checkCountAndOpenCodes();
 
   Opened opened = openCard(kEduDevice, 0, kOptions);
-  check("open: with No Checks", opened.ok == 1 &&
-                                    contains(opened.output.printed,
-                                             "   No Checks options - did not find "
-                                             "Configuration Register Space\n"),
+  check("open: with No Checks",
+        opened.ok == 1 && contains(opened.output.printed,
+                                   "   No Checks options - did not find "
+                                   "Configuration Register Space\n"),
         std::to_string(opened.code) + " " + opened.output.printed + opened.output.said);
   if (opened.ok != 1) finish();
   checkWindowAndConfiguration(opened.session);
