@@ -791,12 +791,12 @@ TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
       << listed.out.toStdString();
   EXPECT_TRUE(listed.out.contains(QStringLiteral("    1  0x11B0  0x0200  2:0.0")))
       << listed.out.toStdString();
-  EXPECT_FALSE(listed.out.contains(QStringLiteral("Simulated machine"))) << listed.out.toStdString();
-  const QJsonArray cards =
-      jsonOutput(sandbox_.run({QStringLiteral("cards"), QStringLiteral("list"),
-                               QStringLiteral("--json")},
-                              linuxBackEnd))[QStringLiteral("cards")]
-          .toArray();
+  EXPECT_FALSE(listed.out.contains(QStringLiteral("Simulated machine")))
+      << listed.out.toStdString();
+  const QJsonArray cards = jsonOutput(sandbox_.run(
+      {QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")},
+      linuxBackEnd))[QStringLiteral("cards")]
+                               .toArray();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
   EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
