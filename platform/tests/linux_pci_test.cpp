@@ -363,7 +363,7 @@ TEST_F(LinuxPciTest, AShortConfigurationIsSaidAsItIs) {
     const char* said;
   } cases[] = {
       {0, "config is empty"},
-      {100, "config ends after 100 bytes"},
+      {100, "config ends after 100 bytes, short of the 256 needed"},
       {64, "the kernel shows this program only the first 64 bytes"},
   };
   for (const auto& c : cases) {

@@ -16,7 +16,7 @@ namespace {
 
 // The kernel shows a program without CAP_SYS_ADMIN only this much of a card's configuration.
 constexpr ssize_t kUnprivilegedConfigBytes = 64;
-constexpr size_t kConfigHeaderBytes = 256;
+constexpr size_t kConfigSpaceBytes = 4096;  // PCI Express; a PCI card has 256
 // The command register's upper byte, and in it the Interrupt Disable bit (bit 10 of the register).
 constexpr off_t kCommandHighByte = 0x05;
 constexpr uint8_t kInterruptDisableBit = 0x04;
@@ -43,18 +43,18 @@ UniqueFd openConfig(const std::filesystem::path& file, int access) {
 
 std::optional<std::string> configShortfall(int fd, const std::filesystem::path& file,
                                            uint32_t bytes) {
-  char header[kConfigHeaderBytes];
-  const size_t wanted = std::min<size_t>(bytes, sizeof header);
-  const ssize_t got = pread(fd, header, wanted, 0);
+  char space[kConfigSpaceBytes];
+  const size_t wanted = std::min<size_t>(bytes, sizeof space);
+  const ssize_t got = pread(fd, space, wanted, 0);
   if (got < 0) return "cannot read " + file.string() + ": " + std::strerror(errno);
   if (static_cast<size_t>(got) >= wanted) return std::nullopt;
   if (got == kUnprivilegedConfigBytes) {
     return "the kernel shows this program only the first 64 bytes of " + file.string() +
            ": using the card needs root or the CAP_SYS_ADMIN capability";
   }
-  if (got == 0) return file.string() + " is empty, not the card's configuration space";
-  return file.string() + " ends after " + std::to_string(got) +
-         " bytes, short of the card's configuration space";
+  if (got == 0) return file.string() + " is empty: the kernel shows none of the card's configuration";
+  return file.string() + " ends after " + std::to_string(got) + " bytes, short of the " +
+         std::to_string(wanted) + " needed";
 }
 
 std::optional<bool> interruptDisabled(int fd) {

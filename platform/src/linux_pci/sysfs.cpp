@@ -151,10 +151,10 @@ UniqueFd openKernelFile(const fs::path& file, int access, std::string* problem) 
 std::optional<std::string> readKernelFile(const fs::path& file, std::string* problem) {
   const UniqueFd fd = openKernelFile(file, O_RDONLY, problem);
   if (!fd.valid()) return std::nullopt;
-  std::string text(kMaxKernelFileBytes + 1, '\0');
+  char text[kMaxKernelFileBytes + 1];  // one byte more shows a longer file
   size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = read(fd.get(), text.data() + got, text.size() - got);
+  while (got < sizeof text) {
+    const ssize_t n = read(fd.get(), text + got, sizeof text - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *problem = "cannot read " + file.string() + ": " + std::strerror(errno);
@@ -168,8 +168,7 @@ std::optional<std::string> readKernelFile(const fs::path& file, std::string* pro
                " bytes that the kernel writes into such a file";
     return std::nullopt;
   }
-  text.resize(got);
-  return text;
+  return std::string(text, got);
 }
 
 std::string deviceName(const KpciLocation& location) {
