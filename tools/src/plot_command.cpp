@@ -137,11 +137,12 @@ int runPlot(Arguments& arguments) {
   if (const int status = checkRest(command, arguments, 0, 0)) return status;
   const int boardNumber = board.value_or(1);
 
-  ChartDescription synthesis{QStringLiteral("Clock synthesis accuracy over the whole range"),
-                             QStringLiteral("Requested clock frequency"),
-                             QStringLiteral("Realised \u2212 requested (% of requested)"),
-                             {ChartSeries{}},
-                             toleranceBand()};
+  ChartDescription synthesis{
+      QStringLiteral("Clock synthesis accuracy over the whole range"),
+      QStringLiteral("Requested clock frequency"),
+      QStringLiteral("Realised \u2212 requested (% of requested)"),
+      {ChartSeries{}},
+      toleranceBand()};
   if (!sweepSeries(synthesis.series[0]) || !drawOrReport(synthesis, prefix + "-synthesis"))
     return kFailure;
 
@@ -155,7 +156,8 @@ int runPlot(Arguments& arguments) {
       QStringLiteral("Measured \u2212 requested (% of requested)"),
       {},
       toleranceBand()};
-  if (!measuredSeries(boardNumber, measured.series) || !drawOrReport(measured, prefix + "-clocks"))
+  if (!measuredSeries(boardNumber, measured.series) ||
+      !drawOrReport(measured, prefix + "-clocks"))
     return kFailure;
   std::cout << "Measuring reset the board: apply a setting to program it again.\n";
   return kSuccess;
