@@ -151,11 +151,3 @@ class Host {
 };
 
 }  // namespace daqhost
-
-namespace daqhost {
-// The names that the lookups know, in their documented order (for tests and the manual).
-size_t variableNameCount();
-size_t serviceNameCount();
-const char* variableName(size_t index);
-const char* serviceName(size_t index);
-}  // namespace daqhost
