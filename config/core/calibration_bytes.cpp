@@ -5,8 +5,6 @@
 namespace bellmor::config {
 namespace {
 
-constexpr uint8_t kErased = 255;
-
 // Opens the board, runs `transfer` on each address until one fails, closes the board.
 template <typename Transfer>
 int eachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
@@ -23,11 +21,6 @@ int eachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
 }
 
 }  // namespace
-
-int effectiveCalibrationValue(int address, uint8_t stored) {
-  if (stored != kErased) return stored;
-  return address % 2 == 0 ? 128 : 0;
-}
 
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress) {
   CalibrationBytes read{};

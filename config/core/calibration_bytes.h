@@ -8,14 +8,12 @@
 #include <array>
 #include <cstdint>
 
+#include "bellmor_board_facts.h"
+
 namespace bellmor::config {
 
-inline constexpr int kCalibrationByteCount = 16;
+inline constexpr int kCalibrationByteCount = BELLMOR_CALIBRATION_BYTE_COUNT;
 using CalibrationBytes = std::array<uint8_t, kCalibrationByteCount>;
-
-// What a stored byte stands for: an erased byte (255) is 128 for a coarse value (even address)
-// and 0 for a fine one (odd address).
-int effectiveCalibrationValue(int address, uint8_t stored);
 
 // Both return 0 or the first failing result code; `*failedAddress` (when not null) is then the
 // address that failed, or -1 when the board could not be opened. A failed read leaves `bytes`

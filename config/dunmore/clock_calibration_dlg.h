@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include "bellmor_board_facts.h"
 #include "board_access.h"
 #include "calibration_calls.h"
 
@@ -22,11 +23,10 @@ class CClockCalibrationDlg : public QDialog {
 
  public:
   static constexpr int kRows = 8;
-  static constexpr int kValues = 16;
+  static constexpr int kValues = BELLMOR_CALIBRATION_BYTE_COUNT;
 
   // Reads the sixteen values from the EEPROM of board 0; they stay 0 when it cannot be opened.
-  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter,
-                       QWidget* parent = nullptr);
+  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter, QWidget* parent = nullptr);
 
   int Value(int address) const { return m_cal[address]; }
 

@@ -9,8 +9,7 @@
 #include "bellmor_common.h"
 #include "calibration_bytes.h"
 #include "errors.h"
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 #include "sim/frontend_view.h"
 
 namespace py = pybind11;
@@ -34,15 +33,15 @@ py::dict resultDict(int code) {
 // cut-offs, every cut-off is checked, then the setting is remembered and sent.
 py::dict apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
-  config::deriveForApply(setting);
-  if (const auto range = config::outOfRangeReport(setting)) raiseSettingError(*range);
-  bool profileStored = false;
-  const int index = config::ApplyToBoard(setting, config::bellmorBoardCalls(), &profileStored);
-  if (index != 0) raiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));
+  const config::FormModel form = config::FormModel::derivedFrom(setting);
+  const config::CheckedApply outcome = form.checkAndApply(setting, config::bellmorBoardCalls());
+  if (outcome.refused()) raiseSettingError(*config::outOfRangeReport(outcome.outOfRange));
+  if (outcome.resultIndex != 0)
+    raiseBoardError(-outcome.resultIndex, "board " + std::to_string(setting.m_boardNumber));
   py::dict result = resultDict(0);
-  result["profile_stored"] = profileStored;
+  result["profile_stored"] = outcome.profileStored;
   py::list clocks;
-  for (float hertz : setting.m_clockFrequency) clocks.append(hertz);
+  for (float hertz : form.setting(setting).m_clockFrequency) clocks.append(hertz);
   result["clock_frequencies"] = clocks;
   return result;
 }

@@ -23,7 +23,8 @@ BoardView boardView(bellmor::BellmorCard& card) {
   view.words = card.controlWords();
   view.analog = card.analogView();
   for (unsigned k = 0; k < bellmor::kClocks; ++k)
-    view.clocks[k] = {bellmor::clockTestPoint(k), card.clockFrequency(k), card.clockPots(k)};
+    view.clocks[k] = {bellmor_clock_test_point(static_cast<int>(k)), card.clockFrequency(k),
+                      card.clockPots(k)};
   view.pacerHertz = card.pacerFrequency();
   const auto& eeprom = card.i2c().eeprom().contents();
   std::copy_n(eeprom.begin(), kCalibrationBytes, view.calibration.begin());

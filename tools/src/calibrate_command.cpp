@@ -8,7 +8,7 @@
 #include <iostream>
 #include <vector>
 
-#include "bellmor_common.h"
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "clock_calibration.h"
@@ -117,8 +117,8 @@ int runCalibrate(Arguments& arguments) {
       // Each range takes a second or so of board transfers: tell a person at a terminal.
       if (!json && isatty(STDERR_FILENO))
         std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1") << "...\n";
-      r.before.coarse = config::effectiveCalibrationValue(at, bytes[at]);
-      r.before.fine = config::effectiveCalibrationValue(at + 1, bytes[at + 1]);
+      r.before.coarse = bellmor_calibration_value(at, bytes[at]);
+      r.before.fine = bellmor_calibration_value(at + 1, bytes[at + 1]);
       const auto measured = measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
       if (!measured) return kFailure;
       r.before.hertz = *measured;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "bellmor_board_facts.h"
+
 namespace bellmor::tool {
 
-inline constexpr double kCalibrationHertz = 400000.0;
+inline constexpr double kCalibrationHertz = BELLMOR_CALIBRATION_FREQUENCY;
 
 // Sets one clock range's coarse and fine codes and returns what the meter then reads; none when
 // the codes could not be sent (the sender has reported why).

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <iostream>
 
-#include "bellmor_common.h"
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "library_diagnostics.h"
@@ -15,7 +15,6 @@ namespace bellmor::tool {
 namespace {
 
 using config::CalibrationBytes;
-using config::effectiveCalibrationValue;
 using config::kCalibrationByteCount;
 
 void printCalibration(const CalibrationBytes& bytes) {
@@ -25,8 +24,8 @@ void printCalibration(const CalibrationBytes& bytes) {
     const int clock = a / 4;
     table.addRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
                   bellmor_clock_test_point(clock),
-                  std::to_string(effectiveCalibrationValue(a, bytes[a])),
-                  std::to_string(effectiveCalibrationValue(a + 1, bytes[a + 1])),
+                  std::to_string(bellmor_calibration_value(a, bytes[a])),
+                  std::to_string(bellmor_calibration_value(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
   }
   table.print(std::cout);
@@ -56,7 +55,7 @@ int readCalibration(Arguments& arguments) {
     QJsonArray stored, effective;
     for (int a = 0; a < kCalibrationByteCount; ++a) {
       stored.append(bytes[a]);
-      effective.append(effectiveCalibrationValue(a, bytes[a]));
+      effective.append(bellmor_calibration_value(a, bytes[a]));
     }
     printJson({{"bytes", stored}, {"values", effective}});
   } else {
