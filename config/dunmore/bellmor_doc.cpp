@@ -31,7 +31,7 @@ int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls, bool* profileStor
   if (profileStored) *profileStored = stored;
   if (!stored)
     qWarning("Dunmore: the setting could not be remembered in %s",
-             config::profileLocation().c_str());
+             config::profileProblem(true).value_or(config::profileLocation()).c_str());
   if (index == 0) SetModifiedFlag(true);
   return index;
 }

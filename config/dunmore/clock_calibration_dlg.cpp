@@ -7,6 +7,7 @@
 #include "arrow_pair.h"
 #include "bellmor_board_facts.h"
 #include "dialog_units.h"
+#include "calibration_bytes.h"
 #include "result_text.h"
 
 namespace bellmor::dunmore {
@@ -177,27 +178,31 @@ void CClockCalibrationDlg::ShowMeter(int row) {
     m_meterLine->clear();
     return;
   }
+  const int coarse = m_cal[CoarseAddress(row)];
+  const int fine = m_cal[CoarseAddress(row) + 1];
+  m_readings[row] = config::MeterReading{Clock(row), IsR2(row), coarse, fine, *hertz,
+                                         config::calibrationErrorPercent(*hertz)};
   m_meterLine->setText(QStringLiteral("Simulated meter at %1: %2 kHz")
                            .arg(QString::fromLatin1(TestPoint(row)))
                            .arg(*hertz / 1000.0, 0, 'f', 3));
 }
 
 void CClockCalibrationDlg::accept() {
-  const int opened = m_calls.OpenBoard_I2C(kBoard);
-  if (opened != 0) {
-    m_status->setText(ResultText(-opened));
+  config::CalibrationBytes bytes{};
+  for (int a = 0; a < kValues; ++a) bytes[a] = static_cast<uint8_t>(m_cal[a]);
+  config::CalibrationNote note{"Dunmore calibration dialog", {}, std::nullopt};
+  for (const auto& reading : m_readings)
+    if (reading) note.readings.push_back(*reading);
+  // The dialog works on the library's board 0, the settings core's board 1.
+  const config::CalibrationWrite write = config::writeCalibrationBytes(kBoard + 1, bytes, note, m_calls);
+  if (!write.historyProblem.empty()) {
+    m_status->setText(QString::fromStdString(write.historyProblem));
     return;
   }
-  for (int a = 0; a < kValues; ++a) {
-    const int written =
-        m_calls.EEPROMWrite(static_cast<unsigned char>(a), static_cast<unsigned char>(m_cal[a]));
-    if (written != 0) {
-      m_calls.CloseBoard(kBoard);
-      m_status->setText(ResultText(-written));
-      return;
-    }
+  if (write.result != 0) {
+    m_status->setText(ResultText(-write.result));
+    return;
   }
-  m_calls.CloseBoard(kBoard);
   QDialog::accept();
 }
 

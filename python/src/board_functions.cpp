@@ -20,12 +20,14 @@ namespace {
 using config::BoardSetting;
 namespace sf = sim::frontend;
 
-// A result code's name and text as a dictionary.
+// A result code's name and text as a dictionary; both are None for a code that names no result
+// (from 1 up, or below the last one, where negating it may not even fit in an int).
 py::dict resultDict(int code) {
+  const int index = code <= 0 && code > -BELLMOR_RESULT_COUNT ? -code : -1;
   py::dict result;
   result["code"] = code;
-  result["name"] = bellmor_result_name(-code);
-  result["message"] = bellmor_result_message(-code);
+  result["name"] = bellmor_result_name(index);
+  result["message"] = bellmor_result_message(index);
   return result;
 }
 
@@ -118,9 +120,14 @@ void eepromWrite(const py::bytes& data, int board) {
     raiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
                       std::to_string(given.size()));
   std::copy(given.begin(), given.end(), bytes.begin());
-  int failedAddress = -1;
-  const int result = config::writeCalibrationBytes(board, bytes, &failedAddress);
-  if (result != 0) raiseBoardError(result, atAddress(failedAddress));
+  const config::CalibrationWrite write =
+      config::writeCalibrationBytes(board, bytes, {"bellmor Python module", {}, std::nullopt});
+  if (!write.historyProblem.empty()) {
+    PyErr_SetString(PyExc_OSError,
+                    (write.historyProblem + "; nothing was written to the board").c_str());
+    throw py::error_already_set();
+  }
+  if (write.result != 0) raiseBoardError(write.result, atAddress(write.failedAddress));
 }
 
 }  // namespace
@@ -140,7 +147,9 @@ void defineBoardFunctions(py::module_& module) {
   module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
              "The sixteen calibration bytes of board `board` (from 1).");
   module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,
-             "Writes the sixteen calibration bytes; the board uses them from its next open.");
+             "Writes the sixteen calibration bytes after adding the write to the calibration "
+             "history ('bellmor calibration history'); the board uses them from its next open. "
+             "OSError when the history cannot be kept (nothing is written then).");
   module.def("result", &resultDict, py::arg("code"), "A result code's name and message.");
 }
 

@@ -11,6 +11,7 @@
 #include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
+#include "calibration_writes.h"
 #include "clock_calibration.h"
 #include "library_diagnostics.h"
 #include "output.h"
@@ -132,14 +133,13 @@ int runCalibrate(Arguments& arguments) {
     }
 
   if (store) {
-    const int written = [&] {
-      const DiagnosticsToStandardError diagnostics;
-      return config::writeCalibrationBytes(boardNumber, bytes, &failedAddress);
-    }();
-    if (written != 0)
-      return fail(kFailure, resultMessage(-written) + " at address " +
-                                std::to_string(failedAddress) +
-                                " (addresses before it were written)");
+    config::CalibrationNote note{"bellmor calibrate --store", {}, std::nullopt};
+    // Each range at the old codes and at the new ones.
+    for (const RangeResult& r : results)
+      for (const RangeTrim& trim : {r.before, r.after})
+        note.readings.push_back({r.clock, r.r2, trim.coarse, trim.fine, trim.hertz,
+                                 calibrationErrorPercent(trim.hertz)});
+    if (const int status = writeCalibration(boardNumber, bytes, note)) return status;
   }
   if (json) {
     printJson(resultsJson(results, bytes, store));
