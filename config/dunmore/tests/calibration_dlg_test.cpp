@@ -62,6 +62,18 @@ TEST_F(CalibrationTest, StoredBytesShowInTheirRowsReadout) {
   EXPECT_EQ(Text(*dialog, 1188), " 64 :   7");
 }
 
+// The padded readouts line up in columns: every one is drawn in a fixed-pitch font, so "  7" is as
+// wide as "128".
+TEST_F(CalibrationTest, ReadoutsLineUpInAFixedPitchFont) {
+  const auto dialog = OpenDialog();
+  const auto* readout = Find<QLabel>(*dialog, 1185);
+  EXPECT_TRUE(QFontInfo(readout->font()).fixedPitch());
+  const QFontMetrics metrics(readout->font());
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("  7 :   0")),
+            metrics.horizontalAdvance(QStringLiteral("128 : 255")));
+  EXPECT_GE(readout->width(), metrics.horizontalAdvance(QStringLiteral("128 : 255")));
+}
+
 TEST_F(CalibrationTest, NoBoardLeavesZerosAndTheFirstClickReportsIt) {
   Recorder().failAt = "OpenBoard_I2C(0)";
   Recorder().failure = -7;
