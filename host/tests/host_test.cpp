@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <cstring>
 
 #include "daqhost/names.h"
@@ -226,6 +228,7 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
                      QPoint(40, 30));
   EXPECT_EQ(record.dialogs, 1);
   EXPECT_EQ(record.lastDialogResult, IDOK);
+  EXPECT_EQ(window->status(), "Set-up of TESTMOD closed");  // no longer "Inserted TESTMOD"
   EXPECT_EQ(int32_t{module->record.channelCount}, 6);  // ChangeModuleSize from the dialog
 
   window->command(daqhost::kModuleApply);
@@ -321,6 +324,29 @@ TEST_F(HostTest, WindowWithTwoModulesPicture) {
   // The selected module's frame is drawn red.
   QImage moduleShot = winui::qt::clientWidget(module->record.window)->grab().toImage();
   EXPECT_EQ(moduleShot.pixelColor(1, 40), QColor(200, 0, 0));
+}
+
+// Every class on the tool bar has a picture and its whole label, also for buttons that a plug-in
+// loaded into the window on show adds.
+TEST_F(HostTest, ToolBarButtonsShowTheirPictureAndWholeLabel) {
+  window->show();
+  processEvents();
+  ASSERT_EQ(loadPlugin(), QString());
+  window->insertModule(testClass());  // the tool bar learns of the plug-in's class
+  processEvents();
+  auto* bar = winui::qt::frameWidget(window->frame())->findChild<QToolBar*>("modules");
+  ASSERT_NE(bar, nullptr);
+  QStringList labels;
+  for (QAction* action : bar->actions()) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    labels << button->text();
+    EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+    EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
+  }
+  EXPECT_EQ(labels, (QStringList{"Test signal source", "Module of the host tests"}));
 }
 
 }  // namespace

@@ -77,6 +77,18 @@ TEST_F(CalibrationTest, AnUnreadableByteShowsZeroAndTheOthersStillShow) {
   EXPECT_EQ(Recorder().calls.back(), "CloseBoard(0)");
 }
 
+// The padded readouts line up in columns: every one is drawn in a fixed-pitch font, so "  7" is as
+// wide as "128".
+TEST_F(CalibrationTest, ReadoutsLineUpInAFixedPitchFont) {
+  const auto dialog = OpenDialog();
+  const auto* readout = Find<QLabel>(*dialog, 1185);
+  EXPECT_TRUE(QFontInfo(readout->font()).fixedPitch());
+  const QFontMetrics metrics(readout->font());
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("  7 :   0")),
+            metrics.horizontalAdvance(QStringLiteral("128 : 255")));
+  EXPECT_GE(readout->width(), metrics.horizontalAdvance(QStringLiteral("128 : 255")));
+}
+
 TEST_F(CalibrationTest, NoBoardLeavesZerosAndTheFirstClickReportsIt) {
   Recorder().answer("OpenBoard_I2C(0)", -7);
   Recorder().eeprom.fill(99);
