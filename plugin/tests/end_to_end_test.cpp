@@ -62,6 +62,7 @@ TEST_F(EndToEndTest, InsertingAModuleProgramsTheBoardWithItsDefaults) {
   for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(board.analog.pairs[k].clockSource, k);
   EXPECT_NEAR(board.clocks[2].hertz, 1000000.0, 20000.0);
   m_window.insertModule(m_class);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the tool bar shows its buttons
   const std::string path = std::string(FERNHOOK_TEST_OUTPUT_DIR) + "/host_with_modules.png";
   EXPECT_TRUE(m_window.grab().save(QString::fromStdString(path)));
 }

@@ -20,6 +20,7 @@
 #include <limits>
 #include <vector>
 
+#include "fake_sysfs.h"
 #include "settings_file.h"
 #include "tool_runner.h"
 
@@ -937,6 +938,35 @@ TEST_F(ToolTest, PlotRefusesAnotherAccountsLinkInASharedFolder) {
   EXPECT_EQ(result.err.count(QStringLiteral("p-synthesis.png")), 1) << result.err.toStdString();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("the victim's own"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the Linux back end, cards list shows the cards that the back end finds in the kernel's
+// PCI tree and leaves the simulated machine alone: its state folder is never made.
+TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
+  platform_test::FakeSysfs tree;
+  tree.addBellmorCard("0000:02:00.0");
+  tree.addDevice("0000:00:03.0", 0x1234, 0x11E8, {}, 0);
+  const QStringList linuxBackEnd = {QStringLiteral("BELLMOR_PCI_BACKEND=linux")};
+  const ToolResult listed =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")}, linuxBackEnd);
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  EXPECT_TRUE(listed.out.startsWith(QStringLiteral("Driver back end: linux")))
+      << listed.out.toStdString();
+  EXPECT_TRUE(listed.out.contains(QStringLiteral("    1  0x11B0  0x0200  2:0.0")))
+      << listed.out.toStdString();
+  EXPECT_FALSE(listed.out.contains(QStringLiteral("Simulated machine")))
+      << listed.out.toStdString();
+  const QJsonArray cards = jsonOutput(sandbox_.run(
+      {QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")},
+      linuxBackEnd))[QStringLiteral("cards")]
+                               .toArray();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
+  EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
 }
 
 }  // namespace
