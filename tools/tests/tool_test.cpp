@@ -446,7 +446,9 @@ TEST_F(ToolTest, ShowReportsWhatAnotherProgramLeftAsUnknownNeverAsTheToolsSettin
   const ToolResult text = sandbox_.run({QStringLiteral("show")});
   EXPECT_FALSE(text.out.contains(QStringLiteral("3F Elliptic"))) << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral(
-      "Filter types and cut-offs are unknown: changed since by another program")))
+      "Filter types and cut-offs are unknown (changed since by another program): the board holds "
+      "only one filter bit per pair, and it no longer holds the last apply by this software "
+      "(bellmor at ")))
       << text.out.toStdString();
 
   // Without any record the reason says so.
