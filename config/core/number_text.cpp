@@ -46,6 +46,12 @@ float narrowToFloat(double value) {
   return static_cast<float>(value);
 }
 
+std::optional<float> finiteFloat(double value) {
+  const float nearest = narrowToFloat(value);
+  if (!std::isfinite(nearest)) return std::nullopt;
+  return nearest;
+}
+
 float leadingNumberAsFloat(std::string_view text) {
   // Converted straight to float: one rounding, so every text the writer gives reads back as the
   // float it was written from.

@@ -17,6 +17,11 @@ double leadingNumber(std::string_view text);
 // float become infinities.
 float narrowToFloat(double value);
 
+// A typed or read number as a frequency: the nearest float, or none when the number is not finite
+// or lies so far beyond the float range that it would round to an infinity. Every editor of a
+// setting (set, JSON, Python) takes numbers through this one rule.
+std::optional<float> finiteFloat(double value);
+
 // The leading decimal number of a text as the nearest float.
 float leadingNumberAsFloat(std::string_view text);
 

@@ -33,7 +33,7 @@ int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls, bool* profileStor
   if (profileStored) *profileStored = stored;
   if (!stored)
     qWarning("Dunmore: the setting could not be remembered in %s",
-             config::profileLocation().c_str());
+             config::profileProblem(true).value_or(config::profileLocation()).c_str());
   // The status line keeps the board's result; the lost record only leaves other programs
   // saying that the board's filter types are unknown.
   if (!recordProblem.empty()) qWarning("Dunmore: %s", recordProblem.c_str());

@@ -23,12 +23,14 @@ namespace {
 using config::BoardSetting;
 namespace sf = sim::frontend;
 
-// A result code's name and text as a dictionary.
+// A result code's name and text as a dictionary; both are None for a code that names no result
+// (from 1 up, or below the last one, where negating it may not even fit in an int).
 py::dict resultDict(int code) {
+  const int index = code <= 0 && code > -BELLMOR_RESULT_COUNT ? -code : -1;
   py::dict result;
   result["code"] = code;
-  result["name"] = bellmor_result_name(-code);
-  result["message"] = bellmor_result_message(-code);
+  result["name"] = bellmor_result_name(index);
+  result["message"] = bellmor_result_message(index);
   return result;
 }
 

@@ -76,7 +76,7 @@ int runApply(Arguments& arguments) {
   // The board's result decides the exit status; a lost profile only costs the next 'new'.
   if (!outcome.profileStored)
     std::cerr << "bellmor: warning: could not store the setting in the profile "
-              << config::profileLocation() << "\n";
+              << config::profileProblem(true).value_or(config::profileLocation()) << "\n";
   if (!recordProblem.empty())
     std::cerr << "bellmor: warning: " << recordProblem
               << "; show reports the board's filter types as unknown\n";

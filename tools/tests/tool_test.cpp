@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -656,24 +658,70 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll().toHex(' ').toStdString(), b.readAll().toHex(' ').toStdString());
 
+  const auto newFromText = [&](const QByteArray& text) {
+    json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    json.write(text);
+    json.close();
+    return sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  };
+
   // A missing field or a broken text is refused and names what is wrong.
   QJsonObject missing = jsonOutput(printed);
   missing.remove(QStringLiteral("bandPassMode"));
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write(QJsonDocument(missing).toJson());
-  json.close();
-  const ToolResult refused =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult refused = newFromText(QJsonDocument(missing).toJson());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains(QStringLiteral("bandPassMode: missing")))
       << refused.err.toStdString();
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write("{\"boardNumber\": ");
-  json.close();
-  const ToolResult broken =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult broken = newFromText("{\"boardNumber\": ");
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.err.contains(QStringLiteral("not JSON"))) << broken.err.toStdString();
+
+  // A number beyond the float range is refused as set refuses it, not read as an infinity.
+  QJsonObject far = jsonOutput(printed);
+  QJsonArray channels = far[QStringLiteral("channels")].toArray();
+  QJsonObject first = channels[0].toObject();
+  first[QStringLiteral("fc")] = 1e39;
+  channels[0] = first;
+  far[QStringLiteral("channels")] = channels;
+  const ToolResult beyond = newFromText(QJsonDocument(far).toJson());
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_TRUE(beyond.err.contains(QStringLiteral("channels.0.fc: not a frequency")))
+      << beyond.err.toStdString();
+  const ToolResult set =
+      sandbox_.run({QStringLiteral("set"), copy, QStringLiteral("channels.0.fc=1e39")});
+  EXPECT_EQ(set.exitCode, 2);
+  EXPECT_TRUE(set.err.contains(QStringLiteral("wants a frequency"))) << set.err.toStdString();
+
+  // A source without end is refused once it has given far more than a setting's JSON.
+  const ToolResult endless = sandbox_.run(
+      {QStringLiteral("new"), QStringLiteral("--json"), copy, QStringLiteral("/dev/zero")});
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_TRUE(endless.err.contains(QStringLiteral("/dev/zero: more than 1024 KiB")))
+      << endless.err.toStdString();
+}
+
+// A pipe in place of the profile or of its lock file does not block new or apply: the profile is
+// left alone with a warning that names the pipe, and the board is still programmed.
+TEST_F(ToolTest, APipeInPlaceOfTheProfileIsLeftAloneWithAWarning) {
+  const QString file = defaultFile();
+  const QString profile = sandbox_.profileFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+  for (const QString& pipe : {profile, profile + QStringLiteral(".lock")}) {
+    SCOPED_TRACE(pipe.toStdString());
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString warning = pipe + QStringLiteral(": a pipe, not a regular file");
+    const ToolResult made =
+        sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("n.bmr"))});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.err.contains(warning), pipe == profile) << made.err.toStdString();
+    const ToolResult applied = sandbox_.run({QStringLiteral("apply"), file});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.err.contains(QStringLiteral("could not store the setting in the profile ") +
+                                     warning))
+        << applied.err.toStdString();
+    QFile::remove(pipe);
+  }
 }
 
 TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {
