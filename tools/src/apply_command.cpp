@@ -13,6 +13,7 @@
 #include "number_text.h"
 #include "output.h"
 #include "profile.h"
+#include "setting_apply.h"
 #include "setting_files.h"
 #include "subcommands.h"
 
@@ -42,6 +43,10 @@ int runApply(Arguments& arguments) {
   config::BoardSetting setting;
   if (!loadSettingOrReport(arguments.rest()[0], setting)) return kFailure;
   if (board) setting.m_boardNumber = *board;
+  return applySettingAndReport(setting, json, std::cout);
+}
+
+int applySettingAndReport(const config::BoardSetting& setting, bool json, std::ostream& resultOut) {
   const config::FormModel form = config::FormModel::derivedFrom(setting);
   const config::BoardSetting derived = form.setting(setting);
   warnOfDerivedCutOffs(setting, derived);
@@ -106,7 +111,7 @@ int runApply(Arguments& arguments) {
     printJson(result);
   }
   if (index != 0) return fail(kFailure, boardResultMessage(index, derived.m_boardNumber));
-  if (!json) std::cout << resultMessage(index) << "\n";
+  if (!json) resultOut << resultMessage(index) << "\n";
   return kSuccess;
 }
 

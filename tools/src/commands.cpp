@@ -145,6 +145,24 @@ const std::vector<Command>& commands() {
        runSelfTest,
        {},
        Operands::None},
+      {"boot",
+       "boot set FILE [--board N] | boot show [--json] | boot clear [--board N] | boot apply "
+       "[--real-cards-only]",
+       "Keep a setting per board that the system applies at every boot.",
+       "The board forgets its setting at power-off. set stores a copy of the settings file FILE\n"
+       "for the board it names, or for board N (from 1) with --board, once it passes apply's\n"
+       "range check; show lists the stored settings; clear removes that of board N, or all;\n"
+       "apply applies each stored setting to its board as 'bellmor apply' does, writing every\n"
+       "line to standard error, and ends with status 1 when one failed. The unit\n"
+       "bellmor-boot.service runs 'boot apply --real-cards-only' at boot, which does nothing when\n"
+       "no real card answers. The settings are the system's, in " BELLMOR_BOOT_FOLDER ":\n"
+       "only root may change them ($BELLMOR_BOOT_DIR moves the folder).\n",
+       {kBoardOption, kJsonOption,
+        {"real-cards-only", 0, nullptr,
+         "apply: do nothing when only the simulated machine answers"}},
+       nullptr,
+       {{"set", runBootSet}, {"show", runBootShow}, {"clear", runBootClear}, {"apply", runBootApply}},
+       Operands::Files},
       {"cards",
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
        "reset",
