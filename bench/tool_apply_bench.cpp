@@ -105,5 +105,13 @@ int main(int, char** argv) {
   const bench::Spread process = bench::spreadOf(processMilliseconds);
   std::printf("  the whole process: median %.1f ms (%.1f to %.1f)\n", process.median, process.least,
               process.most);
+  // The whole process against what the apply must wait: start-up, loading and exit included.
+  std::vector<double> prescribedMilliseconds;
+  for (const bench::RunFigures& figures : runs)
+    prescribedMilliseconds.push_back(figures.prescribedSeconds * 1000.0);
+  const double prescribed = bench::spreadOf(prescribedMilliseconds).median;
+  std::printf("  the whole process against the prescribed waits (%.2f ms): ratio %.2f (goal 1.15 "
+              "or less)\n",
+              prescribed, process.median / prescribed);
   return sound ? 0 : 1;
 }

@@ -122,7 +122,8 @@ bool writeOrReport(const std::string& path, const QByteArray& bytes) {
 bool drawChartFiles(const plot::ChartDescription& chart, const std::string& path) {
   const std::optional<std::string> helper = helperPath();
   if (!helper) {
-    fail(kFailure, "the drawing helper bellmor-plot is not installed beside the tool (plot needs it)");
+    fail(kFailure, "the drawing helper bellmor-plot is not installed beside the tool (plot needs it; "
+         "its Debian package is bellmor-plot)");
     return false;
   }
   const std::optional<QByteArray> reply =
