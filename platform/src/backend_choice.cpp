@@ -15,7 +15,8 @@
 namespace {
 
 // The Bellmor card's PCI ids, which the board library counts: a machine with such a card in its
-// sysfs tree is served by the Linux back end unless the environment says otherwise.
+// sysfs tree is served by a Linux back end unless the environment says otherwise (VFIO for a card
+// bound to vfio-pci, sysfs for one bound to another driver or none).
 constexpr uint32_t kBoardVendorId = 0x11B0;
 constexpr uint32_t kBoardDeviceId = 0x0200;
 
@@ -59,28 +60,44 @@ bool installSimulator() {
   return true;
 }
 
-bool installLinuxPci() {
-  if (platform::linux_pci::registerDriver()) return true;
+// The back end's name, or "none" when its driver was not registered.
+const char* installLinuxPci(bool (*registerDriver)(), const char* name) {
+  if (registerDriver()) return name;
   std::fprintf(stderr,
-               "bellmor: the Linux PCI back end was not registered: another driver of this "
+               "bellmor: the %s PCI back end was not registered: another driver of this "
                "program answers to %s\n",
-               KPCI_DEVICE_NAME);
-  return false;
+               name, KPCI_DEVICE_NAME);
+  return "none";
+}
+
+const char* installSysfs() {
+  return installLinuxPci(platform::linux_pci::registerSysfsDriver, "linux");
+}
+
+const char* installVfio() {
+  return installLinuxPci(platform::linux_pci::registerVfioDriver, "vfio");
 }
 
 const char* choose() {
   const char* forced = std::getenv(PLATFORM_BACKEND_ENV);
   const std::string_view wanted = forced != nullptr ? forced : "";
   if (wanted.empty() || wanted == "auto") {
-    const bool board = platform::linux_pci::anyCardWithIds(kBoardVendorId, kBoardDeviceId);
-    if (board) return installLinuxPci() ? "linux" : "none";
-    return installSimulator() ? "sim" : "none";
+    using platform::linux_pci::Binding;
+    switch (platform::linux_pci::boardBinding(kBoardVendorId, kBoardDeviceId)) {
+      case Binding::Vfio:
+        return installVfio();
+      case Binding::Other:
+        return installSysfs();
+      case Binding::NoCard:
+        return installSimulator() ? "sim" : "none";
+    }
   }
-  if (wanted == "linux") return installLinuxPci() ? "linux" : "none";
+  if (wanted == "linux") return installSysfs();
+  if (wanted == "vfio") return installVfio();
   if (wanted == "sim") return installSimulator() ? "sim" : "none";
   std::fprintf(stderr,
-               "bellmor: %s=%s names no driver back end (use linux, sim or auto); no driver "
-               "answers\n",
+               "bellmor: %s=%s names no driver back end (use linux, vfio, sim or auto); no "
+               "driver answers\n",
                PLATFORM_BACKEND_ENV, forced);
   return "none";
 }

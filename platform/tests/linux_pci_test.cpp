@@ -265,10 +265,17 @@ TEST_F(LinuxPciTest, DmaIsRefusedWithAMessage) {
   KpciDma dma{};
   dma.options = 1;
   dma.bytes = 4096;
+  // A buffer is for the card registered on the connection; there is none yet.
   EXPECT_TRUE(contains(saidDuring([&] {
                          EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
                        }),
-                       "DMA buffers are not available"));
+                       "register the card first"));
+  KpciRegistration registration = cardRegistration({0, 0x10, 0});
+  ASSERT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_SUCCESS);
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
+                       }),
+                       "DMA buffers are not available through the sysfs back end"));
   EXPECT_EQ(dma.handle, 0u);
   EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
 }

@@ -1,4 +1,4 @@
-// The Linux back end as the device layer sees it: the kernel PCI driver's device name, its open
+// The Linux back ends as the device layer sees them: the kernel PCI driver's device name, its open
 // arguments and the request convention (record in place, 4-byte status word out), answered by the
 // same rules as the simulated driver. No exception leaves these entry points.
 #include <atomic>
@@ -8,6 +8,8 @@
 #include "linux_pci.h"
 #include "platform/device.h"
 #include "platform/kpci_requests.h"
+#include "sysfs_card.h"
+#include "vfio_card.h"
 
 namespace platform::linux_pci {
 
@@ -24,7 +26,7 @@ bool acceptsOpen(uint32_t access, uint32_t share, uint32_t disposition, uint32_t
          disposition == PLATFORM_OPEN_EXISTING && flags == PLATFORM_FLAG_OVERLAPPED;
 }
 
-int openConnection(void* /*context*/, uint32_t access, uint32_t share, uint32_t disposition,
+int openConnection(void* /*kernel*/, uint32_t access, uint32_t share, uint32_t disposition,
                    uint32_t flags, void** connection) {
   static std::atomic<uint64_t> nextId{1};
   if (!acceptsOpen(access, share, disposition, flags)) return 0;
@@ -36,10 +38,10 @@ int openConnection(void* /*context*/, uint32_t access, uint32_t share, uint32_t 
   }
 }
 
-void closeConnection(void* /*context*/, void* handle) {
+void closeConnection(void* kernel, void* handle) {
   auto* connection = static_cast<Connection*>(handle);
   try {
-    Kernel::instance().connectionClosed(connection->id);
+    static_cast<Kernel*>(kernel)->connectionClosed(connection->id);
   } catch (...) {
     // What could not be undone goes when the process ends.
   }
@@ -61,7 +63,7 @@ struct Answers {
   uint32_t operator()(uint32_t, KpciConfigAccess& r) { return k.configAccess(c.sysfs, r); }
   uint32_t operator()(uint32_t, KpciTransfer& r) { return k.transfer(r); }
   uint32_t operator()(uint32_t code, KpciDma& r) {
-    return code == KPCI_REQUEST_DMA_LOCK ? k.lockDma(r) : k.unlockDma(r);
+    return code == KPCI_REQUEST_DMA_LOCK ? k.lockDma(c.id, r) : k.unlockDma(r);
   }
   uint32_t operator()(uint32_t code, KpciInterrupt& r) {
     switch (code) {
@@ -75,12 +77,12 @@ struct Answers {
   }
 };
 
-int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize, void* out,
+int ioControl(void* kernel, void* handle, uint32_t code, void* in, uint32_t inSize, void* out,
               uint32_t outSize, uint32_t* returned) {
   if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
   uint32_t status = KPCI_STATUS_UNSET;
   try {
-    Answers answers{Kernel::instance(), *static_cast<Connection*>(handle)};
+    Answers answers{*static_cast<Kernel*>(kernel), *static_cast<Connection*>(handle)};
     if (!kpci::answer(code, in, inSize, &status, answers)) return 0;
   } catch (...) {
     status = KPCI_STATUS_FAILED;
@@ -90,21 +92,38 @@ int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t
   return 1;
 }
 
+bool registerKernel(Kernel& kernel) {
+  const PlatformDriver driver{&kernel, openConnection, ioControl, closeConnection};
+  return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
+}
+
 }  // namespace
 
-bool anyCardWithIds(uint32_t vendorId, uint32_t deviceId) {
+Binding boardBinding(uint32_t vendorId, uint32_t deviceId) {
   try {
+    const Sysfs sysfs;
     std::string problem;
-    const auto devices = Sysfs().scan(vendorId, deviceId, &problem);
-    return devices && !devices->empty();
+    const auto devices = sysfs.scan(vendorId, deviceId, &problem);
+    if (!devices || devices->empty()) return Binding::NoCard;
+    for (const PciDevice& device : *devices) {
+      if (sysfs.driver(device.location) == kVfioDriver) return Binding::Vfio;
+    }
+    return Binding::Other;
   } catch (...) {
-    return false;
+    return Binding::NoCard;
   }
 }
 
-bool registerDriver() {
-  const PlatformDriver driver{nullptr, openConnection, ioControl, closeConnection};
-  return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
+// Never destroyed: registrations may be closed from static destructors.
+bool registerSysfsDriver() {
+  static Kernel* kernel =
+      new Kernel({"Bellmor Linux PCI back end (sysfs, uio_pci_generic)", SysfsCard::hold});
+  return registerKernel(*kernel);
+}
+
+bool registerVfioDriver() {
+  static Kernel* kernel = new Kernel({"Bellmor Linux PCI back end (VFIO)", VfioCard::hold});
+  return registerKernel(*kernel);
 }
 
 }  // namespace platform::linux_pci

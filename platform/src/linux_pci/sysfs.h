@@ -15,6 +15,7 @@
 namespace platform::linux_pci {
 
 inline constexpr char kRootEnv[] = "BELLMOR_PCI_ROOT";
+inline constexpr char kVfioDriver[] = "vfio-pci";
 
 // One PCI device. Its location's bus word carries the PCI domain above the bus number
 // (domain << 8 | bus), so that locations stay unique on machines with several domains.
@@ -56,6 +57,12 @@ class Sysfs {
   uint32_t interruptLine(const KpciLocation& location) const;
   // The name of the generic user-space I/O device ("uio0") bound to the card, if any.
   std::optional<std::string> uioDevice(const KpciLocation& location) const;
+  // The name of the kernel driver bound to the card ("vfio-pci"), empty when none is.
+  std::string driver(const KpciLocation& location) const;
+  // The number of the card's IOMMU group; nullopt when the kernel runs without an IOMMU.
+  std::optional<unsigned> iommuGroup(const KpciLocation& location) const;
+  // <root>/sys/kernel/iommu_groups/<group>
+  std::filesystem::path iommuGroupFolder(unsigned group) const;
 
  private:
   std::filesystem::path root_;
