@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,7 @@ struct BackEndCase {
   const char* forced;  // BELLMOR_PCI_BACKEND, null for unset
   bool boardInTree;    // a Bellmor card in the kernel's PCI tree
   const char* chosen;
+  const char* boundTo = nullptr;  // the card's kernel driver, null for none
 };
 
 class BackEndChoiceTest : public ::testing::TestWithParam<BackEndCase> {};
@@ -126,6 +128,7 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
       {
         platform_test::FakeSysfs tree;
         if (c.boardInTree) tree.addBellmorCard();
+        if (c.boundTo != nullptr) tree.bindDriver(platform_test::kBellmorCardName, c.boundTo);
         tree.addDevice("0000:00:01.0", 0x8086, 0x1237, {}, 0);
         if (c.forced != nullptr)
           setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
@@ -141,10 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BackEndChoiceTest,
     ::testing::Values(BackEndCase{nullptr, true, "linux"}, BackEndCase{nullptr, false, "sim"},
                       BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
-                      BackEndCase{"linux", false, "linux"}),
+                      BackEndCase{"linux", false, "linux"}, BackEndCase{"vfio", false, "vfio"},
+                      BackEndCase{nullptr, true, "vfio", "vfio-pci"},
+                      BackEndCase{"auto", true, "linux", "uio_pci_generic"},
+                      BackEndCase{"linux", true, "linux", "vfio-pci"}),
     [](const ::testing::TestParamInfo<BackEndCase>& info) {
-      return std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
-             (info.param.boardInTree ? "WithBoard" : "WithoutBoard");
+      std::string name = std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
+                         (info.param.boardInTree ? "WithBoard" : "WithoutBoard");
+      if (info.param.boundTo != nullptr) {
+        name += std::string("BoundTo") + info.param.boundTo;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+      }
+      return name;
     });
 
 // Registers a driver of the program's own for the kernel PCI driver's name, then lets the
@@ -182,7 +193,7 @@ TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
         std::exit(opened ? 1 : 0);
       },
       ::testing::ExitedWithCode(0),
-      "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use linux, sim or auto\\).*\n"
+      "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use linux, vfio, sim or auto\\).*\n"
       "back end none");
 }
 
