@@ -7,7 +7,6 @@
 #include "lattix.h"
 #include "library_state.h"
 #include "session.h"
-#include "waits.h"
 
 namespace lattix {
 namespace {
@@ -52,7 +51,6 @@ int32_t writeConfig(const LATTIX_Session* session, uint32_t offset, uint32_t mas
   uint32_t word = readConfigWord(connection, session->location, aligned(offset));
   word = (word & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift);
   const uint32_t status = writeConfigWord(connection, session->location, aligned(offset), word);
-  noteRegisterWrite(aligned(offset), 4);
   closeDevice(connection);
   return static_cast<int32_t>(status);
 }

@@ -8,6 +8,9 @@
 
 namespace lattix {
 
+// The control byte's offset among the bridge's registers, in the register window and in
+// configuration space alike.
+inline constexpr uint32_t kControlByteOffset = 0x78;
 inline constexpr uint8_t kUnlockValue = 0xA5;
 
 // The control byte as one session reaches it: through window 2 (route 0) or through
@@ -18,7 +21,6 @@ struct ControlByte {
 };
 
 uint8_t readControlByte(const ControlByte& control);
-// Every write also tells the bus timing that the lines may have changed (waits.h).
 void writeControlByte(const ControlByte& control, uint8_t value);
 
 // The route that the I2C and EEPROM functions use: set by every EEPROM call, kept until the next.

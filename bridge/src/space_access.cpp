@@ -11,7 +11,6 @@
 #include "lattix.h"
 #include "platform/mmio.h"
 #include "session.h"
-#include "waits.h"
 
 namespace lattix {
 namespace {
@@ -80,11 +79,6 @@ uint32_t readSingle(LATTIX_Session* session, uint32_t window, uint32_t offset) {
   return static_cast<uint32_t>(transfer.data) & width.mask;
 }
 
-// A write into the register window may reach the control byte, which paces the bus delays.
-void noteWindowWrite(uint32_t window, uint32_t effective, uint32_t bytes) {
-  if (window == kRegisterWindow) noteRegisterWrite(effective, bytes);
-}
-
 template <Width width>
 int32_t writeSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, int value) {
   uint32_t effective = 0;
@@ -93,16 +87,13 @@ int32_t writeSingle(LATTIX_Session* session, uint32_t window, uint32_t offset, i
   const uint32_t data = static_cast<uint32_t>(value) & width.mask;
   if (target->memory) {
     writeMapped(static_cast<uintptr_t>(target->mappedAddress + effective), width, data);
-    noteWindowWrite(window, effective, width.bytes);
     return static_cast<int32_t>(KPCI_STATUS_SUCCESS);
   }
   KpciTransfer transfer{};
   transfer.address = target->accessAddress + effective;
   transfer.command = width.writePort;
   transfer.data = data;
-  const uint32_t status = kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer);
-  noteWindowWrite(window, effective, width.bytes);
-  return static_cast<int32_t>(status);
+  return static_cast<int32_t>(kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer));
 }
 
 int32_t transferBlock(LATTIX_Session* session, uint32_t offset, void* buffer, uint32_t bytes,
@@ -120,9 +111,7 @@ int32_t transferBlock(LATTIX_Session* session, uint32_t offset, void* buffer, ui
   transfer.bytes = bytes;
   transfer.auto_increment = 1;
   transfer.data = reinterpret_cast<uintptr_t>(buffer);
-  const uint32_t status = kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer);
-  if (!read) noteWindowWrite(window, effective, bytes);
-  return static_cast<int32_t>(status);
+  return static_cast<int32_t>(kpciRequest(session->connection, KPCI_REQUEST_TRANSFER, transfer));
 }
 
 }  // namespace

@@ -9,10 +9,6 @@ constexpr int kUncalibratedDelayReads = 18;
 constexpr uint32_t kUncalibratedReadsPerMillisecond = 7575;
 constexpr uint64_t kPicosecondsPerMillisecond = 1'000'000'000;
 
-// The bus delays' schedule, process-wide like the lines it paces.
-int64_t lastDeadline = 0;
-bool writtenSinceDelay = true;
-
 }  // namespace
 
 void busDelay(LATTIX_Session* session) {
@@ -20,14 +16,7 @@ void busDelay(LATTIX_Session* session) {
     for (int i = 0; i < kUncalibratedDelayReads; ++i) LATTIX_ReadRegDWord(session, 0);
     return;
   }
-  const int64_t start = writtenSinceDelay ? performanceCounter() : lastDeadline;
-  lastDeadline = start + static_cast<int64_t>(timer.ticksPerDelay);
-  writtenSinceDelay = false;
-  spinUntil(lastDeadline);
-}
-
-void noteRegisterWrite(uint32_t offset, uint32_t bytes) {
-  if (offset <= kControlByteOffset && kControlByteOffset - offset < bytes) writtenSinceDelay = true;
+  spinUntil(performanceCounter() + static_cast<int64_t>(timer.ticksPerDelay));
 }
 
 void resetWait(LATTIX_Session* session, uint32_t milliseconds) {

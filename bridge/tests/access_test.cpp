@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/kpci.h"
 #include "sim_fixture.h"
@@ -184,6 +185,35 @@ TEST_F(Access, ConfigurationAccessesStayInTheirAlignedWord) {
   EXPECT_EQ(card_->readConfig32(0x78), 0x443322A5u);
   LATTIX_WriteConfigWord(session_, 0x7B, 0xBEEF);  // reaches only the byte at 0x7B
   EXPECT_EQ(card_->readConfig32(0x78), 0xEF3322A5u);
+
+  // A dword write, too, reads the aligned word and writes it back, on a connection of its own;
+  // at 0x7A it reaches only the upper half of the word at 0x78.
+  using Kind = sim::TraceEvent::Kind;
+  const struct {
+    uint32_t offset;
+    uint32_t value;
+    uint32_t word;
+  } writes[] = {{0x78, 0xCAFEF00D, 0xCAFEF00D}, {0x7A, 0x12345678, 0x5678F00D}};
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.offset);
+    machine_->clearTrace();
+    EXPECT_EQ(LATTIX_WriteConfigDWord(session_, w.offset, static_cast<int>(w.value)), 0);
+    EXPECT_EQ(card_->readConfig32(0x78), w.word);
+    const std::vector<sim::TraceEvent> trace = machine_->trace();
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[0].kind, Kind::Open);
+    for (int i : {1, 2}) {
+      EXPECT_EQ(trace[i].kind, Kind::Request);
+      EXPECT_EQ(trace[i].code, KPCI_REQUEST_CONFIG_ACCESS);
+    }
+    EXPECT_EQ(trace[3].kind, Kind::Close);
+  }
+  // The result is the write request's status word.
+  sim::Faults faults;
+  faults.failConfigAccess = true;
+  machine_->setFaults(faults);
+  EXPECT_EQ(LATTIX_WriteConfigDWord(session_, 0x78, 0), static_cast<int32_t>(KPCI_STATUS_FAILED));
+  machine_->setFaults(sim::Faults{});
 }
 
 TEST_F(Access, ConfigurationAccessWithoutDriver) {

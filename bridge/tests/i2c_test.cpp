@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -71,7 +72,19 @@ TEST_F(I2c, ReadRightAfterWritePollsThroughTheWriteCycle) {
   EXPECT_EQ(starts(0xAF, true), 1u);
 }
 
+// The device argument is ORed into 0x50: device 0x17 shares bit 4 with 0x50, so it reaches the
+// EEPROM at 0x57 as device 7 does (an addition would give 0x67, where nothing answers).
 TEST_F(I2c, DeviceBitsAreOredIntoTheEepromAddress) {
+  for (uint8_t device : {0x07, 0x17, 0x57}) {
+    SCOPED_TRACE(static_cast<int>(device));
+    card_->i2c().bus().clearTrace();
+    ASSERT_EQ(LATTIX_EEPROMWrite(session_, device, 0x21, device, 0), 1);
+    uint8_t value = 0;
+    ASSERT_EQ(LATTIX_EEPROMRead(session_, device, 0x21, &value, 0), 1);
+    EXPECT_EQ(value, device);
+    EXPECT_EQ(card_->i2c().eeprom().contents()[0x21], device);
+    EXPECT_EQ(starts(0xAF, true), 1u);
+  }
   // Device 0x20 gives address 0x70, the bus switch: it takes the "byte address" and the value.
   ASSERT_EQ(LATTIX_EEPROMWrite(session_, 0x20, 0x04, 0x01, 0), 1);
   EXPECT_EQ(starts(0xE0, true), 1u);
@@ -167,25 +180,42 @@ TEST_F(I2c, LineChangesKeepTheBusDelaysBetweenThem) {
   }
 }
 
-// A caller that drives the lines itself, writing the control byte on either route, still gets a
-// full bus delay after each of its writes, however long ago the previous delay ended.
-TEST_F(I2c, DelayAfterACallersOwnWriteCountsFromThatWrite) {
+// Every bus delay waits its full 2.5 us from its own start, whatever came before it: idle time,
+// another delay, or a line change the library cannot see (the caller's own write through the
+// mapped window) or can (a register or configuration write of the control byte).
+TEST_F(I2c, EveryDelayWaitsTwoAndAHalfMicrosecondsFromItsOwnStart) {
   I2C_UnLock(session_);
+  void* window = nullptr;
+  ASSERT_EQ(LATTIX_GetPointerToSpace(session_, LATTIX_REGISTER_SPACE, 0x78, &window), 1);
+  auto* mapped = static_cast<volatile uint8_t*>(window);
   const uint8_t released = LATTIX_ReadRegByte(session_, 0x78);
+  const uint8_t dataLow = released & ~0x04;
+  const struct {
+    const char* before;
+    std::function<void()> step;
+  } cases[] = {
+      {"idle time", [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }},
+      {"another delay", [&] { I2C_Delay(session_); }},
+      {"a write through the mapped window",
+       [&] {
+         I2C_Delay(session_);
+         *mapped = dataLow;
+       }},
+      {"a register write", [&] { LATTIX_WriteRegByte(session_, 0x78, dataLow); }},
+      {"a configuration write", [&] { LATTIX_WriteConfigByte(session_, 0x78, dataLow); }},
+  };
   int64_t frequency = 0;
   ASSERT_TRUE(platform_query_performance_frequency(&frequency));
   const int64_t ticksPerDelay = frequency * 25 / 10'000'000;  // 2.5 us
-  using Write = int32_t (*)(LATTIX_Session*, uint32_t, int);
-  for (Write write : {Write{LATTIX_WriteRegByte}, Write{LATTIX_WriteConfigByte}}) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
     I2C_Delay(session_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    card_->i2c().control().clearWrites();
-    write(session_, 0x78, released & ~0x04);  // data low
+    c.step();
+    const int64_t before = platform_performance_counter_now();
     I2C_Delay(session_);
-    write(session_, 0x78, released);
-    const auto writes = card_->i2c().control().writes();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_GE(writes[1].counter - writes[0].counter, ticksPerDelay);
+    const int64_t after = platform_performance_counter_now();
+    EXPECT_GT(after - before, ticksPerDelay);
+    LATTIX_WriteRegByte(session_, 0x78, released);
   }
   I2C_Lock(session_);
 }

@@ -3,8 +3,11 @@
 // be read back from the register window's accesses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kpci.h"
@@ -96,7 +99,9 @@ class LoggedRegisters : public sim::Region {
 
 // Reads the log back in the terms of the line operations: "D" (one delay), "data v" (read and
 // write of the control byte), "clock v" (read, delay, write), "sample" (a lone read), and the
-// "unlock" and "lock" series.
+// "unlock" and "lock" series. A series is named only when every value it writes is the one formed
+// from the byte it read (one line's bit changed, or the lock's and unlock's bits); any other write
+// of the control byte shows as "write XX after reading YY".
 std::string lineOperations(const std::vector<Access>& log) {
   constexpr uint32_t kControl = 0x78;
   const auto delayAt = [&](size_t k) {
@@ -109,6 +114,17 @@ std::string lineOperations(const std::vector<Access>& log) {
     return k < log.size() && log[k].write == write && log[k].offset == kControl &&
            log[k].width == 1;
   };
+  // The line operation that turned `read` into `written`, if it is one.
+  const auto lineChange = [](const char* line, uint32_t bit, uint32_t read, uint32_t written) {
+    const uint32_t level = written & bit;
+    if (written != ((read & ~bit) | level)) return std::string();
+    return std::string(line) + (level ? " 1" : " 0");
+  };
+  const auto hex = [](uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return std::string(text);
+  };
   std::string text;
   for (size_t i = 0; i < log.size();) {
     std::string token;
@@ -116,19 +132,25 @@ std::string lineOperations(const std::vector<Access>& log) {
       token = "D";
       i += 18;
     } else if (controlAt(i, true) && log[i].value == 0xA5 && controlAt(i + 1, false) &&
-               controlAt(i + 2, true)) {
+               controlAt(i + 2, true) && log[i + 2].value == (log[i + 1].value | 0x01)) {
       token = "unlock";
       i += 3;
     } else if (controlAt(i, false) && controlAt(i + 1, true) && controlAt(i + 2, true) &&
-               (log[i + 2].value & 0x40) != 0) {
+               log[i + 1].value == (log[i].value & 0xFE) &&
+               log[i + 2].value == (log[i].value | 0x40)) {
       token = "lock";
       i += 3;
-    } else if (controlAt(i, false) && controlAt(i + 1, true)) {
-      token = (log[i + 1].value & 0x04) ? "data 1" : "data 0";
+    } else if (controlAt(i, false) && controlAt(i + 1, true) &&
+               !lineChange("data", 0x04, log[i].value, log[i + 1].value).empty()) {
+      token = lineChange("data", 0x04, log[i].value, log[i + 1].value);
       i += 2;
-    } else if (controlAt(i, false) && delayAt(i + 1) && controlAt(i + 19, true)) {
-      token = (log[i + 19].value & 0x08) ? "clock 1" : "clock 0";
+    } else if (controlAt(i, false) && delayAt(i + 1) && controlAt(i + 19, true) &&
+               !lineChange("clock", 0x08, log[i].value, log[i + 19].value).empty()) {
+      token = lineChange("clock", 0x08, log[i].value, log[i + 19].value);
       i += 20;
+    } else if (controlAt(i, false) && controlAt(i + 1, true)) {
+      token = "write " + hex(log[i + 1].value) + " after reading " + hex(log[i].value);
+      i += 2;
     } else if (controlAt(i, false)) {
       token = "sample";
       i += 1;
@@ -160,6 +182,14 @@ std::string byteReceived() {
 }
 const std::string kNotAcknowledge = "data 1, D, clock 1, D, D, clock 0, D";
 
+std::string startAttempts(int count, uint8_t addressByte) {
+  std::string text;
+  for (int attempt = 0; attempt < count; ++attempt) {
+    text += (attempt == 0 ? "" : ", ") + kStartAttempt + byteSent(addressByte);
+  }
+  return text;
+}
+
 class UncalibratedBus : public SimTest {
  protected:
   void SetUp() override {
@@ -168,6 +198,7 @@ class UncalibratedBus : public SimTest {
     auto card = std::make_unique<sim::bellmor::BellmorCard>(kFirstSlot);
     registers_ = std::make_shared<LoggedRegisters>(card->registers());
     card->setRegion(sim::bellmor::kRegisterResource, registers_);
+    card_ = card.get();
     openOnlyCard(std::move(card));
     ASSERT_NE(session_, nullptr);
     I2C_Init(session_);  // once per process; the tests look at what follows it
@@ -176,7 +207,15 @@ class UncalibratedBus : public SimTest {
   std::string operations() const { return lineOperations(registers_->log); }
 
   std::shared_ptr<LoggedRegisters> registers_;
+  sim::bellmor::BellmorCard* card_ = nullptr;
 };
+
+TEST_F(UncalibratedBus, StartAttemptsTowardsAnAbsentDevice) {
+  I2C_UnLock(session_);
+  registers_->log.clear();
+  EXPECT_EQ(I2C_PollAckStart(session_, 0x21, 0), 2);
+  EXPECT_EQ(operations(), startAttempts(49, 0x42));
+}
 
 TEST_F(UncalibratedBus, ByteAndStopSequences) {
   I2C_UnLock(session_);
@@ -191,23 +230,52 @@ TEST_F(UncalibratedBus, ByteAndStopSequences) {
   EXPECT_EQ(operations(), "lock");
 }
 
-TEST_F(UncalibratedBus, StartAttemptsTowardsAnAbsentDevice) {
-  I2C_UnLock(session_);
-  registers_->log.clear();
-  EXPECT_EQ(I2C_PollAckStart(session_, 0x21, 0), 2);
-  std::string expected;
-  for (int attempt = 0; attempt < 49; ++attempt) {
-    expected += (attempt == 0 ? "" : ", ") + kStartAttempt + byteSent(0x42);
+// Every EEPROM transfer ends the same way whichever step fails: a read with its not-acknowledge,
+// then the stop and the lock; a failure ends the sequence at the refused byte.
+TEST_F(UncalibratedBus, EepromSequencesUpToTheirEnd) {
+  const std::string writeHead = "unlock, " + startAttempts(1, 0xAE) + ", " + byteSent(3);
+  const std::string readHead = writeHead + ", " + kReadStart + byteSent(0xAF);
+  const std::string tail = kStop + ", lock";
+  const std::string readTail = kNotAcknowledge + ", " + tail;
+  const struct {
+    const char* name;
+    bool read;
+    uint32_t refusedByte;  // counted from the first address byte; 0: none
+    bool absent;
+    int result;
+    std::string expected;
+  } cases[] = {
+      {"read", true, 0, false, 1, readHead + ", " + byteReceived() + ", " + readTail},
+      {"read, byte address refused", true, 2, false, 0, writeHead + ", " + readTail},
+      {"read, read address refused", true, 3, false, 0, readHead + ", " + readTail},
+      {"read, no EEPROM", true, 0, true, 0, "unlock, " + startAttempts(49, 0xAE) + ", " + readTail},
+      {"write", false, 0, false, 1, writeHead + ", " + byteSent(0x5C) + ", " + tail},
+      {"write, value refused", false, 3, false, 0, writeHead + ", " + byteSent(0x5C) + ", " + tail},
+      {"write, byte address refused", false, 2, false, 0, writeHead + ", " + tail},
+      {"write, no EEPROM", false, 0, true, 0, "unlock, " + startAttempts(49, 0xAE) + ", " + tail},
+  };
+  auto& eeprom = card_->i2c().eeprom();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eeprom.refuseByte(c.refusedByte);
+    eeprom.setAbsent(c.absent);
+    registers_->log.clear();
+    uint8_t value = 0x33;
+    const int result = c.read ? LATTIX_EEPROMRead(session_, 7, 3, &value, 0)
+                              : LATTIX_EEPROMWrite(session_, 7, 3, 0x5C, 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(operations(), c.expected);
+    if (c.read && c.result == 0) {
+      EXPECT_EQ(value, 0x33) << "nothing stored";
+    }
+    eeprom.refuseByte(0);
+    eeprom.setAbsent(false);
+    // A successful write's cycle ends before the next case starts.
+    if (!c.read && c.result == 1) {
+      EXPECT_EQ(eeprom.contents()[3], 0x5C);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
-  EXPECT_EQ(operations(), expected);
-}
-
-TEST_F(UncalibratedBus, EepromReadSequence) {
-  uint8_t value = 0;
-  ASSERT_EQ(LATTIX_EEPROMRead(session_, 7, 3, &value, 0), 1);
-  EXPECT_EQ(operations(), "unlock, " + kStartAttempt + byteSent(0xAE) + ", " + byteSent(3) + ", " +
-                              kReadStart + byteSent(0xAF) + ", " + byteReceived() + ", " +
-                              kNotAcknowledge + ", " + kStop + ", lock");
 }
 
 TEST_F(UncalibratedBus, ResetPulseIsEightControlByteAccessesAroundTheWait) {

@@ -1,6 +1,7 @@
 /* Names and texts that both front ends share: the result codes' names and messages, the list
- * texts of gains, filter types and clock sources, and the filter clock ratios. Lists are indexed
- * as the board library takes them; result tables by the negated result code (0..28). */
+ * texts of gains, filter types and clock sources, the filter clock ratios and the clocks' test
+ * points. Lists are indexed as the board library takes them; result tables by the negated result
+ * code (0..28). */
 #ifndef BELLMOR_COMMON_H
 #define BELLMOR_COMMON_H
 
@@ -69,6 +70,10 @@ const char* bellmor_clock_source_text(int index);       /* also the pacer source
 
 /* Filter clock frequency divided by cut-off frequency for a filter type; 0 outside the list. */
 double bellmor_filter_clock_ratio(int filter_type);
+
+/* The board's test point ("TP16") at which internal clock `clock` (0..3) is measured; null
+ * outside 0..3. */
+const char* bellmor_clock_test_point(int clock);
 
 #ifdef __cplusplus
 }

@@ -29,8 +29,10 @@ std::vector<int> outOfRangeChannels(const BoardSetting& setting);
 // The form's message for a setting that the range check refuses.
 inline constexpr const char* kFcOutOfRangeMessage =
     "ERROR: Fc out of range on at least one channel.";
-// The message followed by the channels ("... (channels 2, 5)"); none when every cut-off is in
-// range.
+// One sentence naming each out-of-range channel with its cut-off and its filter type's range
+// ("cut-off out of range on channels 4 and 5 (150000 Hz; '3F Elliptic 100kHz' takes 0 to
+// 100000 Hz)"; channels next to each other with the same cut-off and type are named together);
+// none when every cut-off is in range.
 std::optional<std::string> outOfRangeReport(const BoardSetting& setting);
 
 // For each internal clock k, the lowest-numbered channel on clock source k sets

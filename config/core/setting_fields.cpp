@@ -4,10 +4,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "bellmor_common.h"
+#include "filter_clocks.h"
 #include "number_text.h"
+#include "typed_values.h"
 
 namespace bellmor::config {
 namespace {
@@ -95,28 +96,20 @@ std::optional<int> flagValue(const std::string& value, bool coupling) {
   return std::nullopt;
 }
 
-std::optional<int> listValue(const SettingField& field, const std::string& value) {
-  for (int i = 0; i < field.listCount; ++i)
-    if (is(value, field.listText(i))) return i;
-  const auto index = wholeNumber(value);
-  if (index && *index >= 0 && *index < field.listCount) return static_cast<int>(*index);
-  return std::nullopt;
+EntryList entriesOf(const SettingField& field) {
+  return {field.listText, field.listCount};
 }
 
-std::string listChoices(const SettingField& field) {
-  std::string choices;
-  for (int i = 0; i < field.listCount; ++i)
-    choices += (i ? ", " : "") + ("'" + std::string(field.listText(i)) + "'");
-  return "one of " + choices + " or an index 0.." + std::to_string(field.listCount - 1);
-}
-
-// A whole-word decimal number, as ParseInteger takes whole words.
-std::optional<double> parseNumber(const std::string& value) {
-  if (value.empty() || value.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
-  char* end = nullptr;
-  const double number = std::strtod(value.c_str(), &end);
-  if (*end != '\0') return std::nullopt;
-  return number;
+// What a frequency field takes; a cut-off also names its filter type's range, which the range
+// check holds it to.
+std::string frequencyWanted(const SettingField& field, const BoardSetting& setting) {
+  std::string wanted = "wants a frequency of 0 Hz or more, " + std::string(kFrequencyForms);
+  if (!field.name.ends_with(".fc")) return wanted;
+  const int type = setting.m_filterType[field.element];
+  const char* typeText = bellmor_filter_type_text(type);
+  if (!typeText) return wanted;
+  return wanted + "; its filter type '" + typeText + "' takes cut-offs from " + hertzText(kMinFc) +
+         " to " + hertzText(maxFc(type)) + " Hz";
 }
 
 // The field's name with its channel or clock number replaced by "*": "channels.*.gain".
@@ -178,16 +171,15 @@ std::optional<std::string> setField(const SettingField& field, BoardSetting& set
       return std::nullopt;
     }
     case FieldKind::List: {
-      const auto index = listValue(field, value);
-      if (!index) return "wants " + listChoices(field);
+      const auto index = parseListEntry(value, entriesOf(field));
+      if (!index) return "wants " + listChoices(entriesOf(field));
       *field.integer(setting, field.element) = *index;
       return std::nullopt;
     }
     case FieldKind::Frequency: {
-      const auto number = parseNumber(value);
+      const auto number = parseFrequency(value);
       const float hertz = number ? narrowToFloat(*number) : 0.0f;
-      if (!number || !std::isfinite(hertz) || hertz < 0)
-        return "wants a frequency in Hz, a number from 0";
+      if (!number || !std::isfinite(hertz) || hertz < 0) return frequencyWanted(field, setting);
       *field.frequency(setting, field.element) = hertz == 0 ? 0.0f : hertz;  // no minus zero
       return std::nullopt;
     }

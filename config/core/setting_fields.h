@@ -17,7 +17,7 @@ enum class FieldKind {
   Flag,       // 0 or 1; also yes/no, on/off, true/false
   Coupling,   // a flag that also reads AC (1) and DC (0)
   Frequency,  // a float in Hz, finite and not negative
-  List,       // an index into a list, by its text or its index
+  List,       // an index into a list, by its text or as "#N"
 };
 
 struct SettingField {
@@ -43,8 +43,9 @@ const std::vector<SettingField>& settingFields();
 std::vector<const SettingField*> fieldsNamed(const std::string& name);
 
 // Parses a command-line value for a field and stores it; on a bad value returns why (naming
-// what the field accepts) and leaves the setting unchanged. A list field takes an entry's text
-// (any letter case) or its index; a text wins over an index ("5" is the gain 5, not index 5).
+// what the field accepts) and leaves the setting unchanged. Values are read as typed_values.h
+// says: a list entry by its text or as "#N", a frequency as a decimal with an optional prefix
+// and unit.
 std::optional<std::string> setField(const SettingField& field, BoardSetting& setting,
                                     const std::string& value);
 

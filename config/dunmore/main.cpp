@@ -1,44 +1,33 @@
 // Dunmore: the configuration program of the Bellmor board. "Dunmore --open FILE" (--print FILE,
 // --print-to FILE PRINTER) hands the file to the user's running Dunmore, or starts one that
 // opens (prints) it; otherwise the program starts with an empty main frame.
-#include <QApplication>
 #include <cstdio>
-#include <cstring>
 
 #include "board_access.h"
+#include "command_line.h"
 #include "dunmore_app.h"
 #include "open_requests.h"
+#include "windowed_start.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: Dunmore [--open FILE | --print FILE | --print-to FILE PRINTER]\n"
-    "The configuration program of the Bellmor board. Without an option it starts with an empty\n"
-    "main window. --open hands FILE to the user's running Dunmore, or starts one that opens it;\n"
-    "--print and --print-to print FILE on the default or the named printer. A file name without\n"
-    "--open is not opened.\n";
-
-// Asked for before the windowing system is reached, so that it answers without a display.
-bool WantsUsage(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  return false;
+QStringList Words(int argc, char** argv) {
+  QStringList words;
+  for (int i = 0; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+  return words;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (WantsUsage(argc, argv)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  QApplication application(argc, argv);
   using namespace bellmor::dunmore;
+  if (AnswerHelpOrVersion(Words(argc, argv))) return 0;
+  const auto application = bellmor::startup::OpenWindowedApplication("Dunmore", argc, argv);
 
   QString error;
   const std::optional<OpenRequest> request = ParseCommandLine(QApplication::arguments(), &error);
   if (!error.isEmpty()) {
-    std::fprintf(stderr, "Dunmore: %s\n", qPrintable(error));
+    std::fprintf(stderr, "Dunmore: %s (Dunmore --help lists the options)\n", qPrintable(error));
     return 2;
   }
   const QString server = DefaultServerName();
@@ -49,5 +38,5 @@ int main(int argc, char** argv) {
   if (!app.InitInstance(!printOnly)) return 1;
   if (printOnly) return app.HandleRequest(*request) ? 0 : 1;
   if (request) app.HandleRequest(*request);
-  return application.exec();
+  return QApplication::exec();
 }

@@ -109,6 +109,13 @@ CMainFrame::CMainFrame(docview::DocumentManager& documents, const BoardAccess& a
   OnActiveWindowChanged();
 }
 
+CMainFrame::~CMainFrame() {
+  // The widget destructor beneath this class hides the window area after this class's members and
+  // the frame's layout are gone (an event loop ended from outside leaves the board windows open
+  // until then); the area's reports of its active window changing must not reach the frame then.
+  disconnect(m_mdiArea, nullptr, this, nullptr);
+}
+
 QAction* CMainFrame::AddAction(int command, const QString& text) {
   auto* action = new QAction(text, this);
   action->setObjectName(QString::number(command));

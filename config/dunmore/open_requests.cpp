@@ -1,7 +1,6 @@
 #include "open_requests.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -58,34 +57,6 @@ std::optional<OpenRequest> Decode(const QByteArray& line) {
 }
 
 }  // namespace
-
-std::optional<OpenRequest> ParseCommandLine(const QStringList& arguments, QString* error) {
-  const auto missing = [&](const QString& option) {
-    if (error) *error = QStringLiteral("%1 needs a file name").arg(option);
-    return std::nullopt;
-  };
-  for (int i = 1; i < arguments.size(); ++i) {
-    const QString& option = arguments[i];
-    OpenRequest request;
-    if (option == QLatin1String("--open")) {
-      // Started from the menu, the desktop passes no file: a plain start.
-      if (i + 1 >= arguments.size()) return std::nullopt;
-      request.verb = OpenRequest::Verb::Open;
-    } else if (option == QLatin1String("--print")) {
-      if (i + 1 >= arguments.size()) return missing(option);
-      request.verb = OpenRequest::Verb::Print;
-    } else if (option == QLatin1String("--print-to")) {
-      if (i + 2 >= arguments.size()) return missing(option);
-      request.verb = OpenRequest::Verb::PrintTo;
-      request.printer = arguments[i + 2];
-    } else {
-      continue;
-    }
-    request.path = QFileInfo(arguments[i + 1]).absoluteFilePath();
-    return request;
-  }
-  return std::nullopt;
-}
 
 QString DefaultServerName() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -1,6 +1,6 @@
 // Open requests from the desktop: "Dunmore --open FILE" (also --print FILE and --print-to FILE
-// PRINTER) hands the file to a running Dunmore of the same user through a local socket, or is
-// carried out by the program it starts. A bare file name on the command line is not opened.
+// PRINTER, read by command_line.h) hands the file to a running Dunmore of the same user through
+// a local socket, or is carried out by the program it starts.
 #pragma once
 
 #include <QObject>
@@ -18,10 +18,6 @@ struct OpenRequest {
   QString path;     // absolute
   QString printer;  // PrintTo only
 };
-
-// The request named by the command line's options; none for a plain start. Paths are made
-// absolute against the current folder. `error` is set for an option without its argument.
-std::optional<OpenRequest> ParseCommandLine(const QStringList& arguments, QString* error);
 
 // The socket of the current user's running Dunmore, in the user's runtime folder.
 QString DefaultServerName();

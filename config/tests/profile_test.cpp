@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "number_text.h"
 #include "profile.h"
+#include "settings_file.h"
 #include "temporary_profile.h"
 
 namespace bellmor::config {
@@ -70,6 +72,144 @@ TEST_F(ProfileTest, WrittenSettingReadsBackUnchanged) {
   EXPECT_EQ(profile.value(QStringLiteral("Clock Source 0")).toInt(), 7);
   EXPECT_EQ(profile.value(QStringLiteral("FilterType 0")).toInt(), 13);
   EXPECT_EQ(profile.value(QStringLiteral("Pacer Clock Divider")).toInt(), 129);
+}
+
+// Every profile key by its literal name, with the settings file offset of its member (the file's
+// layout is pinned in settings_file_test.cpp) and whether it holds a frequency as text.
+struct ProfileKey {
+  const char* name;
+  size_t offset;
+  bool text;
+};
+
+const ProfileKey kProfileKeys[] = {
+    {"Board Number", 0, false},
+    {"Clock 1", 4, true},
+    {"Clock 2", 8, true},
+    {"Clock 3", 12, true},
+    {"Clock 4", 16, true},
+    {"Bypass 0", 20, false},
+    {"Bypass 1", 24, false},
+    {"Bypass 2", 28, false},
+    {"Bypass 3", 32, false},
+    {"Bypass 4", 36, false},
+    {"Bypass 5", 40, false},
+    {"Bypass 6", 44, false},
+    {"Bypass 7", 48, false},
+    {"ACCouple 0", 52, false},
+    {"ACCouple 1", 56, false},
+    {"ACCouple 2", 60, false},
+    {"ACCouple 3", 64, false},
+    {"ACCouple 4", 68, false},
+    {"ACCouple 5", 72, false},
+    {"ACCouple 6", 76, false},
+    {"ACCouple 7", 80, false},
+    {"Gain 0", 84, false},
+    {"Gain 1", 88, false},
+    {"Gain 2", 92, false},
+    {"Gain 3", 96, false},
+    {"Gain 4", 100, false},
+    {"Gain 5", 104, false},
+    {"Gain 6", 108, false},
+    {"Gain 7", 112, false},
+    {"Clock Source 0", 148, false},
+    {"Clock Source 1", 152, false},
+    {"Clock Source 2", 156, false},
+    {"Clock Source 3", 160, false},
+    {"Clock Source 4", 164, false},
+    {"Clock Source 5", 168, false},
+    {"Clock Source 6", 172, false},
+    {"Clock Source 7", 176, false},
+    {"FilterType 0", 116, false},
+    {"FilterType 1", 120, false},
+    {"FilterType 2", 124, false},
+    {"FilterType 3", 128, false},
+    {"FilterType 4", 132, false},
+    {"FilterType 5", 136, false},
+    {"FilterType 6", 140, false},
+    {"FilterType 7", 144, false},
+    {"Fc 0", 180, true},
+    {"Fc 1", 184, true},
+    {"Fc 2", 188, true},
+    {"Fc 3", 192, true},
+    {"Fc 4", 196, true},
+    {"Fc 5", 200, true},
+    {"Fc 6", 204, true},
+    {"Fc 7", 208, true},
+    {"Pacer Clock Divider", 216, false},
+    {"Pacer Clock Source", 212, false},
+    {"Band Pass Mode", 220, false},
+};
+
+// A value of its own for each key: integers 1000 + offset, frequencies offset + 0.5 Hz.
+int32_t integerFor(const ProfileKey& key) {
+  return 1000 + static_cast<int32_t>(key.offset);
+}
+float frequencyFor(const ProfileKey& key) {
+  return static_cast<float>(key.offset) + 0.5f;
+}
+
+uint32_t wordAt(const SettingsImage& image, size_t offset) {
+  uint32_t word = 0;
+  std::memcpy(&word, image.data() + offset, 4);
+  return word;
+}
+
+TEST_F(ProfileTest, EveryKeyIsReadByItsName) {
+  {
+    QSettings profile = section();
+    profile.beginGroup(QStringLiteral("Bellmor"));
+    for (const ProfileKey& key : kProfileKeys) {
+      const QString name = QString::fromLatin1(key.name);
+      if (key.text) {
+        profile.setValue(name, QString::number(frequencyFor(key)));
+      } else {
+        profile.setValue(name, integerFor(key));
+      }
+    }
+  }
+  const SettingsImage image = encodeSettings(readProfile());
+  for (const ProfileKey& key : kProfileKeys) {
+    SCOPED_TRACE(key.name);
+    if (key.text) {
+      float value = 0;
+      const uint32_t word = wordAt(image, key.offset);
+      std::memcpy(&value, &word, 4);
+      EXPECT_EQ(value, frequencyFor(key));
+    } else {
+      EXPECT_EQ(static_cast<int32_t>(wordAt(image, key.offset)), integerFor(key));
+    }
+  }
+}
+
+TEST_F(ProfileTest, EveryKeyIsWrittenByItsName) {
+  SettingsImage image{};
+  for (const ProfileKey& key : kProfileKeys) {
+    const float frequency = frequencyFor(key);
+    const int32_t integer = integerFor(key);
+    std::memcpy(
+        image.data() + key.offset,
+        key.text ? static_cast<const void*>(&frequency) : static_cast<const void*>(&integer), 4);
+  }
+  ASSERT_TRUE(writeProfile(decodeSettings(image)));
+
+  QSettings profile = section();
+  profile.beginGroup(QStringLiteral("Bellmor"));
+  QStringList expectedNames;
+  for (const ProfileKey& key : kProfileKeys) expectedNames << QString::fromLatin1(key.name);
+  QStringList names = profile.childKeys();
+  names.sort();
+  expectedNames.sort();
+  EXPECT_EQ(names, expectedNames);
+  for (const ProfileKey& key : kProfileKeys) {
+    SCOPED_TRACE(key.name);
+    const QVariant value = profile.value(QString::fromLatin1(key.name));
+    if (key.text) {
+      EXPECT_EQ(value.toString().toFloat(), frequencyFor(key));
+    } else {
+      EXPECT_EQ(value.toInt(), integerFor(key));
+    }
+  }
 }
 
 TEST_F(ProfileTest, FloatRangeEndsReadBackAsThemselves) {

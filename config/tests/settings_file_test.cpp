@@ -60,6 +60,54 @@ BoardSetting distinctSetting() {
   return s;
 }
 
+// A settings file written by hand, word by word at the format's offsets, with the setting it
+// stands for. Each word has a value of its own whose four bytes differ, so a member read from or
+// written to the wrong place, in the wrong order or width shows, even where the load and the save
+// make the same mistake.
+struct HandBuiltImage {
+  SettingsImage bytes{};
+  BoardSetting setting;
+};
+
+HandBuiltImage handBuiltImage() {
+  HandBuiltImage image;
+  const auto put = [&](size_t offset, auto& member, uint32_t bits) {
+    for (size_t b = 0; b < 4; ++b) image.bytes[offset + b] = static_cast<uint8_t>(bits >> (8 * b));
+    std::memcpy(&member, &bits, 4);
+  };
+  BoardSetting& s = image.setting;
+  put(0, s.m_boardNumber, 0x01A1B1C1);
+  for (size_t k = 0; k < kClockCount; ++k) put(4 + 4 * k, s.m_clockFrequency[k], 0x47C35010 + k);
+  for (size_t ch = 0; ch < kChannelCount; ++ch) {
+    put(20 + 4 * ch, s.m_bypass[ch], 0x02A2B2C0 + ch);
+    put(52 + 4 * ch, s.m_acCouple[ch], 0x03A3B3C0 + ch);
+    put(84 + 4 * ch, s.m_gain[ch], 0x04A4B4C0 + ch);
+    put(116 + 4 * ch, s.m_filterType[ch], 0x05A5B5C0 + ch);
+    put(148 + 4 * ch, s.m_clockSource[ch], 0x06A6B6C0 + ch);
+    put(180 + 4 * ch, s.m_fc[ch], 0x447A0010 + ch);
+  }
+  put(212, s.m_pacerClockSource, 0x07A7B7C7);
+  put(216, s.m_pacerClockDivider, 0x08A8B8C8);
+  put(220, s.m_bandPassMode, 0x09A9B9C9);
+  return image;
+}
+
+TEST_F(SettingsFileTest, HandBuiltImageLoadsAndSavesWordForWord) {
+  const HandBuiltImage image = handBuiltImage();
+  writeBytes(path("hand.bmr"), QByteArray(reinterpret_cast<const char*>(image.bytes.data()), 224));
+  BoardSetting loaded;
+  ASSERT_EQ(loadSettingsFile(path("hand.bmr"), loaded), FileStatus::Ok);
+  EXPECT_EQ(0, std::memcmp(&loaded, &image.setting, sizeof loaded));
+
+  ASSERT_EQ(saveSettingsFile(path("saved.bmr"), image.setting), FileStatus::Ok);
+  const QByteArray saved = readBytes(path("saved.bmr"));
+  ASSERT_EQ(saved.size(), 224);
+  for (size_t offset = 0; offset < kSettingsFileSize; offset += 4) {
+    EXPECT_EQ(0, std::memcmp(saved.constData() + offset, image.bytes.data() + offset, 4))
+        << "word at offset " << offset;
+  }
+}
+
 TEST_F(SettingsFileTest, DefaultsEncodeToTheKnownImage) {
   const SettingsImage image = encodeSettings(readProfile());
   const uint8_t head[8] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x47};

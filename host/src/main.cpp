@@ -1,74 +1,112 @@
 // daq-host: the data-acquisition host. Loads the plug-ins named on the command line, opens a
 // document if one is named, and runs until its window is closed.
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bellmor_version.h"
 #include "host.h"
 #include "main_window.h"
+#include "windowed_start.h"
 
 namespace {
 
-// Qt takes "-plugin <name>" (and "--plugin") for a platform plug-in of its own, so the host's
-// --plugin options are kept from it: Qt sees every other argument, the host's parser all of them.
-std::vector<char*> argumentsForQt(int argc, char** argv) {
-  std::vector<char*> kept;
-  for (int i = 0; i < argc; ++i) {
-    const bool named =
-        std::strcmp(argv[i], "--plugin") == 0 || std::strcmp(argv[i], "-plugin") == 0;
-    if (named && i + 1 < argc) {
-      ++i;
-      continue;
-    }
-    if (std::strncmp(argv[i], "--plugin=", 9) == 0) continue;
-    kept.push_back(argv[i]);
-  }
-  kept.push_back(nullptr);
-  return kept;
+struct Options {
+  QCommandLineOption plugin{{QStringLiteral("p"), QStringLiteral("plugin")},
+                            QStringLiteral("Load the plug-in library <path>."),
+                            QStringLiteral("path")};
+  QCommandLineOption refuse{QStringLiteral("refuse-name"),
+                            QStringLiteral("Test switch: answer 0 to the lookup of <name>."),
+                            QStringLiteral("name")};
+  QCommandLineOption fail{QStringLiteral("fail-service"),
+                          QStringLiteral("Test switch: make the service <name> answer 0."),
+                          QStringLiteral("name")};
+  QCommandLineOption screenshot{QStringLiteral("screenshot"),
+                                QStringLiteral("Write a picture of the window to <file> and quit."),
+                                QStringLiteral("file")};
+};
+
+void define(QCommandLineParser& parser, const Options& options) {
+  parser.setApplicationDescription(QStringLiteral("Data-acquisition host for plug-in modules."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOptions({options.plugin, options.refuse, options.fail, options.screenshot});
+  parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("Host document to open."),
+                               QStringLiteral("[document]"));
 }
 
-// Help needs no display: asked for it, the host starts on the offscreen platform, so that
-// "daq-host --help" also answers on a machine without one.
-bool asksForHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    for (const char* option : {"-h", "--help", "-help", "--help-all", "-?"})
-      if (std::strcmp(argv[i], option) == 0) return true;
-  return false;
+bool isPluginOption(const char* word) {
+  return std::strcmp(word, "--plugin") == 0 || std::strcmp(word, "-plugin") == 0 ||
+         std::strcmp(word, "-p") == 0;
+}
+
+// Qt takes "-plugin <name>" (and "--plugin") for a platform plug-in of its own, so the host's
+// plug-in options are kept from it; they join what Qt leaves for the host's parser.
+struct SplitArguments {
+  std::vector<char*> forQt;  // null-terminated
+  QStringList plugins;       // the host's plug-in options with their values
+};
+
+SplitArguments splitArguments(int argc, char** argv) {
+  SplitArguments split;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && isPluginOption(argv[i]) && i + 1 < argc) {
+      split.plugins << QStringLiteral("--plugin") << QString::fromLocal8Bit(argv[++i]);
+      continue;
+    }
+    if (i > 0 && std::strncmp(argv[i], "--plugin=", 9) == 0) {
+      split.plugins << QString::fromLocal8Bit(argv[i]);
+      continue;
+    }
+    split.forQt.push_back(argv[i]);
+  }
+  split.forQt.push_back(nullptr);
+  return split;
+}
+
+QStringList words(int argc, char** argv) {
+  QStringList list;
+  for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+  return list;
+}
+
+// --help and --version answer before a window system is needed: on a machine without a display
+// too. Qt's own options may still be among the words, so only these two are looked for.
+void answerHelpOrVersion(int argc, char** argv) {
+  const Options options;
+  QCommandLineParser parser;
+  define(parser, options);
+  parser.parse(words(argc, argv));
+  if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+  const QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("daq-host"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(BELLMOR_VERSION));
+  parser.process(core);  // prints the help or the version and ends the program
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asksForHelp(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  std::vector<char*> qtArguments = argumentsForQt(argc, argv);
-  int qtArgc = static_cast<int>(qtArguments.size()) - 1;
-  QApplication application(qtArgc, qtArguments.data());
+  answerHelpOrVersion(argc, argv);
+  SplitArguments split = splitArguments(argc, argv);
+  int qtArgc = static_cast<int>(split.forQt.size()) - 1;
+  const auto application =
+      bellmor::startup::OpenWindowedApplication("daq-host", qtArgc, split.forQt.data());
   QApplication::setApplicationName(QStringLiteral("daq-host"));
+  QApplication::setApplicationVersion(QStringLiteral(BELLMOR_VERSION));
+  const Options options;
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Data-acquisition host for plug-in modules."));
-  parser.addHelpOption();
-  QCommandLineOption plugin(QStringList{"p", "plugin"}, "Load the plug-in library <path>.", "path");
-  QCommandLineOption refuse("refuse-name", "Test switch: answer 0 to the lookup of <name>.",
-                            "name");
-  QCommandLineOption fail("fail-service", "Test switch: make the service <name> answer 0.", "name");
-  QCommandLineOption screenshot("screenshot", "Write a picture of the window to <file> and quit.",
-                                "file");
-  parser.addOptions({plugin, refuse, fail, screenshot});
-  parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("Host document to open."),
-                               QStringLiteral("[document]"));
-  parser.process(arguments);
+  define(parser, options);
+  parser.process(QApplication::arguments() + split.plugins);
 
   daqhost::Host host;
-  for (const QString& name : parser.values(refuse)) host.refuseName(name.toStdString());
-  for (const QString& name : parser.values(fail)) host.failService(name.toStdString());
+  for (const QString& name : parser.values(options.refuse)) host.refuseName(name.toStdString());
+  for (const QString& name : parser.values(options.fail)) host.failService(name.toStdString());
   daqhost::MainWindow window(host);
   window.show();
-  bool quiet = parser.isSet(screenshot);
+  bool quiet = parser.isSet(options.screenshot);
   int status = 0;
   auto report = [&](const QString& error) {
     if (error.isEmpty()) return;
@@ -76,17 +114,17 @@ int main(int argc, char** argv) {
     status = 1;
     if (!quiet) QMessageBox::warning(nullptr, QStringLiteral("daq-host"), error);
   };
-  for (const QString& path : parser.values(plugin)) report(host.loadPlugin(path));
+  for (const QString& path : parser.values(options.plugin)) report(host.loadPlugin(path));
   if (!parser.positionalArguments().isEmpty())
     report(window.openDocument(parser.positionalArguments().first()));
   if (quiet) {
     QApplication::processEvents();
-    if (!window.grab().save(parser.value(screenshot))) {
+    if (!window.grab().save(parser.value(options.screenshot))) {
       std::fprintf(stderr, "daq-host: cannot write %s\n",
-                   parser.value(screenshot).toLocal8Bit().constData());
+                   parser.value(options.screenshot).toLocal8Bit().constData());
       return 1;
     }
     return status;
   }
-  return application.exec();
+  return QApplication::exec();
 }

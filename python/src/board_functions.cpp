@@ -90,7 +90,9 @@ py::dict boardDict(int boardNumber, const sf::BoardView& board) {
 }
 
 py::dict show(int board) {
-  const sf::MachineView machine = sf::readMachine();
+  const sf::FrontEnd* simulator = sf::frontEnd();
+  if (simulator == nullptr) throw py::value_error("the simulated machine is not installed");
+  const sf::MachineView machine = simulator->readMachine();
   if (!machine.usable) throw py::value_error(machine.problem);
   if (board < 1 || static_cast<size_t>(board) > machine.boards.size())
     throw py::index_error("no simulated board " + std::to_string(board) + " (the machine has " +

@@ -43,24 +43,19 @@ py::object getItem(const BoardSetting& setting, const std::string& name) {
   return py::int_(*field.integer(copy, field.element));
 }
 
-// The text a value stands for: a str as it is; for a list field a Python int is an index.
-std::string valueText(const SettingField& field, const py::handle& value) {
+// The text a value stands for, read by the tool's rules: a str as it is, a bool as 1 or 0, a
+// number as its decimal text. So an int for a list field names the entry of that text (gain 10),
+// never a position; "#N" names a position.
+std::string valueText(const py::handle& value) {
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   if (py::isinstance<py::bool_>(value)) return value.cast<bool>() ? "1" : "0";
-  if (field.kind == FieldKind::List && py::isinstance<py::int_>(value)) {
-    const long index = value.cast<long>();
-    if (index < 0 || index >= field.listCount)
-      raiseSettingError(field.name + "=" + std::to_string(index) + ": no index " +
-                        std::to_string(index) + " in a list of " + std::to_string(field.listCount));
-    return field.listText(static_cast<int>(index));
-  }
   return py::str(value).cast<std::string>();
 }
 
 void setItem(BoardSetting& setting, const std::string& name, const py::handle& value) {
   BoardSetting edited = setting;
   for (const SettingField* field : named(name)) {
-    const std::string text = valueText(*field, value);
+    const std::string text = valueText(value);
     if (const auto problem = config::setField(*field, edited, text))
       raiseSettingError(field->name + "='" + text + "' " + *problem);
   }
@@ -117,8 +112,10 @@ void defineSettingClass(py::module_& module) {
                            R"(One complete board setting, as a settings file holds it.
 
 Fields are reached by the names of 'bellmor print --json': s["channels.3.gain"] is an index,
-s["channels.0.fc"] a frequency. Assign a list entry by its text or its index (a str is a text,
-an int an index), a flag by 0/1 or True/False; "channels.*.gain" sets every channel.)")
+s["channels.0.fc"] a frequency. Values follow the tool's rules: a list entry by its text
+("10", "2F Bessel 33kHz"; a number is read as its text) or by position as "#6"; a frequency as
+a number or a text such as "2k" or "2.5 kHz"; a flag by 0/1 or True/False; "channels.*.gain"
+sets every channel.)")
       .def(py::init([] { return config::readProfile(); }),
            "A new setting from the profile (the setting last applied), as a new document gets it.")
       .def_static("load", &load, py::arg("path"), "Reads a 224-byte settings file.")

@@ -17,17 +17,19 @@ def test_a_new_setting_holds_the_profile_defaults_and_saves_as_224_bytes(tmp_pat
     assert bellmor.Setting.from_bytes(data).to_bytes() == data
 
 
-def test_fields_take_texts_indexes_and_the_forms_rules():
+def test_fields_take_texts_explicit_positions_and_the_forms_rules():
     setting = bellmor.Setting()
     setting["channels.*.gain"] = "5"          # the gain text 5 ...
-    setting["channels.1.gain"] = 5            # ... and index 5, the gain 20
-    setting["channels.0.fc"] = 2000
+    setting["channels.1.gain"] = "#5"         # ... and position 5, the gain 20
+    setting["channels.4.gain"] = 10           # a number is its text: the gain 10
+    setting["channels.0.fc"] = "2 kHz"
     setting["channels.2.filterType"] = "2F Bessel 33kHz"
     setting["channels.6.acCouple"] = "AC"
     setting["bandPassMode"] = True
     setting.apply_form_rules()
     assert setting["channels.0.gain"] == 3
     assert setting.text("channels.1.gain") == "20"
+    assert setting.text("channels.4.gain") == "10"
     assert setting["channels.3.filterType"] == 6   # the odd channel follows its partner
     assert setting["channels.2.fc"] == pytest.approx(666.67)
     assert setting["clockFrequencies.0"] == 100000.0
@@ -36,7 +38,8 @@ def test_fields_take_texts_indexes_and_the_forms_rules():
 
 
 @pytest.mark.parametrize("name, value", [
-    ("channels.0.gain", "3000"), ("channels.0.filterType", 14), ("channels.0.fc", -1.0),
+    ("channels.0.gain", "3000"), ("channels.0.gain", "7"), ("channels.0.filterType", 6),
+    ("channels.0.filterType", "#14"), ("channels.0.fc", -1.0), ("channels.0.fc", "0x10"),
     ("channels.0.fc", float("nan")), ("pacer.divider", 256), ("channels.0.bypass", 2),
 ])
 def test_a_refused_value_raises_and_changes_nothing(name, value):
@@ -84,7 +87,8 @@ def test_board_failures_raise_with_their_result_code():
     assert error.value.name == "ERROR_BOARD_NUMBER_OUT_OF_RANGE"
     assert error.value.message == "ERROR BOARD NUMBER OUT OF RANGE"
     setting["channels.0.fc"] = 100000.5
-    with pytest.raises(bellmor.SettingError, match="Fc out of range"):
+    with pytest.raises(bellmor.SettingError, match=r"channels 0, 1, 2, 3, 4, 5, 6 and 7 \(100000.5 Hz; "
+                       r"'3F Elliptic 100kHz' takes 0 to 100000 Hz\)"):
         bellmor.apply(setting)
 
 
@@ -96,7 +100,7 @@ def test_apply_checks_the_cut_off_that_a_shared_clock_gives():
     assert bellmor.apply(setting)["code"] == 0
     setting["channels.0.filterType"] = setting["channels.1.filterType"] = "2F Bessel 66kHz"
     setting["channels.0.fc"] = 90000         # clock 1 at 6.75 MHz: channel 2 runs at 135 kHz
-    with pytest.raises(bellmor.SettingError, match=r"\(channels 2, 3, 4, 5, 6, 7\)"):
+    with pytest.raises(bellmor.SettingError, match=r"channels 2, 3, 4, 5, 6 and 7 \(135000 Hz"):
         bellmor.apply(setting)
 
 

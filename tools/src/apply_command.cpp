@@ -47,13 +47,21 @@ int runApply(Arguments& arguments) {
 
   if (const auto range = config::outOfRangeReport(setting)) {
     if (json) {
-      QJsonArray channels;
-      for (int ch : config::outOfRangeChannels(setting)) channels.append(ch);
+      QJsonArray channels, ranges;
+      for (int ch : config::outOfRangeChannels(setting)) {
+        channels.append(ch);
+        ranges.append(QJsonObject{{"channel", ch},
+                                  {"fc", jsonFloat(setting.m_fc[ch])},
+                                  {"filterType", setting.m_filterType[ch]},
+                                  {"least", config::kMinFc},
+                                  {"most", config::maxFc(setting.m_filterType[ch])}});
+      }
       printJson({{"result", QJsonValue::Null},
                  {"message", config::kFcOutOfRangeMessage},
-                 {"outOfRangeChannels", channels}});
+                 {"outOfRangeChannels", channels},
+                 {"outOfRange", ranges}});
     }
-    return fail(kFailure, *range);
+    return fail(kFailure, *range + "; nothing was sent to the board");
   }
 
   bool profileStored = false;

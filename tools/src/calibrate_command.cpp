@@ -8,12 +8,12 @@
 #include <iostream>
 #include <vector>
 
+#include "bellmor_common.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "clock_calibration.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "sim/frontend_view.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -38,7 +38,7 @@ std::optional<double> measure(int boardNumber, int clock, bool r2, int coarse, i
     fail(kFailure, boardResultMessage(-result, boardNumber));
     return std::nullopt;
   }
-  return sim::frontend::meterReading(boardNumber, static_cast<unsigned>(clock));
+  return simulatedMeterReading(boardNumber, clock);
 }
 
 std::string codes(const RangeTrim& trim) {
@@ -56,9 +56,9 @@ void printResults(const std::vector<RangeResult>& results) {
                   {false, false, false, true, true, true, true, true, true});
   for (const RangeResult& r : results)
     table.addRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
-                  sim::bellmor::clockTestPoint(static_cast<unsigned>(r.clock)), codes(r.before),
-                  fixed(r.before.hertz, 1), percent(r.before.hertz), codes(r.after),
-                  fixed(r.after.hertz, 1), percent(r.after.hertz)});
+                  bellmor_clock_test_point(r.clock), codes(r.before), fixed(r.before.hertz, 1),
+                  percent(r.before.hertz), codes(r.after), fixed(r.after.hertz, 1),
+                  percent(r.after.hertz)});
   table.print(std::cout);
 }
 

@@ -11,29 +11,58 @@ namespace bellmor::tool {
 
 enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
-// The arguments after the subcommand's name. Options ("--json", "--board N") are taken out as
-// they are asked for; whatever is left must be positional.
+// An option of a subcommand: "--board N", also "--board=N", "-b N" and "-bN" when it has a
+// one-letter form; a flag ("--json", "-j") takes no value.
+struct Option {
+  const char* name;       // the long name without its dashes: "board"
+  char letter;            // the one-letter form, or 0
+  const char* valueName;  // "N"; nullptr for a flag
+  const char* help;       // one line for --help
+};
+
+// The options that many subcommands share.
+inline const Option kBoardOption{"board", 'b', "N", "the board, counting from 1 (default 1)"};
+inline const Option kJsonOption{"json", 'j', nullptr, "write JSON for scripts"};
+
+struct Command;
+
+// The words after the subcommand's name, parsed with the options the subcommand declares
+// (QCommandLineParser). Options may stand anywhere among the other words; after a "--" every word
+// is an operand, so a file whose name starts with "-" can be given. A subcommand takes the
+// options it uses; one that was given and not taken is reported by checkRest.
 class Arguments {
  public:
-  // Words after a "--" are operands only, so a file whose name starts with "-" can be given.
-  explicit Arguments(std::vector<std::string> words);
+  Arguments(const Command& command, const std::vector<std::string>& words);
 
-  // True when the flag was given; a flag given twice counts once.
+  // Why the words do not parse (an unknown option, an option without its value); none if they do.
+  const std::optional<std::string>& problem() const { return problem_; }
+  bool helpAsked() const { return help_; }
+  // True when the word before any operand was an option: an action word ("eeprom read") must
+  // come first.
+  bool startsWithOption() const { return startsWithOption_; }
+
+  // True when the flag ("--json") was given; a flag given twice counts once.
   bool takeFlag(const std::string& name);
-  // The value after `name`; a missing value leaves `missingValue` set.
+  // The value of the option ("--board"); the last one when it was given twice.
   std::optional<std::string> takeOption(const std::string& name);
-  bool missingValue() const { return missingValue_; }
-  // The remaining words; an unknown option among them is reported by `Unknown`.
-  const std::vector<std::string>& rest() const { return words_; }
-  std::optional<std::string> unknownOption() const;
+  // The operands.
+  const std::vector<std::string>& rest() const { return operands_; }
+  // An option that was given but that the subcommand did not take.
+  std::optional<std::string> untakenOption() const;
 
  private:
-  using Words = std::vector<std::string>;
-  Words::iterator optionsEnd() { return words_.begin() + static_cast<ptrdiff_t>(options_); }
+  struct Given {
+    std::string name;
+    bool taken = false;
+    std::vector<std::string> values;
+  };
+  Given* find(const std::string& spelledName);
 
-  Words words_;
-  size_t options_;  // the leading words that may be options: those before a "--"
-  bool missingValue_ = false;
+  std::vector<Given> given_;
+  std::vector<std::string> operands_;
+  std::optional<std::string> problem_;
+  bool help_ = false;
+  bool startsWithOption_ = false;
 };
 
 struct Command {
@@ -41,6 +70,7 @@ struct Command {
   const char* usage;    // "apply FILE [--json]"
   const char* summary;  // one line
   const char* details;  // the rest of the --help text
+  std::vector<Option> options;  // besides --help, which every subcommand takes
   int (*run)(Arguments& arguments);
 };
 
@@ -49,8 +79,8 @@ int fail(int status, const std::string& message);
 // Reports a usage error for `command` on standard error and returns kUsage.
 int usageError(const Command& command, const std::string& message);
 
-// Checks what is left after the options were taken: no unknown option, no missing option value,
-// and between `least` and `most` positional words. Returns kUsage after reporting, else kSuccess.
+// Checks what is left after the options were taken: no option that does not apply, and between
+// `least` and `most` operands. Returns kUsage after reporting, else kSuccess.
 int checkRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
 
 // A subcommand's action word ("eeprom read", "cards add") and what runs it.

@@ -13,25 +13,30 @@ const std::vector<Command>& commands() {
        "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
        "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
        "A profile that cannot be read is reported as a warning.\n",
+       {{"json", 'j', nullptr, "read the setting as JSON from the file JSON or standard input"}},
        runNew},
       {"set", "set FILE NAME=VALUE...", "Edit fields of a settings file.",
        "Names are those of 'print --json': boardNumber, clockFrequencies.K (K 0..3),\n"
        "channels.N.bypass, channels.N.acCouple, channels.N.gain, channels.N.filterType,\n"
        "channels.N.clockSource, channels.N.fc (N 0..7), pacer.source, pacer.divider and\n"
        "bandPassMode; a \"*\" for N or K sets every channel or clock (channels.*.gain=10).\n"
-       "Lists take an entry's text (any letter case) or its index; a text wins, so gain=5 is\n"
-       "the gain 5. Flags take 1/0, yes/no, on/off, true/false; acCouple also AC/DC.\n"
-       "Frequencies are in Hz. Then the configuration form's rules apply: a pair's filter type\n"
+       "Lists take an entry's text (any letter case), so gain=5 is the gain 5, or its position\n"
+       "written #N (filterType=#6); a bare number that is no entry's text is refused. Flags\n"
+       "take 1/0, yes/no, on/off, true/false; acCouple also AC/DC. Frequencies are decimal Hz\n"
+       "with an optional SI prefix and unit (2000, 2k, 2 kHz, 2.5e3Hz), never hexadecimal.\n"
+       "A refused value names the field's range, a cut-off also its filter type's. Then the configuration form's rules apply: a pair's filter type\n"
        "or clock source set on either channel is the even channel's for both, a channel on the\n"
        "clock of an earlier channel takes that channel's cut-off scaled by the filter types'\n"
        "clock ratios, and the internal clock frequencies follow from the cut-offs (the lowest\n"
        "channel on a clock decides). Every changed field is listed; a value the rules overrule\n"
        "and a cut-off outside its filter type's range are warned about.\n",
+       {},
        runSet},
       {"print", "print FILE [--json]", "Show a settings file: board, channels, clocks, pacer.",
        "List indexes are shown with their texts; an index that names no entry is marked.\n"
        "Beside the file's clock frequencies stand those that apply sends, worked out from the\n"
        "cut-offs (the lowest channel on a clock decides); the pacer output follows from them.\n",
+       {kJsonOption},
        runPrint},
       {"apply", "apply FILE [--board N] [--json]", "Program the board with a settings file.",
        "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
@@ -42,6 +47,7 @@ const std::vector<Command>& commands() {
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same.\n",
+       {{"board", 'b', "N", "program board N (from 1) in place of the file's board"}, kJsonOption},
        runApply},
       {"show", "show [--board N] [--json]",
        "Show what the simulated board does: channels, clocks at their test points, pacer, pots.",
@@ -51,11 +57,13 @@ const std::vector<Command>& commands() {
        "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
        "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
        "or its last reset (every open of the board resets it) says so instead.\n",
+       {kBoardOption, kJsonOption},
        runShow},
       {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
        "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
        "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
+       {kBoardOption, kJsonOption},
        runEeprom},
       {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
        "Calibrate the internal clocks of a simulated board against its frequency meter.",
@@ -66,6 +74,10 @@ const std::vector<Command>& commands() {
        "ones (after) with the error at 400 kHz. The sixteen calibration bytes are written to\n"
        "the board's EEPROM only with --store. Only a simulated board has a meter the tool can\n"
        "read; every step opens (and so resets) the board, so apply a setting afterwards.\n",
+       {kBoardOption,
+        {"clock", 'c', "K", "only internal clock K (1..4)"},
+        {"store", 's', nullptr, "write the new calibration bytes to the EEPROM"},
+        kJsonOption},
        runCalibrate},
       {"plot", "plot [--board N] [--prefix P]",
        "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
@@ -74,11 +86,13 @@ const std::vector<Command>& commands() {
        "each internal clock of simulated board N set from 5 Hz to 7 MHz and measured at its\n"
        "test point, with the board's calibration; measuring resets the board. P defaults to\n"
        "\"bellmor\" in the working folder.\n",
+       {kBoardOption, {"prefix", 'p', "P", "the files' path and name start (default bellmor)"}},
        runPlot},
       {"clocktest", "clocktest [--json]",
        "Write the clock synthesis table to the test file and say where it went.",
        "The file is c:\\test\\fclocktest.txt under the drive root (BELLMOR_DRIVE_ROOT); its\n"
        "folder is not created.\n",
+       {kJsonOption},
        runClockTest},
       {"cards",
        "cards list [--json] | cards add [--kind K] [--bus B] [--slot S] [--function F] | cards "
@@ -90,6 +104,11 @@ const std::vector<Command>& commands() {
        "numbers the Bellmor cards as boards in PCI order and shows their calibration bytes.\n"
        "The machine lives in $BELLMOR_SIM_STATE_DIR, else $XDG_STATE_HOME/bellmor-sim, else\n"
        "~/.local/state/bellmor-sim.\n",
+       {kJsonOption,
+        {"kind", 'k', "K", "add: the kind of card (default bellmor)"},
+        {"bus", 0, "B", "add: the PCI bus (default 0)"},
+        {"slot", 0, "S", "add: the PCI slot (default the next free one)"},
+        {"function", 0, "F", "add: the PCI function (default 0)"}},
        runCards},
   };
   return commands;

@@ -4,11 +4,11 @@
 #include <QJsonObject>
 #include <iostream>
 
+#include "bellmor_common.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "sim/bellmor/clock_model.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -24,7 +24,7 @@ void printCalibration(const CalibrationBytes& bytes) {
   for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
     table.addRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
-                  sim::bellmor::clockTestPoint(static_cast<unsigned>(clock)),
+                  bellmor_clock_test_point(clock),
                   std::to_string(effectiveCalibrationValue(a, bytes[a])),
                   std::to_string(effectiveCalibrationValue(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});

@@ -1,9 +1,10 @@
 // bellmor: the command-line tool for the Bellmor board, for headless machines and scripts.
-#include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "bellmor_version.h"
 #include "command.h"
 
 namespace bellmor::tool {
@@ -13,14 +14,32 @@ void printOverview(std::ostream& out) {
   out << "usage: bellmor COMMAND [ARGUMENTS]\n\ncommands:\n";
   for (const Command& command : commands())
     out << "  " << command.usage << "\n      " << command.summary << "\n";
-  out << "\nbellmor COMMAND --help describes a command. After \"--\" every word is an argument,\n"
-         "not an option. Exit status: 0 on success, 1 when the operation failed, 2 for bad "
-         "usage.\n";
+  out << "\nbellmor COMMAND --help describes a command; bellmor --version shows the version.\n"
+         "Options take their value as \"--board 2\", \"--board=2\" or \"-b 2\". After \"--\" every\n"
+         "word is an argument, not an option. Exit status: 0 on success, 1 when the operation\n"
+         "failed, 2 for bad usage.\n";
+}
+
+std::string optionSpelling(const Option& option) {
+  std::string text = option.letter != 0 ? std::string("-") + option.letter + ", " : "    ";
+  text += std::string("--") + option.name;
+  if (option.valueName != nullptr) text += std::string(" ") + option.valueName;
+  return text;
 }
 
 void printHelp(const Command& command) {
   std::cout << "usage: bellmor " << command.usage << "\n\n" << command.summary << "\n";
   if (command.details[0] != '\0') std::cout << "\n" << command.details;
+  std::vector<Option> options = command.options;
+  options.push_back({"help", 'h', nullptr, "show this help"});
+  size_t width = 0;
+  for (const Option& option : options) width = std::max(width, optionSpelling(option).size());
+  std::cout << "\noptions:\n";
+  for (const Option& option : options) {
+    const std::string spelling = optionSpelling(option);
+    std::cout << "  " << spelling << std::string(width - spelling.size() + 2, ' ') << option.help
+              << "\n";
+  }
 }
 
 const Command* findCommand(const std::string& name) {
@@ -35,6 +54,10 @@ int run(int argc, char** argv) {
     return kUsage;
   }
   const std::string first = argv[1];
+  if (first == "--version" && argc == 2) {
+    std::cout << "bellmor " BELLMOR_VERSION "\n";
+    return kSuccess;
+  }
   const bool askedForHelp = first == "--help" || first == "-h" || first == "help";
   if (askedForHelp && argc == 2) {
     printOverview(std::cout);
@@ -52,11 +75,12 @@ int run(int argc, char** argv) {
     printHelp(*command);
     return kSuccess;
   }
-  Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
-  if (arguments.takeFlag("--help") || arguments.takeFlag("-h")) {
+  Arguments arguments(*command, std::vector<std::string>(argv + 2, argv + argc));
+  if (arguments.helpAsked()) {
     printHelp(*command);
     return kSuccess;
   }
+  if (arguments.problem()) return usageError(*command, *arguments.problem());
   return command->run(arguments);
 }
 

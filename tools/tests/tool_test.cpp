@@ -98,6 +98,38 @@ TEST_F(ToolTest, DoubleDashEndsTheOptions) {
       << extra.err.toStdString();
 }
 
+// Every usual spelling of an option reaches the subcommand alike; a flag takes no value.
+TEST_F(ToolTest, OptionsTakeTheirValueInEveryUsualSpelling) {
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("add")}).exitCode, 0);
+  const QStringList spellings[] = {
+      {QStringLiteral("--board"), QStringLiteral("2"), QStringLiteral("--json")},
+      {QStringLiteral("--board=2"), QStringLiteral("-j")},
+      {QStringLiteral("-b"), QStringLiteral("2"), QStringLiteral("-j")},
+      {QStringLiteral("-b2"), QStringLiteral("--json")},
+  };
+  for (const QStringList& options : spellings) {
+    const ToolResult result = sandbox_.run(QStringList{QStringLiteral("show")} + options);
+    EXPECT_EQ(result.exitCode, 0) << options.join(' ').toStdString() << ": "
+                                  << result.err.toStdString();
+    EXPECT_EQ(jsonOutput(result)[QStringLiteral("board")].toInt(), 2)
+        << options.join(' ').toStdString();
+  }
+  const ToolResult flagValue = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json=1")});
+  EXPECT_EQ(flagValue.exitCode, 2);
+  EXPECT_TRUE(flagValue.err.contains(QStringLiteral("unexpected value after '--json'")))
+      << flagValue.err.toStdString();
+  const ToolResult missing = sandbox_.run({QStringLiteral("show"), QStringLiteral("-b")});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("missing value after '-b'")))
+      << missing.err.toStdString();
+  // An option that the action does not use is refused, not ignored.
+  const ToolResult unused =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset"), QStringLiteral("--kind=x")});
+  EXPECT_EQ(unused.exitCode, 2);
+  EXPECT_TRUE(unused.err.contains(QStringLiteral("unknown option '--kind'")))
+      << unused.err.toStdString();
+}
+
 TEST_F(ToolTest, BadFilesAndBadUsageFailWithMessages) {
   const QString shortFile = sandbox_.path(QStringLiteral("short.bmr"));
   QFile file(shortFile);
@@ -198,10 +230,10 @@ TEST_F(ToolTest, ApplyRefusesAnOutOfRangeCutOffBeforeTouchingProfileOrBoard) {
   });
   const ToolResult result = sandbox_.run({QStringLiteral("apply"), file});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(
-      result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel.")))
+  EXPECT_TRUE(result.err.contains(QStringLiteral(
+      "bellmor: cut-off out of range on channel 5 (100000.01 Hz; '3F Elliptic 100kHz' takes 0 "
+      "to 100000 Hz); nothing was sent to the board")))
       << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(QStringLiteral("channel 5")));
   EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
 }
 
@@ -215,9 +247,10 @@ TEST_F(ToolTest, ApplyChecksTheCutOffThatASharedClockGivesNotTheFilesOwn) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(result.err.contains(QStringLiteral("channel 2 follows the cut-off")))
       << result.err.toStdString();
-  EXPECT_TRUE(
-      result.err.contains(QStringLiteral("ERROR: Fc out of range on at least one channel. "
-                                         "(channels 2, 3, 4, 5, 6, 7)")));
+  EXPECT_TRUE(result.err.contains(
+      QStringLiteral("cut-off out of range on channels 2, 3, 4, 5, 6 and 7 (135000 Hz; '3F "
+                     "Elliptic 100kHz' takes 0 to 100000 Hz)")))
+      << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(sandbox_.profileFile()));
 }
 
@@ -424,11 +457,11 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
   const ToolResult set = sandbox_.run(
       {QStringLiteral("set"), file, QStringLiteral("channels.0.fc=2000"),
        QStringLiteral("channels.2.filterType=2f bessel 33KHZ"), QStringLiteral("channels.*.gain=5"),
-       QStringLiteral("channels.4.clockSource=3"), QStringLiteral("channels.4.fc=300"),
+       QStringLiteral("channels.4.clockSource=#3"), QStringLiteral("channels.4.fc=0.3k"),
        QStringLiteral("channels.3.clockSource=External Clock 2"),
        QStringLiteral("channels.6.acCouple=AC"), QStringLiteral("channels.7.bypass=yes"),
-       QStringLiteral("pacer.source=2"), QStringLiteral("pacer.divider=4"),
-       QStringLiteral("clockFrequencies.2=20000"), QStringLiteral("bandPassMode=on"),
+       QStringLiteral("pacer.source=internal clock 3"), QStringLiteral("pacer.divider=4"),
+       QStringLiteral("clockFrequencies.2=20 kHz"), QStringLiteral("bandPassMode=on"),
        QStringLiteral("boardNumber=2")});
   ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
   EXPECT_TRUE(set.out.contains(QStringLiteral("channels.2.fc: 1000 -> 666.67 (follows)")))
@@ -459,8 +492,9 @@ TEST_F(ToolTest, SetEditsFieldsByTheirJsonNamesAndAppliesTheFormsRules) {
   const ToolResult range =
       sandbox_.run({QStringLiteral("set"), file, QStringLiteral("channels.4.fc=150000")});
   EXPECT_EQ(range.exitCode, 0);
-  EXPECT_TRUE(range.err.contains(
-      QStringLiteral("ERROR: Fc out of range on at least one channel. (channels 4, 5)")))
+  EXPECT_TRUE(range.err.contains(QStringLiteral(
+      "warning: cut-off out of range on channels 4 and 5 (150000 Hz; '3F Elliptic 100kHz' takes "
+      "0 to 100000 Hz); apply refuses this setting")))
       << range.err.toStdString();
 }
 
@@ -473,7 +507,7 @@ TEST_F(ToolTest, SetMakesAnOddChannelFollowOnlyWhereItsPairsListWasSet) {
   });
   ASSERT_EQ(sandbox_
                 .run({QStringLiteral("set"), file, QStringLiteral("channels.0.gain=10"),
-                      QStringLiteral("channels.4.filterType=2")})
+                      QStringLiteral("channels.4.filterType=#2")})
                 .exitCode,
             0);
   BoardSetting s;
@@ -496,10 +530,16 @@ TEST_F(ToolTest, SetRefusesBadNamesAndValuesAndLeavesTheFileAlone) {
       {"channels.8.gain=1", "no field named 'channels.8.gain'"},
       {"channels.0.gain", "is not NAME=VALUE"},
       {"channels.0.gain=3000", "wants one of '0.5'"},
-      {"channels.0.filterType=14", "or an index 0..13"},
-      {"channels.0.fc=-1", "wants a frequency in Hz"},
-      {"channels.0.fc=1e39", "wants a frequency in Hz"},
-      {"channels.0.fc=nan", "wants a frequency in Hz"},
+      // A bare number is an entry's text or nothing, never a position.
+      {"channels.0.gain=7", "'500', '1000' (or #0..#10 by position)"},
+      {"channels.0.filterType=#14", "(or #0..#13 by position)"},
+      {"channels.0.filterType=6", "wants one of '3F Elliptic 100kHz'"},
+      {"channels.0.fc=-1", "its filter type '3F Elliptic 100kHz' takes cut-offs from 0 to 100000 Hz"},
+      {"channels.0.fc=1e39", "wants a frequency of 0 Hz or more"},
+      {"channels.0.fc=nan", "wants a frequency of 0 Hz or more"},
+      {"channels.0.fc=0x10", "such as 2000, 2k, 2 kHz or 2.5e3Hz"},
+      {"channels.0.fc=2 GHz", "wants a frequency"},
+      {"clockFrequencies.1=inf", "wants a frequency of 0 Hz or more"},
       {"channels.0.bypass=2", "wants 1 or 0"},
       {"pacer.divider=256", "wants a whole number 0..255"},
       {"pacer.source=Internal Clock 5", "wants one of"},

@@ -15,7 +15,7 @@
 #include "app_fixture.h"
 #include "control_ids.h"
 #include "clock_calibration_dlg.h"
-#include "open_requests.h"
+#include "command_line.h"
 #include "setting_page.h"
 
 namespace bellmor::dunmore::testing {
@@ -178,6 +178,19 @@ TEST_F(AppTest, ExitAsksAboutEveryModifiedDocumentAndCancelKeepsThemOpen) {
   EXPECT_FALSE(Frame().isVisible());
 }
 
+// The event loop may end from outside the program (a desktop log-out, an exit request) while
+// board settings windows are open, unasked and unclosed: the program then goes down with them.
+TEST_F(AppTest, AnEventLoopEndedFromOutsideTakesTheOpenWindowsDown) {
+  Trigger(kFileNew);
+  Trigger(kFileNew);
+  Active()->Document().SetModifiedFlag();
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  app.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle();
+}
+
 TEST_F(AppTest, SaveAsWritesTheFileAndTheRecentListReopensIt) {
   Trigger(kFileNew);
   Type(Active()->View(), kBoardNumberEdit, QStringLiteral("2"));
@@ -281,6 +294,13 @@ TEST_F(AppTest, TheProgramHandsAFileToTheRunningOneAndIgnoresABareFileName) {
   EXPECT_EQ(printTo->verb, OpenRequest::Verb::PrintTo);
   EXPECT_EQ(printTo->printer, "desk");
   EXPECT_TRUE(QDir::isAbsolutePath(printTo->path));
+  const auto joined = ParseCommandLine({"Dunmore", "--print-to=x.BMR", "desk"}, &error);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->path, printTo->path);
+  EXPECT_FALSE(ParseCommandLine({"Dunmore", "--opne", "x.BMR"}, &error));
+  EXPECT_EQ(error, "unknown option '--opne'");
+  EXPECT_FALSE(ParseCommandLine({"Dunmore", "--print-to", "x.BMR"}, &error));
+  EXPECT_EQ(error, "--print-to needs a file name and a printer");
 }
 
 TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {

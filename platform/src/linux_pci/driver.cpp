@@ -2,7 +2,9 @@
 // arguments and the request convention (record in place, 4-byte status word out), answered by the
 // same rules as the simulated driver. No exception leaves these entry points.
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel.h"
 #include "linux_pci.h"
@@ -92,38 +94,68 @@ int ioControl(void* kernel, void* handle, uint32_t code, void* in, uint32_t inSi
   return 1;
 }
 
-bool registerKernel(Kernel& kernel) {
+// A back end's driver for the kernel PCI driver's device name, answered by `kernel`.
+bool registerKernel(Kernel& kernel, const char* backEnd) {
   const PlatformDriver driver{&kernel, openConnection, ioControl, closeConnection};
-  return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
+  if (platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1) return true;
+  std::fprintf(stderr,
+               "bellmor: the %s PCI back end was not registered: another driver of this program "
+               "answers to %s\n",
+               backEnd, KPCI_DEVICE_NAME);
+  return false;
 }
 
-}  // namespace
-
-Binding boardBinding(uint32_t vendorId, uint32_t deviceId) {
+// Whether the kernel's tree holds a card with one of the ids for which `serves` holds.
+template <typename Serves>
+int findsCard(const PlatformPciIds* ids, size_t count, Serves serves) {
   try {
     const Sysfs sysfs;
     std::string problem;
-    const auto devices = sysfs.scan(vendorId, deviceId, &problem);
-    if (!devices || devices->empty()) return Binding::NoCard;
-    for (const PciDevice& device : *devices) {
-      if (sysfs.driver(device.location) == kVfioDriver) return Binding::Vfio;
+    for (size_t n = 0; n < count; ++n) {
+      const auto devices = sysfs.scan(ids[n].vendor_id, ids[n].device_id, &problem);
+      if (!devices) continue;
+      for (const PciDevice& device : *devices) {
+        if (serves(sysfs, device)) return 1;
+      }
     }
-    return Binding::Other;
+    return 0;
   } catch (...) {
-    return Binding::NoCard;
+    return 0;
   }
 }
 
 // Never destroyed: registrations may be closed from static destructors.
-bool registerSysfsDriver() {
+int installSysfs() {
   static Kernel* kernel =
       new Kernel({"Bellmor Linux PCI back end (sysfs, uio_pci_generic)", SysfsCard::hold});
-  return registerKernel(*kernel);
+  return registerKernel(*kernel, "Linux") ? 1 : 0;
 }
 
-bool registerVfioDriver() {
+int installVfio() {
   static Kernel* kernel = new Kernel({"Bellmor Linux PCI back end (VFIO)", VfioCard::hold});
-  return registerKernel(*kernel);
+  return registerKernel(*kernel, "VFIO") ? 1 : 0;
+}
+
+int findsAnyCard(const PlatformPciIds* ids, size_t count) {
+  return findsCard(ids, count, [](const Sysfs&, const PciDevice&) { return true; });
+}
+
+int findsVfioCard(const PlatformPciIds* ids, size_t count) {
+  return findsCard(ids, count, [](const Sysfs& sysfs, const PciDevice& device) {
+    return sysfs.driver(device.location) == kVfioDriver;
+  });
+}
+
+}  // namespace
+
+const PlatformBackendProbe& vfioProbe() {
+  static const PlatformBackendProbe vfio{"vfio", 0, findsVfioCard, installVfio, nullptr};
+  return vfio;
+}
+
+const PlatformBackendProbe& sysfsProbe() {
+  static const PlatformBackendProbe sysfs{"linux", 0, findsAnyCard, installSysfs, nullptr};
+  return sysfs;
 }
 
 }  // namespace platform::linux_pci

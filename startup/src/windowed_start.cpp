@@ -1,0 +1,94 @@
+#include "windowed_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bellmor::startup {
+namespace {
+
+// A message of Qt's platform layer ("qt.qpa.*") that came while the application object was
+// made: shown once the program runs, dropped when it cannot start (the one line says why).
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+
+const char* g_program = "";
+QtMessageHandler g_previous = nullptr;
+std::vector<HeldMessage>* g_held = nullptr;
+
+[[noreturn]] void cannotOpen(const QString& why) {
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", g_program, why.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// Why Qt's platform did not start, when the environment named a display or a platform.
+QString startFailure() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return QStringLiteral("the window system '%1' (QT_QPA_PLATFORM) did not start")
+        .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
+  if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+    return QStringLiteral("the display '%1' (DISPLAY) cannot be reached")
+        .arg(qEnvironmentVariable("DISPLAY"));
+  return QStringLiteral("the display '%1' (WAYLAND_DISPLAY) cannot be reached")
+      .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
+void holdPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt ends with a fatal message and an abort when no platform starts: one line instead.
+  if (type == QtFatalMsg) cannotOpen(startFailure());
+  const char* category = context.category != nullptr ? context.category : "";
+  if (std::strncmp(category, "qt.qpa", 6) == 0) {
+    g_held->push_back({type, category, text});
+    return;
+  }
+  g_previous(type, context, text);
+}
+
+void replay(const HeldMessage& message) {
+  const QMessageLogger logger(nullptr, 0, nullptr, message.category.c_str());
+  const QByteArray text = message.text.toLocal8Bit();
+  switch (message.type) {
+    case QtDebugMsg:
+      logger.debug("%s", text.constData());
+      break;
+    case QtInfoMsg:
+      logger.info("%s", text.constData());
+      break;
+    default:
+      logger.warning("%s", text.constData());
+      break;
+  }
+}
+
+}  // namespace
+
+QString NoDisplayReason() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return {};
+  return QStringLiteral(
+      "no display (DISPLAY is not set); start it in a desktop session, or with "
+      "QT_QPA_PLATFORM=offscreen to draw without one");
+}
+
+std::unique_ptr<QApplication> OpenWindowedApplication(const char* program, int& argc,
+                                                      char** argv) {
+  g_program = program;
+  if (const QString reason = NoDisplayReason(); !reason.isEmpty()) cannotOpen(reason);
+  std::vector<HeldMessage> held;
+  g_held = &held;
+  g_previous = qInstallMessageHandler(holdPlatformMessages);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(g_previous);
+  g_held = nullptr;
+  for (const HeldMessage& message : held) replay(message);
+  return application;
+}
+
+}  // namespace bellmor::startup

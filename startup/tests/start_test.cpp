@@ -1,0 +1,84 @@
+// The programs as a user meets them on a machine without a display: --version and --help
+// answer, and a windowed program says in one line why it cannot open a window.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "bellmor_version.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  QString out;
+  QString err;
+};
+
+// Runs `program` with DISPLAY set to `display` (unset when empty) and no other way to a window.
+Outcome runProgram(const QString& program, const QStringList& arguments, const QString& display = {}) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QString::fromLatin1(name));
+  if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  Outcome result;
+  if (!process.waitForFinished(20000)) {
+    process.kill();
+    process.waitForFinished();
+    return result;
+  }
+  result.exitCode = process.exitCode();
+  result.status = process.exitStatus();
+  result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  result.err = QString::fromLocal8Bit(process.readAllStandardError());
+  return result;
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+  bool windowed;
+};
+
+const Program kPrograms[] = {
+    {"bellmor", BELLMOR_TOOL, false},
+    {"Dunmore", DUNMORE_PROGRAM, true},
+    {"daq-host", DAQ_HOST_PROGRAM, true},
+};
+
+TEST(Startup, EveryProgramShowsTheProjectVersionWithoutADisplay) {
+  for (const Program& program : kPrograms) {
+    const Outcome version = runProgram(QString::fromLatin1(program.path), {QStringLiteral("--version")});
+    EXPECT_EQ(version.status, QProcess::NormalExit) << program.name;
+    EXPECT_EQ(version.exitCode, 0) << program.name << ": " << version.err.toStdString();
+    EXPECT_EQ(version.out, QStringLiteral("%1 %2\n").arg(QLatin1String(program.name),
+                                                          QStringLiteral(BELLMOR_VERSION)));
+    const Outcome help = runProgram(QString::fromLatin1(program.path), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0) << program.name << ": " << help.err.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+  }
+}
+
+TEST(Startup, AWindowedProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatusOne) {
+  for (const Program& program : kPrograms) {
+    if (!program.windowed) continue;
+    // No display at all, and one that nobody serves.
+    for (const QString& display : {QString(), QStringLiteral(":97")}) {
+      const Outcome start = runProgram(QString::fromLatin1(program.path), {}, display);
+      const std::string where = std::string(program.name) + " DISPLAY=" + display.toStdString();
+      EXPECT_EQ(start.status, QProcess::NormalExit) << where;
+      EXPECT_EQ(start.exitCode, 1) << where;
+      EXPECT_TRUE(start.err.startsWith(QStringLiteral("%1: cannot open a window: ")
+                                           .arg(QLatin1String(program.name))))
+          << where << ": " << start.err.toStdString();
+      EXPECT_EQ(start.err.count(QLatin1Char('\n')), 1) << where << ": " << start.err.toStdString();
+      EXPECT_TRUE(start.out.isEmpty()) << where;
+    }
+  }
+}
+
+}  // namespace
