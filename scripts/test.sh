@@ -20,6 +20,8 @@ run_suite() {
 }
 
 run_suite build
+# A real kernel in a virtual machine: the VFIO back end against a device that QEMU emulates.
+vm/vfio_test.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON
 
