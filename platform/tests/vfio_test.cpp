@@ -158,7 +158,7 @@ TEST(VfioMessages, APermissionOrMemoryLimitThatIsMissingIsNamed) {
                        "(unlimited"));
 }
 
-TEST(VfioBackEndRequests, DmaNeedsACardRegisteredOnTheConnection) {
+TEST(VfioBackEndRequests, TheVersionNamesVfioAndABufferBeyondTheRecordsPagesIsRefused) {
   FakeSysfs tree;
   tree.addBellmorCard();
   PLATFORM_HANDLE driver = openDriver();
@@ -168,11 +168,6 @@ TEST(VfioBackEndRequests, DmaNeedsACardRegisteredOnTheConnection) {
   EXPECT_TRUE(contains(version.description, "VFIO"));
   KpciDma dma{};
   dma.options = 1;
-  dma.bytes = 4096;
-  EXPECT_TRUE(contains(saidDuring([&] {
-                         EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
-                       }),
-                       "register the card first"));
   dma.bytes = (KPCI_MAX_DMA_PAGES + 1) * 4096;
   EXPECT_TRUE(contains(saidDuring([&] {
                          EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);

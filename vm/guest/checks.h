@@ -90,4 +90,11 @@ class Wait {
 
 std::string wordsText(const std::array<uint32_t, 4>& words);
 
+// edu's memory window (window 0 of the session): the identification register, a write (liveness
+// reads back inverted), the mapped pointer and a block through the driver.
+void checkWindow(LATTIX_Session* session);
+// Configuration space: the capability that the list's pointer names, beyond the first 64 bytes
+// (edu's MSI), and a byte written and read back. `who` qualifies the first check's name.
+void checkConfiguration(LATTIX_Session* session, const std::string& who);
+
 }  // namespace vm_checks

@@ -63,34 +63,11 @@ void checkCountAndOpenCodes() {
 void checkWindowAndConfiguration(LATTIX_Session* session) {
   check("window: edu's memory window is window 0, no register window",
         LATTIX_IsAddrSpaceActive(session, 0) == 1 && LATTIX_IsAddrSpaceActive(session, 2) == 0);
-  const uint32_t id = LATTIX_ReadSpaceDWord(session, 0, kIdentification);
-  check("window: the identification register", id == kEduIdentification, hex(id));
-  LATTIX_WriteSpaceDWord(session, 0, kLiveness, 0x12345678);
-  const uint32_t inverted = LATTIX_ReadSpaceDWord(session, 0, kLiveness);
-  check("window: a write reaches the card (liveness reads back inverted)",
-        inverted == 0xEDCBA987u, hex(inverted));
-  void* pointer = nullptr;
-  const bool mapped = LATTIX_GetPointerToSpace(session, 0, 0, &pointer) == 1;
-  check("window: the mapped pointer reads the card",
-        mapped && *static_cast<volatile uint32_t*>(pointer) == kEduIdentification);
-  uint32_t block[2] = {};
-  const int32_t blockStatus = LATTIX_ReadSpaceBlock(session, 0, block, sizeof block, 0);
-  check("window: a block through the driver", blockStatus == 0 && block[0] == kEduIdentification &&
-                                                  block[1] == 0xEDCBA987u,
-        std::to_string(blockStatus) + " " + hex(block[0]) + " " + hex(block[1]));
+  checkWindow(session);
 
   const uint32_t ids = LATTIX_ReadConfigDWord(session, 0x00);
   check("configuration: the ids", ids == (kEduDevice << 16 | kEduVendor), hex(ids));
-  // Beyond the first 64 bytes: the capability that the list's pointer names (edu's MSI, id 5).
-  const uint8_t capability = LATTIX_ReadConfigByte(session, 0x34);
-  const uint8_t capabilityId = LATTIX_ReadConfigByte(session, capability);
-  check("configuration: a capability beyond 64 bytes", capability >= 0x40 && capabilityId == 0x05,
-        "at " + hex(capability) + " id " + hex(capabilityId));
-  const uint8_t cacheLine = LATTIX_ReadConfigByte(session, 0x0C);
-  LATTIX_WriteConfigByte(session, 0x0C, 0x10);
-  const uint8_t written = LATTIX_ReadConfigByte(session, 0x0C);
-  LATTIX_WriteConfigByte(session, 0x0C, cacheLine);
-  check("configuration: a byte written reads back", written == 0x10, hex(written));
+  checkConfiguration(session, "");
 }
 
 void checkUnboundAndDma(LATTIX_Session* session) {

@@ -68,32 +68,8 @@ void checkOpenAndConfiguration(LATTIX_Session* session) {
   const uint16_t command = static_cast<uint16_t>(LATTIX_ReadConfigWord(session, kCommandRegister));
   check("open: Bus Master is set in the command register", (command & kBusMaster) != 0,
         hex(command));
-  const uint8_t capability = LATTIX_ReadConfigByte(session, 0x34);
-  const uint8_t capabilityId = LATTIX_ReadConfigByte(session, capability);
-  check("configuration: a capability beyond 64 bytes, as a user without rights",
-        capability >= 0x40 && capabilityId == 0x05,
-        "at " + hex(capability) + " id " + hex(capabilityId));
-  const uint8_t cacheLine = LATTIX_ReadConfigByte(session, 0x0C);
-  LATTIX_WriteConfigByte(session, 0x0C, 0x10);
-  const uint8_t written = LATTIX_ReadConfigByte(session, 0x0C);
-  LATTIX_WriteConfigByte(session, 0x0C, cacheLine);
-  check("configuration: a byte written reads back", written == 0x10, hex(written));
-
-  const uint32_t id = LATTIX_ReadSpaceDWord(session, 0, kIdentification);
-  check("window: the identification register", id == kEduIdentification, hex(id));
-  LATTIX_WriteSpaceDWord(session, 0, kLiveness, 0x12345678);
-  const uint32_t inverted = LATTIX_ReadSpaceDWord(session, 0, kLiveness);
-  check("window: a write reaches the card (liveness reads back inverted)",
-        inverted == 0xEDCBA987u, hex(inverted));
-  void* pointer = nullptr;
-  const bool mapped = LATTIX_GetPointerToSpace(session, 0, 0, &pointer) == 1;
-  check("window: the mapped pointer reads the card",
-        mapped && *static_cast<volatile uint32_t*>(pointer) == kEduIdentification);
-  uint32_t block[2] = {};
-  const int32_t blockStatus = LATTIX_ReadSpaceBlock(session, 0, block, sizeof block, 0);
-  check("window: a block through the driver",
-        blockStatus == 0 && block[0] == kEduIdentification && block[1] == 0xEDCBA987u,
-        std::to_string(blockStatus) + " " + hex(block[0]) + " " + hex(block[1]));
+  checkConfiguration(session, ", as a user without rights");
+  checkWindow(session);
 }
 
 // Five interrupts of the kind the environment chooses, each waking a blocked wait, then a
