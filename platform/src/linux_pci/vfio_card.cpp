@@ -179,14 +179,10 @@ std::optional<uintptr_t> VfioCard::mapMemory(const BaseRegister& bar) {
            std::to_string(bar.length) + " bytes");
     return std::nullopt;
   }
-  if ((window->flags & VFIO_REGION_INFO_FLAG_MMAP) != 0) {
-    // VFIO maps a register from its first byte, which it requires to start a page.
-    const std::string what = "window " + std::to_string(bar.index) + " of " + name_;
-    if (auto address = mapWindow(device_->get(), static_cast<off_t>(window->offset), 0, bar, what)) {
-      return address;
-    }
-  }
-  return trapWindow(*window, bar);
+  if ((window->flags & VFIO_REGION_INFO_FLAG_MMAP) == 0) return trapWindow(*window, bar);
+  // VFIO maps a register from its first byte, which it requires to start a page.
+  return mapWindow(device_->get(), static_cast<off_t>(window->offset), 0, bar,
+                   "window " + std::to_string(bar.index) + " of " + name_);
 }
 
 std::optional<uintptr_t> VfioCard::trapWindow(const Region& window, const BaseRegister& bar) {
