@@ -2,6 +2,7 @@
 // it says when a card is not set up for it (a fake sysfs tree). Holding a card, its windows,
 // interrupts and DMA are tested in a virtual machine (vm/).
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "driver_requests.h"
 #include "fake_sysfs.h"
 #include "linux_pci/iova.h"
+#include "linux_pci/trapped_window.h"
 #include "linux_pci/vfio_messages.h"
+#include "platform/mmio.h"
 
 namespace platform_test {
 namespace {
@@ -74,6 +77,41 @@ TEST(IovaChoice, TheKernelsReservedRegionsAndTheInterruptWindowAreTaken) {
   ASSERT_EQ(always.size(), 1u);
   EXPECT_EQ(always[0].first, 0xFEE00000u);
   EXPECT_EQ(always[0].last, 0xFEEFFFFFu);
+}
+
+// A window that VFIO does not map: the mmio functions' accesses become reads and writes of the
+// device file at the window's offset (a plain file stands for the device here).
+TEST(TrappedWindow, AccessesBecomeReadsAndWritesOfTheFileAtTheWindowsOffset) {
+  char path[] = "/tmp/trapped-window-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  ASSERT_EQ(ftruncate(fd, 0x3000), 0);
+  const uint32_t word = 0x11223344;
+  ASSERT_EQ(pwrite(fd, &word, sizeof word, 0x2010), 4);
+
+  auto window = platform::linux_pci::TrappedWindow::open(fd, 0x2000, 256, "a test window");
+  ASSERT_TRUE(window);
+  const uintptr_t address = window->address();
+  EXPECT_EQ(platform_mmio_read32(address + 0x10), 0x11223344u);
+  EXPECT_EQ(platform_mmio_read8(address + 0x13), 0x11u);
+  platform_mmio_write16(address + 0x20, 0xBEEF);
+  platform_mmio_write32(address + 0xFC, 0xCAFEF00D);
+  uint16_t half = 0;
+  uint32_t last = 0;
+  ASSERT_EQ(pread(fd, &half, sizeof half, 0x2020), 2);
+  ASSERT_EQ(pread(fd, &last, sizeof last, 0x20FC), 4);
+  EXPECT_EQ(half, 0xBEEFu);
+  EXPECT_EQ(last, 0xCAFEF00Du);
+
+  // Once it is gone, nothing traps its range any more.
+  window.reset();
+  const PlatformMmioRegion other{
+      nullptr, [](void*, uintptr_t, unsigned) -> uint32_t { return 0; },
+      [](void*, uintptr_t, unsigned, uint32_t) {}};
+  EXPECT_EQ(platform_mmio_trap(address, 256, &other), 1);
+  platform_mmio_untrap(address);
+  close(fd);
 }
 
 // The card's set-up as a case lays it out, and what the refused registration says.

@@ -12,7 +12,6 @@
 
 #include "messages.h"
 #include "platform/kpci.h"
-#include "platform/mmio.h"
 #include "vfio_interrupt.h"
 #include "vfio_messages.h"
 
@@ -89,13 +88,6 @@ VfioCard::VfioCard(std::string name, std::shared_ptr<Claim> claim,
       claim_(std::move(claim)),
       group_(std::move(group)),
       device_(std::move(device)) {}
-
-VfioCard::~VfioCard() {
-  for (const auto& trap : traps_) {
-    platform_mmio_untrap(trap->address);
-    munmap(reinterpret_cast<void*>(trap->address), trap->reserved);
-  }
-}
 
 std::unique_ptr<HeldCard> VfioCard::hold(const Sysfs& sysfs, const KpciLocation& location,
                                          Outcome* outcome) {
@@ -186,42 +178,12 @@ std::optional<uintptr_t> VfioCard::mapMemory(const BaseRegister& bar) {
 }
 
 std::optional<uintptr_t> VfioCard::trapWindow(const Region& window, const BaseRegister& bar) {
-  // Address space that nothing else gets; accesses through the mmio functions reach the card by
-  // reads and writes of the device, a raw pointer into it faults.
-  const size_t reserved = wholePages(bar.length);
-  void* start = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (start == MAP_FAILED) {
-    report("cannot reserve address space for window " + std::to_string(bar.index) + " of " +
-           name_ + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
-  auto trap = std::make_unique<Trap>(
-      Trap{device_->get(), window.offset, reinterpret_cast<uintptr_t>(start), reserved});
-  const PlatformMmioRegion accesses{
-      trap.get(),
-      [](void* context, uintptr_t offset, unsigned width) -> uint32_t {
-        const auto* t = static_cast<const Trap*>(context);
-        uint32_t value = 0;
-        if (pread(t->fd, &value, width, static_cast<off_t>(t->offset + offset)) !=
-            static_cast<ssize_t>(width)) {
-          return 0xFFFFFFFFu;  // what a read of a card that does not answer gives
-        }
-        return value;
-      },
-      [](void* context, uintptr_t offset, unsigned width, uint32_t value) {
-        const auto* t = static_cast<const Trap*>(context);
-        if (pwrite(t->fd, &value, width, static_cast<off_t>(t->offset + offset)) < 0) {
-          reportOnce(std::string("a write to a card through VFIO failed: ") + std::strerror(errno));
-        }
-      }};
-  if (platform_mmio_trap(trap->address, bar.length, &accesses) != 1) {
-    munmap(start, reserved);
-    report("cannot trap window " + std::to_string(bar.index) + " of " + name_);
-    return std::nullopt;
-  }
-  addWindow(trap->address, bar.length);
+  auto trap = TrappedWindow::open(device_->get(), window.offset, bar.length,
+                                  "window " + std::to_string(bar.index) + " of " + name_);
+  if (!trap) return std::nullopt;
+  addWindow(trap->address(), bar.length);
   traps_.push_back(std::move(trap));
-  return traps_.back()->address;
+  return traps_.back()->address();
 }
 
 bool VfioCard::openPorts(const BaseRegister& bar) {

@@ -1,6 +1,6 @@
 // A card held through VFIO (the card bound to vfio-pci, its IOMMU group's device node open):
 // the whole configuration space, the memory windows mapped from the device (a window that VFIO
-// will not map is reached through a trapped region instead), the I/O windows as reads and writes
+// will not map is reached through a trapped window instead), the I/O windows as reads and writes
 // of the device, the interrupt signalled on an eventfd, and DMA buffers mapped through the IOMMU.
 // Holding the card sets Bus Master in its command register, which vfio-pci leaves clear: without
 // it the card's DMA and message interrupts go nowhere.
@@ -12,6 +12,7 @@
 
 #include "held_card.h"
 #include "sysfs.h"
+#include "trapped_window.h"
 #include "unique_fd.h"
 #include "vfio_group.h"
 
@@ -22,7 +23,6 @@ class VfioCard final : public HeldCard {
   // Null unless the outcome is Held; Failed has said why on standard error.
   static std::unique_ptr<HeldCard> hold(const Sysfs& sysfs, const KpciLocation& location,
                                         Outcome* outcome);
-  ~VfioCard() override;
 
   std::optional<uintptr_t> mapMemory(const BaseRegister& bar) override;
   bool openPorts(const BaseRegister& bar) override;
@@ -38,13 +38,6 @@ class VfioCard final : public HeldCard {
     uint64_t size = 0;
     uint32_t flags = 0;
   };
-  // A memory window reached by reads and writes of the device through trapped accesses.
-  struct Trap {
-    int fd;
-    uint64_t offset;  // the region's offset in the device file
-    uintptr_t address;
-    size_t reserved;  // bytes of address space kept for it
-  };
   class Claim;
 
   VfioCard(std::string name, std::shared_ptr<Claim> claim, std::shared_ptr<VfioGroup> group,
@@ -58,7 +51,7 @@ class VfioCard final : public HeldCard {
   std::shared_ptr<VfioGroup> group_;
   std::shared_ptr<const UniqueFd> device_;
   Region config_;
-  std::vector<std::unique_ptr<Trap>> traps_;
+  std::vector<std::unique_ptr<TrappedWindow>> traps_;
 };
 
 }  // namespace platform::linux_pci
