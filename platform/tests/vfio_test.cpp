@@ -44,14 +44,22 @@ TEST(IovaChoice, LowestFreePagesAbove1MiBAndBelow4GiB) {
   const IovaCase cases[] = {
       {"nothing taken", 4096, {}, kMiB},
       {"a part page takes the whole page", 1, {{kMiB, kMiB + 0x800}}, kMiB + 0x1000},
-      {"a gap too small is passed over", 0x2000,
-       {{kMiB + 0x2000, kMiB + 0x2FFF}, {kMiB, kMiB + 0x0FFF}}, kMiB + 0x3000},
-      {"a gap just large enough is used", 0x1000,
-       {{kMiB, kMiB + 0x0FFF}, {kMiB + 0x2000, kMiB + 0x2FFF}}, kMiB + 0x1000},
-      {"overlapping ranges", 0x1000, {{kMiB, kMiB + 0x5FFF}, {kMiB + 0x1000, kMiB + 0x1FFF}},
+      {"a gap too small is passed over",
+       0x2000,
+       {{kMiB + 0x2000, kMiB + 0x2FFF}, {kMiB, kMiB + 0x0FFF}},
+       kMiB + 0x3000},
+      {"a gap just large enough is used",
+       0x1000,
+       {{kMiB, kMiB + 0x0FFF}, {kMiB + 0x2000, kMiB + 0x2FFF}},
+       kMiB + 0x1000},
+      {"overlapping ranges",
+       0x1000,
+       {{kMiB, kMiB + 0x5FFF}, {kMiB + 0x1000, kMiB + 0x1FFF}},
        kMiB + 0x6000},
-      {"the interrupt window is passed over", 0x1000,
-       {{kMiB, 0xFEDFFFFF}, {0xFEE00000, 0xFEEFFFFF}}, 0xFEF00000},
+      {"the interrupt window is passed over",
+       0x1000,
+       {{kMiB, 0xFEDFFFFF}, {0xFEE00000, 0xFEEFFFFF}},
+       0xFEF00000},
       {"the last page below 4 GiB", 0x1000, {{kMiB, 0xFFFFEFFF}}, 0xFFFFF000},
       {"no room below 4 GiB", 0x2000, {{kMiB, 0xFFFFEFFF}}, std::nullopt},
       {"everything taken", 1, {{0, UINT64_MAX}}, std::nullopt},
@@ -106,9 +114,8 @@ TEST(TrappedWindow, AccessesBecomeReadsAndWritesOfTheFileAtTheWindowsOffset) {
 
   // Once it is gone, nothing traps its range any more.
   window.reset();
-  const PlatformMmioRegion other{
-      nullptr, [](void*, uintptr_t, unsigned) -> uint32_t { return 0; },
-      [](void*, uintptr_t, unsigned, uint32_t) {}};
+  const PlatformMmioRegion other{nullptr, [](void*, uintptr_t, unsigned) -> uint32_t { return 0; },
+                                 [](void*, uintptr_t, unsigned, uint32_t) {}};
   EXPECT_EQ(platform_mmio_trap(address, 256, &other), 1);
   platform_mmio_untrap(address);
   close(fd);
@@ -165,20 +172,35 @@ TEST_P(VfioSetUpTest, ARefusedCardSaysWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VfioSetUpTest,
     ::testing::Values(
-        SetUpCase{"Unbound", nullptr, std::nullopt, nullptr,
+        SetUpCase{"Unbound",
+                  nullptr,
+                  std::nullopt,
+                  nullptr,
                   {"the card 0000:00:10.0 is bound to no driver; the VFIO back end needs it "
                    "bound to vfio-pci: as root, \"modprobe vfio-pci && echo vfio-pci > "
                    "<root>/sys/bus/pci/devices/0000:00:10.0/driver_override && echo "
                    "0000:00:10.0 > <root>/sys/bus/pci/drivers_probe\"",
                    "70-bellmor.rules"}},
-        SetUpCase{"BoundToUio", "uio_pci_generic", std::nullopt, nullptr,
+        SetUpCase{"BoundToUio",
+                  "uio_pci_generic",
+                  std::nullopt,
+                  nullptr,
                   {"is bound to uio_pci_generic;",
                    "echo 0000:00:10.0 > <root>/sys/bus/pci/devices/0000:00:10.0/driver/unbind"}},
-        SetUpCase{"WithoutIommu", "vfio-pci", std::nullopt, nullptr,
+        SetUpCase{"WithoutIommu",
+                  "vfio-pci",
+                  std::nullopt,
+                  nullptr,
                   {"belongs to no IOMMU group", "intel_iommu=on or amd_iommu=on"}},
-        SetUpCase{"WithoutGroupNode", "vfio-pci", 7u, nullptr,
+        SetUpCase{"WithoutGroupNode",
+                  "vfio-pci",
+                  7u,
+                  nullptr,
                   {"there is no <root>/dev/vfio/7: load the vfio-pci module"}},
-        SetUpCase{"InANoIommuGroup", "vfio-pci", 8u, "noiommu-8",
+        SetUpCase{"InANoIommuGroup",
+                  "vfio-pci",
+                  8u,
+                  "noiommu-8",
                   {"IOMMU group 8 is a no-IOMMU group", "does not use it"}}),
     [](const ::testing::TestParamInfo<SetUpCase>& info) { return info.param.what; });
 
@@ -192,8 +214,8 @@ TEST(VfioMessages, APermissionOrMemoryLimitThatIsMissingIsNamed) {
   const std::string memory = platform::linux_pci::lockedMemoryProblem(8192, 64 * 1024);
   EXPECT_TRUE(contains(memory, "the locked-memory limit RLIMIT_MEMLOCK of this process (64 KiB"))
       << memory;
-  EXPECT_TRUE(contains(platform::linux_pci::lockedMemoryProblem(8192, RLIM_INFINITY),
-                       "(unlimited"));
+  EXPECT_TRUE(
+      contains(platform::linux_pci::lockedMemoryProblem(8192, RLIM_INFINITY), "(unlimited"));
 }
 
 TEST(VfioBackEndRequests, TheVersionNamesVfioAndABufferBeyondTheRecordsPagesIsRefused) {

@@ -206,8 +206,15 @@ std::optional<std::array<uint32_t, 4>> Wait::result() const {
 }
 
 std::string wordsText(const std::array<uint32_t, 4>& words) {
-  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) +
-         ", stopped " + std::to_string(words[2]);
+  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) + ", stopped " +
+         std::to_string(words[2]);
+}
+
+std::optional<std::array<uint32_t, 4>> raiseDuringWait(LATTIX_Session* session) {
+  Wait wait(session);
+  wait.untilBlocked();
+  LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
+  return wait.result();
 }
 
 void checkWindow(LATTIX_Session* session) {
@@ -215,8 +222,8 @@ void checkWindow(LATTIX_Session* session) {
   check("window: the identification register", id == kEduIdentification, hex(id));
   LATTIX_WriteSpaceDWord(session, 0, kLiveness, 0x12345678);
   const uint32_t inverted = LATTIX_ReadSpaceDWord(session, 0, kLiveness);
-  check("window: a write reaches the card (liveness reads back inverted)",
-        inverted == 0xEDCBA987u, hex(inverted));
+  check("window: a write reaches the card (liveness reads back inverted)", inverted == 0xEDCBA987u,
+        hex(inverted));
   void* pointer = nullptr;
   const bool mapped = LATTIX_GetPointerToSpace(session, 0, 0, &pointer) == 1;
   check("window: the mapped pointer reads the card",

@@ -89,6 +89,9 @@ class Wait {
 };
 
 std::string wordsText(const std::array<uint32_t, 4>& words);
+// Raises edu's interrupt while a wait is blocked: the wait's four words, nothing when it did not
+// return within kWaitLimit.
+std::optional<std::array<uint32_t, 4>> raiseDuringWait(LATTIX_Session* session);
 
 // edu's memory window (window 0 of the session): the identification register, a write (liveness
 // reads back inverted), the mapped pointer and a block through the driver.

@@ -138,10 +138,7 @@ void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
     bool everyWoke = true;
     std::string seen;
     for (int round = 1; round <= 5 && everyWoke; ++round) {
-      Wait wait(session);
-      wait.untilBlocked();
-      LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
-      const auto words = wait.result();
+      const auto words = raiseDuringWait(session);
       everyWoke = words && (*words)[0] > last && (*words)[2] == 0;
       seen = "round " + std::to_string(round) + ": " + (words ? wordsText(*words) : "no wake");
       if (!words) break;

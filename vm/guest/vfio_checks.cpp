@@ -90,10 +90,7 @@ void checkInterrupts(LATTIX_Session* session, const char* kind, bool repeats) {
     bool everyWoke = true;
     std::string seen;
     for (int round = 1; round <= 5 && everyWoke; ++round) {
-      Wait wait(session);
-      wait.untilBlocked();
-      LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
-      const auto words = wait.result();
+      const auto words = raiseDuringWait(session);
       everyWoke = words && (*words)[0] == last + 1 && (*words)[2] == 0;
       seen = "round " + std::to_string(round) + ": " + (words ? wordsText(*words) : "no wake");
       if (!words) break;
@@ -209,8 +206,8 @@ int run(int argc, char** argv) {
   const std::string refused = openInSecondProcess(kStranger);
   check("permissions: a user without access to the group's node is told which file",
         contains(refused, "refused -27") &&
-            contains(refused, "no permission to open " + groupNode(card) +
-                                  " for reading and writing"),
+            contains(refused,
+                     "no permission to open " + groupNode(card) + " for reading and writing"),
         refused);
   std::fflush(stdout);
   const pid_t owner = fork();

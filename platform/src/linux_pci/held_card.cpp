@@ -68,7 +68,8 @@ bool HeldCard::accessPorts(uint64_t port, unsigned width, bool write, uint32_t* 
   const Ports* ports = portsFor(port, width);
   if (ports == nullptr) return false;
   const off_t at = ports->offset + static_cast<off_t>(port - ports->base);
-  const ssize_t done = write ? pwrite(ports->fd, value, width, at) : pread(ports->fd, value, width, at);
+  const ssize_t done =
+      write ? pwrite(ports->fd, value, width, at) : pread(ports->fd, value, width, at);
   return done == static_cast<ssize_t>(width);
 }
 

@@ -22,8 +22,8 @@ namespace platform::linux_pci {
 class DmaBuffer {
  public:
   virtual ~DmaBuffer() = default;
-  virtual uintptr_t address() const = 0;     // in this process
-  virtual uint64_t busAddress() const = 0;   // what the card is told
+  virtual uintptr_t address() const = 0;    // in this process
+  virtual uint64_t busAddress() const = 0;  // what the card is told
 };
 
 class HeldCard {

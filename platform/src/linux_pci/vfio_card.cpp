@@ -82,8 +82,8 @@ class VfioCard::Claim {
   std::string name_;
 };
 
-VfioCard::VfioCard(std::string name, std::shared_ptr<Claim> claim,
-                   std::shared_ptr<VfioGroup> group, std::shared_ptr<const UniqueFd> device)
+VfioCard::VfioCard(std::string name, std::shared_ptr<Claim> claim, std::shared_ptr<VfioGroup> group,
+                   std::shared_ptr<const UniqueFd> device)
     : name_(std::move(name)),
       claim_(std::move(claim)),
       group_(std::move(group)),
@@ -111,7 +111,8 @@ std::unique_ptr<HeldCard> VfioCard::hold(const Sysfs& sysfs, const KpciLocation&
   std::shared_ptr<VfioGroup> group = VfioGroup::open(sysfs, *number, outcome);
   if (!group) return nullptr;
   *outcome = Outcome::Failed;
-  auto device = std::make_shared<UniqueFd>(ioctl(group->fd(), VFIO_GROUP_GET_DEVICE_FD, name.c_str()));
+  auto device =
+      std::make_shared<UniqueFd>(ioctl(group->fd(), VFIO_GROUP_GET_DEVICE_FD, name.c_str()));
   if (!device->valid()) {
     report("cannot open the card " + name + " through VFIO: " + std::strerror(errno));
     return nullptr;
@@ -155,7 +156,8 @@ bool VfioCard::setBusMaster() {
   }
   if ((command & kBusMaster) != 0) return true;
   command |= kBusMaster;
-  if (pwrite(device_->get(), &command, sizeof command, at) != static_cast<ssize_t>(sizeof command)) {
+  if (pwrite(device_->get(), &command, sizeof command, at) !=
+      static_cast<ssize_t>(sizeof command)) {
     report("cannot set Bus Master in the command register of " + name_ + ": " +
            std::strerror(errno));
     return false;
@@ -207,8 +209,8 @@ uint32_t VfioCard::readConfig(uint32_t offset, void* buffer) {
   uint32_t value = 0;
   if (pread(device_->get(), &value, sizeof value, static_cast<off_t>(config_.offset + offset)) !=
       static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot read the configuration of " + name_ + " through VFIO: " +
-               std::strerror(errno));
+    reportOnce("cannot read the configuration of " + name_ +
+               " through VFIO: " + std::strerror(errno));
     return KPCI_STATUS_FAILED;
   }
   std::memcpy(buffer, &value, sizeof value);
@@ -225,8 +227,8 @@ uint32_t VfioCard::writeConfig(uint32_t offset, const void* buffer) {
   std::memcpy(&value, buffer, sizeof value);
   if (pwrite(device_->get(), &value, sizeof value, static_cast<off_t>(config_.offset + offset)) !=
       static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot write the configuration of " + name_ + " through VFIO: " +
-               std::strerror(errno));
+    reportOnce("cannot write the configuration of " + name_ +
+               " through VFIO: " + std::strerror(errno));
     return KPCI_STATUS_FAILED;
   }
   return KPCI_STATUS_SUCCESS;
@@ -240,8 +242,8 @@ std::unique_ptr<DmaBuffer> VfioCard::lockDma(uint32_t bytes) {
   const size_t size = wholePages(bytes);
   void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) {
-    report("cannot allocate a DMA buffer of " + std::to_string(bytes) + " bytes: " +
-           std::strerror(errno));
+    report("cannot allocate a DMA buffer of " + std::to_string(bytes) +
+           " bytes: " + std::strerror(errno));
     return nullptr;
   }
   const std::optional<uint64_t> busAddress = group_->mapDma(memory, size);

@@ -121,8 +121,8 @@ std::shared_ptr<VfioGroup> VfioGroup::open(const Sysfs& sysfs, unsigned number,
   const int containerFd = container.get();
   if (ioctl(group.get(), VFIO_GROUP_SET_CONTAINER, &containerFd) != 0 ||
       ioctl(containerFd, VFIO_SET_IOMMU, type) != 0) {
-    reportOnce("cannot give IOMMU group " + std::to_string(number) + " its DMA address space: " +
-               std::strerror(errno));
+    reportOnce("cannot give IOMMU group " + std::to_string(number) +
+               " its DMA address space: " + std::strerror(errno));
     return nullptr;
   }
   std::shared_ptr<VfioGroup> opened(

@@ -109,16 +109,16 @@ Interrupt::Taken VfioInterrupt::take(uint32_t* arrived) {
     return Taken::Arrived;
   }
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Taken::None;
-  report("the interrupt signal of " + name_ + " failed: " +
-         std::string(got < 0 ? std::strerror(errno) : "it closed"));
+  report("the interrupt signal of " + name_ +
+         " failed: " + std::string(got < 0 ? std::strerror(errno) : "it closed"));
   return Taken::Failed;
 }
 
 void VfioInterrupt::rearm() {
   if (!armed_ || index_ != VFIO_PCI_INTX_IRQ_INDEX) return;  // a message needs no unmask
   if (!setIrqs(VFIO_IRQ_SET_DATA_NONE | VFIO_IRQ_SET_ACTION_UNMASK, 1, -1)) {
-    reportOnce("cannot unmask the interrupt of " + name_ + " through VFIO: " +
-               std::strerror(errno));
+    reportOnce("cannot unmask the interrupt of " + name_ +
+               " through VFIO: " + std::strerror(errno));
   }
 }
 

@@ -37,7 +37,8 @@ std::string groupNodeProblem(const std::filesystem::path& node, int error,
            "README)";
   }
   if (error == ENOENT) {
-    return "there is no " + node.string() + ": load the vfio-pci module and bind the card to it (see the platform README)";
+    return "there is no " + node.string() +
+           ": load the vfio-pci module and bind the card to it (see the platform README)";
   }
   return "cannot open " + node.string() + " for reading and writing: " + std::strerror(error);
 }
@@ -46,8 +47,7 @@ std::string lockedMemoryProblem(uint64_t bytes, uint64_t limit) {
   std::string text = "cannot lock " + std::to_string(bytes) +
                      " bytes of memory for the card's DMA: the locked-memory limit RLIMIT_MEMLOCK "
                      "of this process (";
-  text += limit == RLIM_INFINITY ? std::string("unlimited")
-                                 : std::to_string(limit / 1024) + " KiB";
+  text += limit == RLIM_INFINITY ? std::string("unlimited") : std::to_string(limit / 1024) + " KiB";
   text += ", \"ulimit -l\") does not leave room for it; raise it (see the platform README)";
   return text;
 }

@@ -16,7 +16,8 @@ std::string bindToVfioProblem(const std::string& name, const std::string& driver
 std::string noIommuProblem(const std::string& name);
 // The group's device node could not be opened (`error` is errno); `group` names the file's group
 // when it is known.
-std::string groupNodeProblem(const std::filesystem::path& node, int error, const std::string& group);
+std::string groupNodeProblem(const std::filesystem::path& node, int error,
+                             const std::string& group);
 // Mapping `bytes` for DMA was refused with ENOMEM: the locked-memory limit of this process
 // (`limit` bytes, RLIM_INFINITY for none) is used up.
 std::string lockedMemoryProblem(uint64_t bytes, uint64_t limit);
