@@ -68,12 +68,13 @@ const char* bellmor_filter_type_text(int index);        /* the configuration pro
 const char* bellmor_plugin_filter_type_text(int index); /* the plug-in's texts */
 const char* bellmor_clock_source_text(int index);       /* also the pacer source texts 0..3 */
 
+/* Clock source kinds: 0..3 are the internal filter clocks, 4..7 the external clock inputs; 0 for
+ * any other index. */
+int bellmor_is_internal_clock(int clock_source);
+int bellmor_is_external_clock(int clock_source);
+
 /* Filter clock frequency divided by cut-off frequency for a filter type; 0 outside the list. */
 double bellmor_filter_clock_ratio(int filter_type);
-
-/* The board's test point ("TP16") at which internal clock `clock` (0..3) is measured; null
- * outside 0..3. */
-const char* bellmor_clock_test_point(int clock);
 
 #ifdef __cplusplus
 }

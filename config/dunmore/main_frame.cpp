@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
+#include <optional>
 
 #include "about_dialog.h"
 #include "bellmor_child_frame.h"
@@ -453,16 +454,17 @@ void CMainFrame::OnPrintPreview() {
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [&](QPrinter* printer) { PrintSetting(*printer, title, setting); });
   // The profile remembers whether the preview shows one page or two side by side.
-  QSettings profile;
-  const QString pagesKey = QStringLiteral("Settings/PreviewPages");
   auto* pages = preview.findChild<QPrintPreviewWidget*>();
-  if (pages && profile.value(pagesKey, 1).toInt() == 2)
+  std::optional<QSettings> profile;
+  if (pages && docview::ProfileUsable(true)) profile.emplace();
+  const QString pagesKey = QStringLiteral("Settings/PreviewPages");
+  if (profile && profile->value(pagesKey, 1).toInt() == 2)
     pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   preview.exec();
-  if (pages) {
-    profile.setValue(pagesKey,
-                     pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
-    docview::SyncProfile(profile);
+  if (profile) {
+    profile->setValue(pagesKey,
+                      pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
+    docview::SyncProfile(*profile);
   }
 }
 

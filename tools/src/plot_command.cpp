@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "bellmor.h"
-#include "bellmor_common.h"
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "charts.h"
 #include "clock_test_file.h"

@@ -42,6 +42,9 @@ struct BoardView {
   std::array<ClockReading, bellmor::kClocks> clocks;
   double pacerHertz = 0;
   std::array<uint8_t, kCalibrationBytes> calibration{};  // EEPROM bytes 0..15
+  // Where front ends keep the record of their last apply to this card, beside its state, which a
+  // reset of the machine removes with it; empty for a machine without a state folder.
+  std::filesystem::path applyRecordFile;
 };
 
 struct CardView {
@@ -55,6 +58,8 @@ struct CardView {
 
 struct MachineView {
   std::filesystem::path stateFolder;  // empty for a machine without one (tests)
+  // Where front ends keep the machine's calibration history; empty without a state folder.
+  std::filesystem::path calibrationHistoryFile;
   // False when the state folder cannot be read; `problem` then says why and how to mend it.
   bool usable = true;
   std::string problem;
