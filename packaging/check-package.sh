@@ -18,7 +18,7 @@ echo "check-package: built $deb"
 dpkg-deb --field "$deb" Depends Recommends
 
 # The development packages of the build, and with them the libraries they brought.
-apt-get purge -y -qq qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev pybind11-dev \
+apt-get purge -y -qq qt6-base-dev qt6-svg-dev pybind11-dev \
   python3-dev libgtest-dev libgmock-dev libgl-dev >/dev/null
 apt-get autoremove -y -qq --purge >/dev/null
 apt-get install -y -qq "$deb" >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test twice: in a normal build and under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests that run threads once more under ThreadSanitizer.
+# After the normal build, the bridge library's checks run on a real kernel in a virtual machine.
 # Tests run on temporary simulated machines, never on the user's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,9 @@ run_suite() {
 }
 
 run_suite build
-# A real kernel in a virtual machine: the VFIO back end against a device that QEMU emulates.
+# The Linux PCI back ends on a real kernel: Debian's own kernel under QEMU, against PCI devices
+# that QEMU emulates (vm/README.md): sysfs and uio_pci_generic, then VFIO with an IOMMU.
+vm/lattix_test.sh build
 vm/vfio_test.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON

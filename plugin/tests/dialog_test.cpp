@@ -12,7 +12,7 @@
 #include "bellmor.h"
 #include "board_setup_record.h"
 #include "dialog_driver.h"
-#include "recording_board.h"
+#include "installed_board.h"
 #include "result_names.h"
 #include "test_host.h"
 #include "winui/qt.h"

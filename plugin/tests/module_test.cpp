@@ -8,7 +8,7 @@
 #include "bellmor.h"
 #include "board_setup_record.h"
 #include "dialog_driver.h"
-#include "recording_board.h"
+#include "installed_board.h"
 #include "result_names.h"
 #include "test_host.h"
 

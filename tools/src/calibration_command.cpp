@@ -83,7 +83,9 @@ QJsonObject entryJson(const CalibrationEntry& e) {
   return object;
 }
 
-int showHistory(Arguments& arguments) {
+}  // namespace
+
+int runCalibrationHistory(Arguments& arguments) {
   const Command& command = commandNamed("calibration");
   const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
@@ -112,7 +114,7 @@ int showHistory(Arguments& arguments) {
   return kSuccess;
 }
 
-int restore(Arguments& arguments) {
+int runCalibrationRestore(Arguments& arguments) {
   const Command& command = commandNamed("calibration");
   const bool before = arguments.takeFlag("--before");
   std::optional<int> board;
@@ -137,13 +139,6 @@ int restore(Arguments& arguments) {
             << " entry " << entry->id << " to board " << boardNumber
             << "; the board uses them from its next open.\n";
   return kSuccess;
-}
-
-}  // namespace
-
-int runCalibration(Arguments& arguments) {
-  return runAction(commandNamed("calibration"), arguments,
-                   {{"history", showHistory}, {"restore", restore}});
 }
 
 }  // namespace bellmor::tool

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,6 +20,7 @@
 #include <limits>
 #include <vector>
 
+#include "fake_sysfs.h"
 #include "settings_file.h"
 #include "tool_runner.h"
 
@@ -856,17 +860,43 @@ TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
 
 namespace {
 
+// The self-test from the command line: every step passes on the simulated board, whose setting
+// (as show and eeprom read report it) is the same afterwards; a missing board fails with status 1.
+TEST_F(ToolTest, SelfTestPassesAndLeavesTheBoardAsItWas) {
+  const QString file = settingFile("a.bmr", [](BoardSetting& s) { s.m_gain[4] = 9; });
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const QStringList show = {QStringLiteral("show"), QStringLiteral("--json")};
+  const QStringList eeprom = {QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("-j")};
+  const QString shownBefore = sandbox_.run(show).out, bytesBefore = sandbox_.run(eeprom).out;
+  const ToolResult result = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("--json")});
+  EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+  const QJsonObject json = jsonOutput(result);
+  EXPECT_TRUE(json[QStringLiteral("passed")].toBool());
+  QStringList names;
+  for (const QJsonValue& step : json[QStringLiteral("steps")].toArray())
+    names << step.toObject()[QStringLiteral("step")].toString();
+  EXPECT_EQ(names.join(' '), QStringLiteral("card i2c-lines pots eeprom calibration clocks"));
+  EXPECT_EQ(sandbox_.run(show).out, shownBefore);
+  EXPECT_EQ(sandbox_.run(eeprom).out, bytesBefore);
+
+  const ToolResult missing = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("-b"),
+                                           QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.contains(
+      QRegularExpression(QStringLiteral("card +failed +-8 +ERROR BOARD NUMBER OUT OF RANGE: the "
+                                        "machine has 1 board\n"))))
+      << missing.out.toStdString();
+}
+
+// A first run on a fresh account: plot makes the test sweep's folder itself, and Qt's own
+// warnings (no runtime folder) do not reach the user.
 TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
   const QString prefix = QStringLiteral(BELLMOR_PLOT_FOLDER "/bellmor-plot");
-  const QStringList plot = {QStringLiteral("plot"), QStringLiteral("--prefix"), prefix};
-  const ToolResult missing = sandbox_.run(plot);
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("ERROR FILE CREATION ERROR FCLOCKTEST")))
-      << missing.err.toStdString();
-
-  ASSERT_TRUE(QDir().mkpath(sandbox_.driveRoot() + QStringLiteral("/c/test")));
-  const ToolResult drawn = sandbox_.run(plot);
+  const ToolResult drawn = sandbox_.run({QStringLiteral("plot"), QStringLiteral("--prefix"), prefix},
+                                        {QStringLiteral("XDG_RUNTIME_DIR=")});
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  EXPECT_TRUE(drawn.err.isEmpty()) << drawn.err.toStdString();
+  EXPECT_TRUE(QFile::exists(sandbox_.driveRoot() + QStringLiteral("/c/test/fclocktest.txt")));
   for (const char* chart : {"-synthesis", "-clocks"}) {
     QFile png(prefix + QLatin1String(chart) + QStringLiteral(".png"));
     ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << chart;
@@ -877,8 +907,66 @@ TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
     const QByteArray text = svg.readAll();
     EXPECT_TRUE(text.contains("<svg")) << chart;
     EXPECT_TRUE(text.contains("Requested clock frequency")) << chart;
+    // The frequency axis is labelled in SI units, a decade a tick.
+    for (const char* tick : {">1 Hz<", ">1 kHz<", ">1 MHz<"}) EXPECT_TRUE(text.contains(tick)) << chart << tick;
+    EXPECT_TRUE(text.contains("tolerance")) << chart;
   }
   EXPECT_TRUE(drawn.out.contains(QStringLiteral("apply a setting to program it again")));
+}
+
+// Plots written into a folder that every account shares (sticky, like /tmp) do not follow
+// another account's link at their path to overwrite what it points at; the refusal is told once.
+TEST_F(ToolTest, PlotRefusesAnotherAccountsLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second account";
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString victim = sandbox_.path(QStringLiteral("victim.png"));
+  QFile file(victim);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("the victim's own");
+  file.close();
+  const QString link = shared.filePath(QStringLiteral("p-synthesis.png"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                               QStringLiteral("-s"), victim, link}),
+            0);
+  const ToolResult result = sandbox_.run(
+      {QStringLiteral("plot"), QStringLiteral("--prefix"), shared.filePath(QStringLiteral("p"))});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.count(QStringLiteral("p-synthesis.png")), 1) << result.err.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("the victim's own"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the Linux back end, cards list shows the cards that the back end finds in the kernel's
+// PCI tree and leaves the simulated machine alone: its state folder is never made.
+TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
+  platform_test::FakeSysfs tree;
+  tree.addBellmorCard("0000:02:00.0");
+  tree.addDevice("0000:00:03.0", 0x1234, 0x11E8, {}, 0);
+  const QStringList linuxBackEnd = {QStringLiteral("BELLMOR_PCI_BACKEND=linux")};
+  const ToolResult listed =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")}, linuxBackEnd);
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  EXPECT_TRUE(listed.out.startsWith(QStringLiteral("Driver back end: linux")))
+      << listed.out.toStdString();
+  EXPECT_TRUE(listed.out.contains(QStringLiteral("    1  0x11B0  0x0200  2:0.0")))
+      << listed.out.toStdString();
+  EXPECT_FALSE(listed.out.contains(QStringLiteral("Simulated machine")))
+      << listed.out.toStdString();
+  const QJsonArray cards = jsonOutput(sandbox_.run(
+      {QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")},
+      linuxBackEnd))[QStringLiteral("cards")]
+                               .toArray();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
+  EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "checks.h"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -194,6 +197,43 @@ void Wait::untilBlocked() const {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+namespace {
+
+// The parked thread's signal handler reads one byte from this pipe.
+int g_park[2] = {-1, -1};
+std::atomic<bool> g_parked{false};
+
+void parkHere(int) {
+  const int saved = errno;
+  g_parked = true;
+  char byte = 0;
+  while (read(g_park[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+bool prepareParking() {
+  struct sigaction parking {};
+  parking.sa_handler = parkHere;  // no SA_RESTART: the wait's poll ends
+  return pipe(g_park) == 0 && sigaction(SIGUSR1, &parking, nullptr) == 0;
+}
+
+void Wait::park() const {
+  g_parked = false;
+  syscall(SYS_tgkill, getpid(), state_->thread.load(), SIGUSR1);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (!g_parked && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void Wait::release() const {
+  const char byte = 1;
+  if (write(g_park[1], &byte, 1) != 1) say("cannot release the parked wait\n");
 }
 
 std::optional<std::array<uint32_t, 4>> Wait::result() const {

@@ -80,6 +80,11 @@ class Wait {
   explicit Wait(LATTIX_Session* session);
   // Returns once the wait blocks in the kernel (its thread sleeps in poll), at most kWaitLimit.
   void untilBlocked() const;
+  // Holds the wait's thread in a signal handler until release(): the back end's blocked poll
+  // ends (interrupted), and takes up the wait again after the handler returns. Needs
+  // prepareParking() first.
+  void park() const;
+  void release() const;
   // The four words once the wait returned, nothing when it did not within kWaitLimit.
   std::optional<std::array<uint32_t, 4>> result() const;
 
@@ -87,6 +92,9 @@ class Wait {
   struct State;
   std::shared_ptr<State> state_;
 };
+
+// Installs the signal handler that Wait::park uses; false (errno set) when it cannot.
+bool prepareParking();
 
 std::string wordsText(const std::array<uint32_t, 4>& words);
 // Raises edu's interrupt while a wait is blocked: the wait's four words, nothing when it did not

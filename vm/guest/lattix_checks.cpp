@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,9 +43,9 @@ void checkCountAndOpenCodes() {
   check("count: the card", count == 1, std::to_string(count) + " cards");
 
   const Opened missing = openCard(0xFFFF, 0, kOptions);
-  check("open: no card with the ids is -25", missing.ok == 0 && missing.code == -25 &&
-                                                 missing.output.printed ==
-                                                     "error - Cannot find PCI card\n",
+  check("open: no card with the ids is -25",
+        missing.ok == 0 && missing.code == -25 &&
+            missing.output.printed == "error - Cannot find PCI card\n",
         std::to_string(missing.code) + " " + missing.output.printed);
   const Opened outOfRange = openCard(kEduDevice, 1, kOptions);
   check("open: index 1 of 1 card is -26",
@@ -99,14 +100,16 @@ void checkBusy(LATTIX_Session* session) {
 }
 
 void checkPermissions(const fs::path& card) {
-  const std::string config = (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
+  const std::string config =
+      (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
   const std::string refused = openInSecondProcess(kUser);
   check("permissions: a user without access is told which file and access",
         contains(refused, "refused -27") &&
             contains(refused, "no permission to open " + config + " for reading and writing"),
         refused);
   // With the files given to the user, the kernel still hides all but 64 bytes of configuration.
-  struct stat configMode {}, windowMode {};
+  struct stat configMode {
+  }, windowMode{};
   stat((card / "config").c_str(), &configMode);
   stat((card / "resource0").c_str(), &windowMode);
   chmod((card / "config").c_str(), 0666);
@@ -119,42 +122,57 @@ void checkPermissions(const fs::path& card) {
 }
 
 bool bindToUio(const fs::path& card) {
-  const bool bound =
-      writeText(card / "driver_override", "uio_pci_generic") &&
-      writeText("/sys/bus/pci/drivers_probe", card.filename().string()) && fs::exists(card / "uio");
+  const bool bound = writeText(card / "driver_override", "uio_pci_generic") &&
+                     writeText("/sys/bus/pci/drivers_probe", card.filename().string()) &&
+                     fs::exists(card / "uio");
   return check("binding to uio_pci_generic", bound);
 }
 
-// edu keeps its line raised until the program acknowledges it, which the bridge's interrupt
-// commands (bridge registers 0xD4 and 0xC4) cannot do; so the line fires again when the back end
-// unmasks it after a wait, and the kernel counts and masks that once more. The program
-// acknowledges after each wait and then takes that repeat with a wait that returns at once.
+// edu keeps its interrupt line raised until the program acknowledges it, which the bridge's
+// interrupt commands (bridge registers 0xD4 and 0xC4) cannot do, and the back end unmasks the
+// line when a wait wakes. Unmasking a line that is still raised makes QEMU's emulated interrupt
+// routing misbehave (no new interrupt, then a storm once the device lowers it), so the program
+// acknowledges each interrupt before the wait goes on: it parks the blocked wait's thread,
+// raises the interrupt, sees the kernel mask the line (it counted the interrupt), acknowledges it
+// and releases the wait, which finds the count moved and unmasks a quiet line.
+std::optional<std::array<uint32_t, 4>> interruptOnce(LATTIX_Session* session, const fs::path& card,
+                                                     std::string* seen) {
+  Wait wait(session);
+  wait.untilBlocked();
+  wait.park();
+  LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while ((commandRegister(card) & kInterruptDisable) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      *seen = "the kernel never masked the line: the interrupt did not come";
+      break;
+    }
+  }
+  LATTIX_WriteSpaceDWord(session, 0, kAcknowledgeInterrupt, 1);
+  wait.release();
+  const auto words = wait.result();
+  if (!words) *seen = "the wait did not return";
+  return words;
+}
+
 void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
   const Output said = captured([&] {
     LATTIX_IntEnable(session);
-    check("interrupts: enable unmasks the line",
-          (commandRegister(card) & kInterruptDisable) == 0, hex(commandRegister(card)));
-    uint32_t last = 0;
+    check("interrupts: enable unmasks the line", (commandRegister(card) & kInterruptDisable) == 0,
+          hex(commandRegister(card)));
     bool everyWoke = true;
     std::string seen;
-    for (int round = 1; round <= 5 && everyWoke; ++round) {
-      const auto words = raiseDuringWait(session);
-      everyWoke = words && (*words)[0] > last && (*words)[2] == 0;
-      seen = "round " + std::to_string(round) + ": " + (words ? wordsText(*words) : "no wake");
-      if (!words) break;
-      last = (*words)[0];
-      LATTIX_WriteSpaceDWord(session, 0, kAcknowledgeInterrupt, 1);
-      if ((commandRegister(card) & kInterruptDisable) != 0) {
-        const auto repeat = Wait(session).result();
-        if (!repeat) {
-          everyWoke = false;
-          seen += "; the repeat after the acknowledgement was not counted";
-          break;
-        }
-        last = (*repeat)[0];
-      }
+    for (uint32_t round = 1; round <= 5 && everyWoke; ++round) {
+      std::string problem;
+      const auto words = interruptOnce(session, card, &problem);
+      everyWoke = words && problem.empty() && (*words)[0] == round && (*words)[1] == 0 &&
+                  (*words)[2] == 0 && (commandRegister(card) & kInterruptDisable) == 0;
+      seen = "round " + std::to_string(round) + ": " + problem +
+             (words ? " " + wordsText(*words) : "") + ", command register " +
+             hex(commandRegister(card));
     }
-    check("interrupts: five in a row each wake a blocked wait", everyWoke, seen);
+    check("interrupts: five in a row, each counted, none lost, the line unmasked again", everyWoke,
+          seen);
     if (!everyWoke) return;
 
     Wait stopped(session);
@@ -162,7 +180,7 @@ void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
     const int32_t status = LATTIX_IntDisable(session);
     const auto words = stopped.result();
     check("interrupts: disable ends a blocked wait with the stopped flag",
-          status == 0 && words && (*words)[2] != 0,
+          status == 0 && words && (*words)[2] != 0 && (*words)[0] == 5,
           "status " + std::to_string(status) + ", " + (words ? wordsText(*words) : "no end"));
     LATTIX_Close(session);
     check("interrupts: close leaves the line unmasked",
@@ -177,16 +195,17 @@ int main(int argc, char** argv) {
   setenv("BELLMOR_PCI_BACKEND", "linux", 1);
   if (argc > 1 && std::strcmp(argv[1], "open") == 0) return openOnce();
   startReport("lattix-vm");
+  if (!check("the program's set-up", prepareParking(), std::strerror(errno))) finish();
 
   const fs::path card = findEdu();
   if (!check("the edu device is on the PCI bus", !card.empty())) finish();
   checkCountAndOpenCodes();
 
   Opened opened = openCard(kEduDevice, 0, kOptions);
-  check("open: with No Checks", opened.ok == 1 &&
-                                    contains(opened.output.printed,
-                                             "   No Checks options - did not find "
-                                             "Configuration Register Space\n"),
+  check("open: with No Checks",
+        opened.ok == 1 && contains(opened.output.printed,
+                                   "   No Checks options - did not find "
+                                   "Configuration Register Space\n"),
         std::to_string(opened.code) + " " + opened.output.printed + opened.output.said);
   if (opened.ok != 1) finish();
   checkWindowAndConfiguration(opened.session);

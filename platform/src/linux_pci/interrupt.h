@@ -26,6 +26,9 @@ class Interrupt {
   bool enable(const KpciTransfer* commands, uint32_t count);
   // Disarms it and ends the waits in progress.
   void disable();
+  // The end of the registration: disables, and leaves the card's interrupt as the back end found
+  // it.
+  virtual void release() { disable(); }
   bool enabled() const { return enabled_; }
 
   // What a wait blocks on: the kernel's signal (readable when interrupts arrived; -1 while the

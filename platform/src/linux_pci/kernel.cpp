@@ -155,7 +155,7 @@ void Kernel::unregister(Registrations::iterator it) {
   for (uint32_t handle : it->second.interruptHandles) {
     auto interrupt = interrupts_.find(handle);
     if (interrupt == interrupts_.end()) continue;
-    interrupt->second->disable();  // ends a pending wait, which keeps its own reference
+    interrupt->second->release();  // ends a pending wait, which keeps its own reference
     interrupts_.erase(interrupt);
   }
   registrations_.erase(it);  // unmaps the windows and releases the hold

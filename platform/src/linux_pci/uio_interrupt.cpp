@@ -4,23 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "config_file.h"
 #include "messages.h"
 
 namespace platform::linux_pci {
 
-namespace {
-
-constexpr uint32_t kUnmask = 1;
-constexpr uint32_t kMask = 0;
-
-}  // namespace
-
 UioInterrupt::UioInterrupt(Sysfs sysfs, KpciLocation location)
     : sysfs_(std::move(sysfs)), location_(location) {}
 
-bool UioInterrupt::openNode() {
+bool UioInterrupt::openFiles() {
   if (node_.valid()) return true;
   const std::optional<std::string> uio = sysfs_.uioDevice(location_);
   if (!uio) {
@@ -33,38 +26,44 @@ bool UioInterrupt::openNode() {
                " > " + probe.string() + "\" (see the platform README)");
     return false;
   }
+  UniqueFd config = openConfig(sysfs_.deviceFolder(location_) / "config", O_RDWR);
+  if (!config.valid()) return false;
   const std::filesystem::path path = sysfs_.deviceNode(*uio);
   // O_NOCTTY: a test tree may stand in a terminal for the device.
-  node_ = UniqueFd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!node_.valid()) {
-    reportOnce(openProblem(path, "reading and writing", errno));
+  UniqueFd node(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!node.valid()) {
+    reportOnce(openProblem(path, "reading", errno));
     return false;
   }
   uioName_ = *uio;
+  node_ = std::move(node);
+  config_ = std::move(config);
   return true;
 }
 
-void UioInterrupt::writeControl(uint32_t value) {
-  if (write(node_.get(), &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot " + std::string(value == kUnmask ? "unmask" : "mask") +
-               " the interrupt of " + deviceName(location_) + " through " + uioName_ + ": " +
-               std::strerror(errno));
+void UioInterrupt::mask(bool masked) {
+  if (!setInterruptDisabled(config_.get(), masked)) {
+    reportOnce("cannot " + std::string(masked ? "mask" : "unmask") + " the interrupt of " +
+               deviceName(location_) + " in its command register: " + std::strerror(errno));
   }
 }
 
 bool UioInterrupt::arm() {
-  if (!openNode()) return false;
+  if (!openFiles()) return false;
+  if (!foundMasked_) foundMasked_ = interruptDisabled(config_.get());
   // The driver's count at this moment, so that interrupts before the enable are not reported.
-  std::ifstream event(sysfs_.deviceFolder(location_) / "uio" / uioName_ / "event");
-  uint32_t total = 0;
-  if (!(event >> total)) total = 0;
-  last_ = total;
-  writeControl(kUnmask);
+  last_ = sysfs_.uioEvents(location_, uioName_);
+  mask(false);
   return true;
 }
 
 void UioInterrupt::disarm() {
-  writeControl(kMask);
+  mask(true);
+}
+
+void UioInterrupt::release() {
+  disable();
+  if (foundMasked_) mask(*foundMasked_);
 }
 
 Interrupt::Taken UioInterrupt::take(uint32_t* arrived) {
@@ -82,7 +81,7 @@ Interrupt::Taken UioInterrupt::take(uint32_t* arrived) {
 }
 
 void UioInterrupt::rearm() {
-  writeControl(kUnmask);
+  mask(false);
 }
 
 }  // namespace platform::linux_pci

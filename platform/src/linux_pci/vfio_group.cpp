@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "messages.h"
 #include "vfio_messages.h"
@@ -71,10 +69,11 @@ unsigned long openContainer(const Sysfs& sysfs, UniqueFd* container) {
 
 std::vector<IovaRange> reservedRanges(const Sysfs& sysfs, unsigned number) {
   std::vector<IovaRange> ranges = alwaysReserved();
-  std::ifstream file(sysfs.iommuGroupFolder(number) / "reserved_regions");
-  std::ostringstream text;
-  text << file.rdbuf();
-  for (const IovaRange& range : parseReservedRegions(text.str())) ranges.push_back(range);
+  std::string problem;
+  const auto text = readKernelFile(sysfs.iommuGroupFolder(number) / "reserved_regions", &problem);
+  if (text) {
+    for (const IovaRange& range : parseReservedRegions(*text)) ranges.push_back(range);
+  }
   return ranges;
 }
 
