@@ -1,5 +1,6 @@
 #include "clock_calibration_dlg.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -94,6 +95,11 @@ void CClockCalibrationDlg::CreateControls() {
   label(QStringLiteral("Fine Adjust"), du.Rect(156, 7, 46, 10), Qt::AlignHCenter);
   label(QStringLiteral("Correction"), du.Rect(204, 7, 46, 10), Qt::AlignHCenter);
 
+  // The readouts' "%3d : %3d" padding lines the columns up only where digits and blanks are
+  // equally wide: a fixed-pitch font of the dialog's size.
+  QFont readoutFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  readoutFont.setPointSizeF(font().pointSizeF());
+
   for (int row = 0; row < kRows; ++row) {
     const Row& r = kRowControls[row];
     const int y = 20 + row * 18;
@@ -111,6 +117,7 @@ void CClockCalibrationDlg::CreateControls() {
     }
     m_readout[row] = label(QString(), du.Rect(204, y, 46, 14), Qt::AlignHCenter);
     m_readout[row]->setObjectName(QString::number(r.readout));
+    m_readout[row]->setFont(readoutFont);
   }
 
   QLabel* instructions = label(QString::fromLatin1(kInstructions), du.Rect(258, 7, 138, 158));

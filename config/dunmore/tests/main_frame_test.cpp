@@ -313,6 +313,8 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   Click(form, kApplyButton);
   EXPECT_TRUE(form.grab().save(PicturePath("dunmore-form.png")));
   Recorder().eeprom.fill(255);
+  for (const auto& [address, value] : {std::pair{8, 7}, {9, 42}, {12, 200}, {13, 3}})
+    Recorder().eeprom[address] = value;  // readouts of unlike widths
   CClockCalibrationDlg dialog(*RecordingAccess().calls,
                               [](int) { return std::optional<double>(401234.5); });
   Click(dialog, 1130);
@@ -322,6 +324,24 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   EXPECT_TRUE(about.grab().save(PicturePath("dunmore-about.png")));
   HelpDialog help;
   EXPECT_TRUE(help.grab().save(PicturePath("dunmore-help.png")));
+}
+
+// The About box has room: its texts and button keep clear of its edges and of each other.
+TEST(AboutBoxTest, TextsAndButtonKeepClearOfTheEdgesAndOfEachOther) {
+  AboutDialog about;
+  about.show();
+  QApplication::processEvents();
+  QList<QRect> places;  // in the dialog's coordinates
+  for (QWidget* part : about.findChildren<QWidget*>())
+    if (part->isVisible() && (qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)))
+      places << QRect(part->mapTo(&about, QPoint(0, 0)), part->size());
+  ASSERT_EQ(places.size(), 4);  // icon, two lines, OK
+  const QRect inside = about.rect().adjusted(12, 12, -12, -12);
+  for (int i = 0; i < places.size(); ++i) {
+    EXPECT_TRUE(inside.contains(places[i])) << i;
+    for (int j = i + 1; j < places.size(); ++j)
+      EXPECT_FALSE(places[i].adjusted(-3, -3, 3, 3).intersects(places[j])) << i << " " << j;
+  }
 }
 
 TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
