@@ -120,6 +120,12 @@ struct BackEndCase {
   const char* boundTo = nullptr;  // the card's kernel driver, null for none
 };
 
+void PrintTo(const BackEndCase& c, std::ostream* out) {
+  *out << (c.forced != nullptr ? c.forced : "unset") << (c.boardInTree ? ", board" : ", no board")
+       << (c.boundTo != nullptr ? std::string(" bound to ") + c.boundTo : std::string()) << " -> "
+       << c.chosen;
+}
+
 class BackEndChoiceTest : public ::testing::TestWithParam<BackEndCase> {};
 
 TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
