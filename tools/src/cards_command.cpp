@@ -92,7 +92,9 @@ int listBackEndCards(const std::string& backend, bool json) {
   return kSuccess;
 }
 
-int listCards(Arguments& arguments) {
+}  // namespace
+
+int runCardsList(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const std::string backend = config::boardBackend();
@@ -143,6 +145,8 @@ int listCards(Arguments& arguments) {
   return kSuccess;
 }
 
+namespace {
+
 bool taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
   for (const sim::CardEntry& entry : entries)
     if (entry.location == at) return true;
@@ -177,7 +181,9 @@ bool locationField(Arguments& arguments, const char* option, uint32_t limit,
   return true;
 }
 
-int addCard(Arguments& arguments) {
+}  // namespace
+
+int runCardsAdd(Arguments& arguments) {
   const Command& command = commandNamed("cards");
   const std::string kind = arguments.takeOption("--kind").value_or("bellmor");
   std::optional<uint32_t> bus, slot, function;
@@ -204,7 +210,7 @@ int addCard(Arguments& arguments) {
   return kSuccess;
 }
 
-int resetCards(Arguments& arguments) {
+int runCardsReset(Arguments& arguments) {
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
@@ -215,11 +221,9 @@ int resetCards(Arguments& arguments) {
   return kSuccess;
 }
 
-}  // namespace
-
-int runCards(Arguments& arguments) {
-  return runAction(commandNamed("cards"), arguments,
-                   {{"list", listCards}, {"add", addCard}, {"reset", resetCards}});
+std::vector<std::string> cardKindNames() {
+  const sim::frontend::FrontEnd* simulator = sim::frontend::frontEnd();
+  return simulator ? simulator->cardKinds() : std::vector<std::string>{};
 }
 
 }  // namespace bellmor::tool

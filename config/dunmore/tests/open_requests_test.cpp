@@ -100,6 +100,7 @@ server = socket.socket(socket.AF_UNIX)
 server.bind(sys.argv[1])
 os.chmod(sys.argv[1], 0o777)
 server.listen(1)
+print("listening", flush=True)
 server.settimeout(10)
 peer, _ = server.accept()
 peer.settimeout(5)
@@ -107,8 +108,10 @@ print(repr(peer.recv(4096)), flush=True)
 )"),
                       socket);
   ASSERT_TRUE(listener.waitForStarted());
-  ASSERT_TRUE(WaitOrKill(listener, [&] { return QFile::exists(socket); }))
+  // Once it listens: the socket's file is there from its bind on, before connections are taken.
+  ASSERT_TRUE(WaitOrKill(listener, [&] { return listener.canReadLine(); }))
       << listener.readAllStandardError().toStdString();
+  ASSERT_EQ(listener.readLine().trimmed(), "listening");
   EXPECT_FALSE(
       SendOpenRequest(socket, {OpenRequest::Verb::Open, QStringLiteral("/root/a.BMR"), {}}));
   ASSERT_TRUE(listener.waitForFinished(10000));
