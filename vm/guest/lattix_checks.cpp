@@ -9,6 +9,7 @@
 // With the argument "open" the program only opens the card once and prints the outcome: the
 // second process of the busy and permission checks.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -171,7 +172,9 @@ std::string openInSecondProcess(uid_t uid) {
     dup2(pipeFds[1], 1);
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
-    if (uid != 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(3);
+    if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) {
+      _exit(3);
+    }
     execl("/proc/self/exe", "lattix_checks", "open", static_cast<char*>(nullptr));
     _exit(4);
   }
