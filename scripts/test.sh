@@ -30,8 +30,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # ThreadSanitizer: only the test programs with threads are built, and only their threaded tests
 # run (interrupt waits ended from another thread on either back end, mapped accesses racing
 # driver requests).
-threaded='^lattix\.Events\.|^lattix\.linux_pci\.LinuxPciInterruptTest\.|^InterruptTest\.'
-threaded+='|^TransferTest\.MappedAccessWaits'
+threaded='^bridge\.Events\.|^bridge\.LinuxPciInterruptTest\.|^sim\.InterruptTest\.'
+threaded+='|^sim\.TransferTest\.MappedAccessWaits'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLMOR_WERROR=ON \
   -DBELLMOR_TSAN=ON >/dev/null
 cmake --build build-tsan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \

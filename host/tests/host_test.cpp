@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <cstring>
 
+#include "daqhost/names.h"
 #include "host_fixture.h"
 #include "winui/qt.h"
 
@@ -25,14 +26,17 @@ intptr_t lookUp(HWND host, UINT message, const char* name) {
 
 TEST_F(HostTest, EveryNameIsAnsweredAndUnknownNamesAreNot) {
   HWND frame = window->frame();
-  ASSERT_EQ(daqhost::variableNameCount(), 54u);
-  ASSERT_EQ(daqhost::serviceNameCount(), 67u);
-  for (size_t i = 0; i < daqhost::variableNameCount(); ++i)
-    EXPECT_NE(lookUp(frame, DAQHOST_MSG_VARIABLE, daqhost::variableName(i)), 0)
-        << daqhost::variableName(i);
-  for (size_t i = 0; i < daqhost::serviceNameCount(); ++i)
-    EXPECT_NE(lookUp(frame, DAQHOST_MSG_SERVICE, daqhost::serviceName(i)), 0)
-        << daqhost::serviceName(i);
+#define VARIABLE_NAME(id, name, optional) name,
+#define SERVICE_NAME(id, name) name,
+  const std::vector<const char*> variables = {DAQHOST_VARIABLE_LIST(VARIABLE_NAME)};
+  const std::vector<const char*> services = {DAQHOST_SERVICE_LIST(SERVICE_NAME)};
+#undef VARIABLE_NAME
+#undef SERVICE_NAME
+  ASSERT_EQ(variables.size(), 54u);
+  ASSERT_EQ(services.size(), 67u);
+  for (const char* name : variables)
+    EXPECT_NE(lookUp(frame, DAQHOST_MSG_VARIABLE, name), 0) << name;
+  for (const char* name : services) EXPECT_NE(lookUp(frame, DAQHOST_MSG_SERVICE, name), 0) << name;
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_VARIABLE, "NoSuchVariable"), 0);
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_VARIABLE, "MemAlloc"), 0);  // a service, not a variable
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_SERVICE, "MainMenu"), 0);

@@ -10,6 +10,7 @@ const std::vector<Command>& commands() {
       {"new", "new FILE | new --json FILE [JSON]",
        "Create a settings file from the profile (the last applied setting) or from JSON.",
        "The file is 224 bytes; an existing file is replaced only once the new one is complete.\n"
+       "A profile that names a board the machine lacks is warned about.\n"
        "With --json the setting is read from JSON as 'print --json' writes it, from the file\n"
        "JSON or, without it or for \"-\", from standard input; every field must be there.\n"
        "A profile that cannot be read is reported as a warning.\n",
@@ -48,7 +49,10 @@ const std::vector<Command>& commands() {
        "is remembered in the profile and sent to the board named in the file, or to board N\n"
        "(counting from 1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
-       "reported as a warning; the board is programmed all the same.\n",
+       "reported as a warning; the board is programmed all the same. The apply leaves a record\n"
+       "for the board (setting, program, time, the words and pots it produced) that show uses.\n"
+       "A clock that this board's calibration lands more than 1 % from its request is warned\n"
+       "about; the result stands.\n",
        {{"board", 'b', "N", "program board N (from 1) in place of the file's board"}, kJsonOption},
        runApply},
       {"show", "show [--board N] [--json]",
@@ -56,9 +60,11 @@ const std::vector<Command>& commands() {
        "N counts from 1 as in settings files (default 1). The clock frequencies are what a\n"
        "frequency meter at the test point would read. The board holds one bit of each pair's\n"
        "filter type; the full type, and the cut-off that follows from the clock, come from the\n"
-       "last setting applied (the profile) when it was for board N and agrees with that bit,\n"
-       "else they show as '?' and '-'. A board that holds no setting since the machine started\n"
-       "or its last reset (every open of the board resets it) says so instead.\n",
+       "record of the last apply by this software (the tool, the configuration program, the\n"
+       "plug-in, the Python module) only while the board still holds the words and pots that\n"
+       "apply produced. Otherwise they are unknown, and the reason is given: \"no record\" or\n"
+       "\"changed since by another program\". A board that holds no setting since the machine\n"
+       "started or its last reset (every open of the board resets it) says so instead.\n",
        {kBoardOption, kJsonOption},
        runShow,
        {},

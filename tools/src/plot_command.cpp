@@ -51,7 +51,8 @@ bool parseSweepLine(const std::string& line, QPointF& point) {
   const double ohms = aR1 + aR2 + aR3;
   if (ohms <= 0) return false;
   const int divider = div == 16 ? 10 : div == 8 ? 100 : 1;
-  point = errorPoint(x200 != 0 ? tFclk / 200.0 : tFclk, oscillatorHertz(ohms, divider, x200 != 0));
+  point = errorPoint(x200 != 0 ? tFclk / BELLMOR_X200_FACTOR : tFclk,
+                     oscillatorHertz(ohms, divider, x200 != 0));
   return true;
 }
 

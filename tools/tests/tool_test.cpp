@@ -452,7 +452,9 @@ TEST_F(ToolTest, ShowReportsWhatAnotherProgramLeftAsUnknownNeverAsTheToolsSettin
   const ToolResult text = sandbox_.run({QStringLiteral("show")});
   EXPECT_FALSE(text.out.contains(QStringLiteral("3F Elliptic"))) << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral(
-      "Filter types and cut-offs are unknown: changed since by another program")))
+      "Filter types and cut-offs are unknown (changed since by another program): the board holds "
+      "only one filter bit per pair, and it no longer holds the last apply by this software "
+      "(bellmor at ")))
       << text.out.toStdString();
 
   // Without any record the reason says so.
@@ -967,6 +969,87 @@ TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
   EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList Words(std::initializer_list<const char*> words) {
+  QStringList list;
+  for (const char* word : words) list << QString::fromLatin1(word);
+  return list;
+}
+
+QJsonArray CalibrationBytes(const ToolSandbox& sandbox) {
+  const ToolResult read = sandbox.run(Words({"eeprom", "read", "--json"}));
+  return QJsonDocument::fromJson(read.out.toUtf8()).object()[QStringLiteral("bytes")].toArray();
+}
+
+TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
+  const QJsonArray original = CalibrationBytes(sandbox_);
+  ASSERT_EQ(original.size(), 16);
+  QStringList write = Words({"eeprom", "write"});
+  for (int a = 0; a < 16; ++a) write << QString::number(100 + a);
+  const ToolResult written = sandbox_.run(write);
+  ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+
+  const ToolResult listed = sandbox_.run(Words({"calibration", "history", "--json"}));
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  const QJsonArray entries = jsonOutput(listed)[QStringLiteral("entries")].toArray();
+  ASSERT_EQ(entries.size(), 1);
+  const QJsonObject first = entries[0].toObject();
+  EXPECT_EQ(first[QStringLiteral("program")].toString(), QStringLiteral("bellmor eeprom write"));
+  EXPECT_EQ(first[QStringLiteral("before")].toArray(), original);
+  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), 115);
+  EXPECT_EQ(first[QStringLiteral("outcome")].toString(), QStringLiteral("written"));
+  EXPECT_EQ(first[QStringLiteral("card")].toString(),
+            QStringLiteral("simulated card at PCI 0:10.0"));
+
+  // Back to the bytes from before entry 1; the restore is an entry of its own.
+  const ToolResult restored = sandbox_.run(Words({"calibration", "restore", "1", "--before"}));
+  ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+  EXPECT_EQ(CalibrationBytes(sandbox_), original);
+  const ToolResult text = sandbox_.run(Words({"calibration", "history"}));
+  EXPECT_TRUE(text.out.contains(QStringLiteral("bellmor calibration restore (entry 1)")))
+      << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral("0: ") + QString::number(original[0].toInt()) +
+                                QStringLiteral("->100")))
+      << text.out.toStdString();
+
+  const ToolResult missing = sandbox_.run(Words({"calibration", "restore", "9"}));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("has no entry 9"))) << missing.err.toStdString();
+  EXPECT_EQ(sandbox_.run(Words({"calibration", "restore", "x"})).exitCode, 2);
+}
+
+TEST_F(ToolTest, NewWarnsOfAMissingBoardAndApplyOfAClockFarFromItsRequest) {
+  const QString file = defaultFile();
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"),
+                          QStringLiteral("3")})
+                .exitCode,
+            1);
+  const ToolResult made = sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("b.bmr"))});
+  EXPECT_EQ(made.exitCode, 0);
+  EXPECT_TRUE(made.err.contains(
+      QStringLiteral("warning: the profile names board 3, but the machine has 1 board")))
+      << made.err.toStdString();
+
+  // Pots that run low cannot reach 5 Hz: the clock runs fast, and apply says so.
+  QStringList write = Words({"eeprom", "write"});
+  for (int a = 0; a < 16; ++a) write << QString::number(a % 2 ? 0 : a < 12 ? 128 : 200);
+  ASSERT_EQ(sandbox_.run(write).exitCode, 0);
+  const QString slow = settingFile("slow.bmr", [](BoardSetting& s) {
+    s.m_boardNumber = 1;  // the profile still names board 3
+    for (int ch = 0; ch < 8; ++ch) s.m_clockSource[ch] = 3;
+    s.m_fc[0] = 0.1f;
+  });
+  const ToolResult applied = sandbox_.run({QStringLiteral("apply"), slow});
+  EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+  EXPECT_TRUE(applied.err.contains(QStringLiteral("warning: Internal Clock 4 lands at")))
+      << applied.err.toStdString();
+  EXPECT_TRUE(applied.err.contains(QStringLiteral("% from the 5 Hz asked for, with this board's calibration")));
+  EXPECT_FALSE(applied.err.contains(QStringLiteral("Internal Clock 1 lands")));
 }
 
 }  // namespace

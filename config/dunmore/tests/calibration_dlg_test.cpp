@@ -64,6 +64,19 @@ TEST_F(CalibrationTest, StoredBytesShowInTheirRowsReadout) {
   EXPECT_EQ(Text(*dialog, 1188), " 64 :   7");
 }
 
+// The dialog does not examine its reads: an unreadable byte shows 0 (not its erased default), the
+// reads go on and the bytes after it show as stored.
+TEST_F(CalibrationTest, AnUnreadableByteShowsZeroAndTheOthersStillShow) {
+  Recorder().eeprom.fill(255);
+  Recorder().eeprom[5] = 7;
+  Recorder().answer("EEPROMRead(4)", -22);
+  const auto dialog = OpenDialog();
+  EXPECT_EQ(Text(*dialog, 1188), "  0 :   7");
+  EXPECT_EQ(Text(*dialog, 1189), "128 :   0");
+  EXPECT_EQ(Recorder().callsOf("EEPROMRead").size(), 16u);
+  EXPECT_EQ(Recorder().calls.back(), "CloseBoard(0)");
+}
+
 // The padded readouts line up in columns: every one is drawn in a fixed-pitch font, so "  7" is as
 // wide as "128".
 TEST_F(CalibrationTest, ReadoutsLineUpInAFixedPitchFont) {
