@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -129,7 +130,9 @@ std::string openInSecondProcess(uid_t uid) {
     dup2(pipeFds[1], 1);
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
-    if (uid != 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(3);
+    if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) {
+      _exit(3);
+    }
     execl("/proc/self/exe", "vm_checks", "open", static_cast<char*>(nullptr));
     _exit(4);
   }

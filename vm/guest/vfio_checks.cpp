@@ -10,6 +10,7 @@
 // The summary line is "vfio-vm: N passed, M failed" (checks.h). With the argument "open" the
 // program only opens the card once and prints the outcome (the second process of the busy and
 // permission checks); with "user" it runs the checks of the account without rights.
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -212,7 +213,7 @@ int run(int argc, char** argv) {
   std::fflush(stdout);
   const pid_t owner = fork();
   if (owner == 0) {
-    if (setgid(kOwner) != 0 || setuid(kOwner) != 0) _exit(3);
+    if (setgroups(0, nullptr) != 0 || setgid(kOwner) != 0 || setuid(kOwner) != 0) _exit(3);
     execl("/proc/self/exe", "vfio_checks", "user", static_cast<char*>(nullptr));
     _exit(4);
   }
