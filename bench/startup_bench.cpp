@@ -1,10 +1,6 @@
 // `bellmor --help` as a whole process, a new one each run, against a minimal program that only
 // creates Qt's core application object and prints a line (startup_baseline): what the tool's own
 // start costs beyond Qt's. Prints the medians and their ratio; exits 1 when a run failed.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,30 +8,17 @@
 #include <vector>
 
 #include "support/line_timing.h"
+#include "support/quiet_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kRuns = 41;
 
-// The wall time of one run in milliseconds, its standard output discarded; negative when it did
-// not exit with 0.
+// The wall time of one run in milliseconds; negative when it did not exit with 0.
 double timedRun(const std::vector<std::string>& command) {
   const auto begin = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
+  if (!bench::runQuietly(command)) return -1;
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
       .count();
 }

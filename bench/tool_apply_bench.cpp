@@ -5,10 +5,7 @@
 // prescribed waits, the smallest margin between line changes, and the delays seen against those
 // prescribed. The process's own run time is printed beside them. Prints figures only; exits 1 when
 // a run failed or broke the spacing or the sequence.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,39 +16,12 @@
 #include <vector>
 
 #include "support/line_timing.h"
+#include "support/quiet_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kRuns = 21;
-
-// Runs the program with its arguments and `preload` preloaded, its standard output discarded;
-// true when it exited with 0.
-bool run(const std::vector<std::string>& command, const std::string& preload) {
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (!preload.empty()) {
-      setenv("LD_PRELOAD", preload.c_str(), 1);
-      // In a sanitizer build the probe is instrumented too and comes before the runtime.
-      const char* asan = getenv("ASAN_OPTIONS");
-      const std::string options = std::string(asan != nullptr ? asan : "") +
-                                  (asan != nullptr && *asan != '\0' ? ":" : "") +
-                                  "verify_asan_link_order=0";
-      setenv("ASAN_OPTIONS", options.c_str(), 1);
-    }
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::vector<bench::RunFigures> readProbeFile(const fs::path& path) {
   std::vector<bench::RunFigures> runs;
@@ -80,7 +50,7 @@ int main(int, char** argv) {
   setenv("BELLMOR_BENCH_PROBE_FILE", probeFile.c_str(), 1);
   setenv("BELLMOR_SIM_STATE_DIR", (fs::path(scratch) / "state").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (fs::path(scratch) / "config").c_str(), 1);
-  if (!run({tool, "new", settings.string()}, "")) {
+  if (!bench::runQuietly({tool, "new", settings.string()})) {
     std::printf("%s: cannot create a settings file with %s\n", argv[0], tool.c_str());
     return 1;
   }
@@ -89,18 +59,24 @@ int main(int, char** argv) {
   bool allApplied = true;
   for (int i = 0; i < kRuns; ++i) {
     const auto begin = std::chrono::steady_clock::now();
-    allApplied &= run({tool, "apply", settings.string()}, probe);
+    allApplied &= bench::runQuietly({tool, "apply", settings.string()}, probe);
     processMilliseconds.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
   }
-  const std::vector<bench::RunFigures> runs = readProbeFile(probeFile);
+  const std::vector<bench::RunFigures> opens = readProbeFile(probeFile);
   fs::remove_all(scratch);
-  if (!allApplied || runs.size() != static_cast<size_t>(kRuns)) {
-    std::printf("bellmor apply failed or reported no figures (%zu of %d runs)\n", runs.size(),
-                kRuns);
+  // Each process opens the board for the apply, then once more to check where its clocks landed
+  // (each open and close is one line of the probe's); the runs follow one another, and the first
+  // open of each is the apply's.
+  const size_t opensPerRun = opens.size() / kRuns;
+  if (!allApplied || opensPerRun == 0 || opens.size() % kRuns != 0) {
+    std::printf("bellmor apply failed or reported no figures (%zu opens in %d runs)\n",
+                opens.size(), kRuns);
     return 1;
   }
+  std::vector<bench::RunFigures> runs;
+  for (size_t i = 0; i < opens.size(); i += opensPerRun) runs.push_back(opens[i]);
   const bool sound = bench::report("bellmor apply, end to end, open to close", runs);
   const bench::Spread process = bench::spreadOf(processMilliseconds);
   std::printf("  the whole process: median %.1f ms (%.1f to %.1f)\n", process.median, process.least,
