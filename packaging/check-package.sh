@@ -19,10 +19,11 @@ apt-get install -y -qq --no-install-recommends build-essential devscripts equivs
   >/dev/null
 mk-build-deps --install --remove --tool 'apt-get -y -qq --no-install-recommends' \
   debian/control >/dev/null
-out=$(mktemp -d)
+out=$(mktemp -d /var/tmp/check-package-XXXXXX)
 rm -rf "$out/src" && cp -a . "$out/src"
 (cd "$out/src" && dpkg-buildpackage -us -uc -b -j"$(nproc)" >"$out/build.log" 2>&1) ||
-  { tail -50 "$out/build.log"; exit 1; }
+  { grep -A40 -E '^\[ RUN|\*\*\*Failed' "$out/build.log" | grep -v '^\[       OK' | tail -150
+    tail -20 "$out/build.log"; say "the build failed: $out/build.log"; exit 1; }
 changes=$(ls "$out"/bellmor_*_amd64.changes)
 say "built $(ls "$out"/*.deb | xargs -n1 basename | tr '\n' ' ')"
 
