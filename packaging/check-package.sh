@@ -20,6 +20,8 @@ apt-get install -y -qq --no-install-recommends build-essential devscripts equivs
 mk-build-deps --install --remove --tool 'apt-get -y -qq --no-install-recommends' \
   debian/control >/dev/null
 out=$(mktemp -d /var/tmp/check-package-XXXXXX)
+# The two-account tests run the build's programs as other accounts, which must reach the build.
+chmod 755 "$out"
 rm -rf "$out/src" && cp -a . "$out/src"
 (cd "$out/src" && dpkg-buildpackage -us -uc -b -j"$(nproc)" >"$out/build.log" 2>&1) ||
   { grep -A40 -E '^\[ RUN|\*\*\*Failed' "$out/build.log" | grep -v '^\[       OK' | tail -150
