@@ -948,7 +948,8 @@ TEST_F(ToolTest, PlotRefusesAnotherAccountsLinkInASharedFolder) {
 namespace {
 
 // With the Linux back end, cards list shows the cards that the back end finds in the kernel's
-// PCI tree and leaves the simulated machine alone: its state folder is never made.
+// PCI tree, show shows no simulated board, and both leave the simulated machine alone: its state
+// folder is never made.
 TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
   platform_test::FakeSysfs tree;
   tree.addBellmorCard("0000:02:00.0");
@@ -969,6 +970,12 @@ TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
                                .toArray();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
+  // show reads only simulated boards: the simulated machine's board is none of these cards.
+  const ToolResult shown = sandbox_.run({QStringLiteral("show")}, linuxBackEnd);
+  EXPECT_EQ(shown.exitCode, 1);
+  EXPECT_TRUE(shown.err.contains(QStringLiteral("board 1 is not simulated")))
+      << shown.err.toStdString();
+  EXPECT_TRUE(shown.out.isEmpty()) << shown.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
 }
 
