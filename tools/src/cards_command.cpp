@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 
 #include "bellmor.h"
@@ -19,12 +18,6 @@ namespace {
 
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
-
-std::string hex4(uint32_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", id);
-  return text;
-}
 
 // Which driver back end answers the libraries' requests (BELLMOR_PCI_BACKEND chooses).
 std::string backEndLine(const std::string& backend) {
@@ -73,8 +66,8 @@ int listBackEndCards(const std::string& backend, bool json) {
   for (uint32_t i = 0; i < scan->count; ++i) {
     const KpciScanEntry& card = scan->cards[i];
     const sim::PciLocation at{card.location.bus, card.location.slot, card.location.function};
-    table.addRow(
-        {std::to_string(i + 1), hex4(card.vendor_id), hex4(card.device_id), pciLocationText(at)});
+    table.addRow({std::to_string(i + 1), hexText(card.vendor_id, 4), hexText(card.device_id, 4),
+                  pciLocationText(at)});
     list.append(QJsonObject{{"board", static_cast<qint64>(i + 1)},
                             {"vendorId", static_cast<qint64>(card.vendor_id)},
                             {"deviceId", static_cast<qint64>(card.device_id)},
@@ -98,7 +91,7 @@ int runCardsList(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const std::string backend = config::boardBackend();
-  if (backend != "sim") return listBackEndCards(backend, json);
+  if (backend != sim::frontend::kBackendName) return listBackEndCards(backend, json);
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
   const sim::frontend::MachineView machine = simulator->readMachine();
@@ -116,9 +109,9 @@ int runCardsList(Arguments& arguments) {
       bytes += (bytes.empty() ? "" : " ") + std::to_string(b);
       bytesJson.append(b);
     }
-    table.addRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, hex4(entry.vendorId),
-                  hex4(entry.deviceId), pciLocationText(entry.location),
-                  bytes.empty() ? "-" : bytes});
+    table.addRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind,
+                  hexText(entry.vendorId, 4), hexText(entry.deviceId, 4),
+                  pciLocationText(entry.location), bytes.empty() ? "-" : bytes});
     list.append(
         QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
                     {"kind", QString::fromStdString(entry.kind)},

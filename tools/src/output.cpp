@@ -47,6 +47,12 @@ std::string fixed(double value, int decimals) {
   return buffer;
 }
 
+std::string hexText(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
 namespace {
 
 // JSON has no numbers for these; they are written as text.

@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,8 @@ class TextTable {
 
 // "%.<decimals>f" in the C locale.
 std::string fixed(double value, int decimals);
+// "0x" and `digits` upper-case hexadecimal digits at the least: ids, words, addresses.
+std::string hexText(uint32_t value, int digits);
 
 // A float as JSON with the shortest decimal form that reads back as the same float; not-a-number,
 // the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
