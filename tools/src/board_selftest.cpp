@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bellmor.h"
+#include "bellmor_common.h"
 #include "calibrated_clock.h"
 #include "calibration_bytes.h"
 #include "command.h"
@@ -43,7 +44,7 @@ SelfTestStep skipped(const char* name, std::string reason) {
 }
 
 std::string clockName(int clock) {
-  return "Internal Clock " + std::to_string(clock + 1);
+  return bellmor_clock_source_text(clock);  // internal clock k is clock source k
 }
 
 // The card answers when it opens and its configuration space gives the bridge's ids.

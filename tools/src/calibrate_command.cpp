@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bellmor_board_facts.h"
+#include "bellmor_common.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "calibration_writes.h"
@@ -56,7 +57,7 @@ void printResults(const std::vector<RangeResult>& results) {
                    "After (Hz)", "Error"},
                   {false, false, false, true, true, true, true, true, true});
   for (const RangeResult& r : results)
-    table.addRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
+    table.addRow({bellmor_clock_source_text(r.clock), r.r2 ? "R2" : "R1",
                   bellmor_clock_test_point(r.clock), codes(r.before), fixed(r.before.hertz, 1),
                   percent(r.before.hertz), codes(r.after), fixed(r.after.hertz, 1),
                   percent(r.after.hertz)});

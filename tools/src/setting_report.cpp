@@ -69,7 +69,7 @@ void printSetting(const BoardSetting& s, std::ostream& out) {
   const BoardSetting applied = asApplied(s);
   TextTable clocks({"Internal clock", "Frequency (Hz)", "On apply (Hz)"}, {false, true, true});
   for (int k = 0; k < kClockCount; ++k)
-    clocks.addRow({"Internal Clock " + std::to_string(k + 1), fixed(s.m_clockFrequency[k], 1),
+    clocks.addRow({bellmor_clock_source_text(k), fixed(s.m_clockFrequency[k], 1),
                    fixed(applied.m_clockFrequency[k], 1)});
   clocks.print(out);
   double pacerHertz = 0;

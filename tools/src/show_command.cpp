@@ -120,7 +120,7 @@ void printReport(int boardNumber, const BoardReport& r) {
       {false, false, true, true, true, true, true, false});
   for (unsigned k = 0; k < sb::kClocks; ++k) {
     const sf::ClockReading& c = r.clocks[k];
-    clocks.addRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, fixed(c.hertz, 1),
+    clocks.addRow({bellmor_clock_source_text(k), c.testPoint, fixed(c.hertz, 1),
                    std::to_string(c.pots.r1), std::to_string(c.pots.r2), std::to_string(c.pots.r3),
                    std::to_string(divider(c.pots)), c.pots.x200 ? "on" : "off"});
   }
