@@ -33,6 +33,9 @@ packages=(
   xvfb
   # Dunmore: the lock-key indicators of its status bar read the X keyboard
   libx11-dev
+  # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer
+  clang
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -463,6 +463,15 @@ Value readExtra(HWND handle, int offset) {
   return value;
 }
 
+RECT toRect(const QRect& r) noexcept {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect screenGeometry() noexcept {
+  QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+  return screen ? screen->geometry() : QRect();
+}
+
 template <typename Value>
 Value writeExtra(HWND handle, int offset, Value value) {
   Value* where = nullptr;
@@ -642,17 +651,6 @@ BOOL IsWindowEnabled(HWND handle) noexcept {
   Window* found = liveWindow(handle);
   return found && found->frame && found->frame->isEnabled() ? 1 : 0;
 }
-
-namespace {
-RECT toRect(const QRect& r) noexcept {
-  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QRect screenGeometry() noexcept {
-  QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-  return screen ? screen->geometry() : QRect();
-}
-}  // namespace
 
 BOOL GetWindowRect(HWND handle, RECT* rect) noexcept {
   Window* found = anyWindow(handle);
