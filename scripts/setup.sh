@@ -33,6 +33,12 @@ packages=(
   xvfb
   # Dunmore: the lock-key indicators of its status bar read the X keyboard
   libx11-dev
+  # the test virtual machine (vm/): QEMU, a static busybox for its initramfs, and for Debian's
+  # kernel package the tools that extract it and list its modules
+  qemu-system-x86
+  busybox-static
+  cpio
+  kmod
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer
   clang
   libclang-rt-14-dev

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "bellmor_board_facts.h" /* the PCI identity BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID */
+
 /* Marks the library's exports; everything else in the library is hidden. */
 #if defined(__GNUC__)
 #define BELLMOR_EXPORT __attribute__((visibility("default")))
@@ -52,10 +54,6 @@ enum BELLMOR_ResultCode {
   ERROR_OPEN_DEVICE_DRIVER_DEVICE_ALREADY_IN_USE = -27,
   ERROR_OPEN_DEVICE_DRIVER_CARD_DOES_NOT_MATCH_LATTIX_FEATURES = -28
 };
-
-/* PCI identity of the board. */
-#define BELLMOR_VENDOR_ID 0x11B0u
-#define BELLMOR_DEVICE_ID 0x0200u
 
 /* Board sessions. */
 BELLMOR_EXPORT int BELLMOR_OpenBoard(int board);

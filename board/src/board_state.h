@@ -6,15 +6,16 @@
 #include <array>
 #include <cstdint>
 
+#include "bellmor_board_facts.h"
 #include "lattix.h"
 
 namespace bellmor {
 
-inline constexpr int kCalibrationEntries = 16;
-inline constexpr int kCalibrationEntriesPerClock = 4;
+inline constexpr int kCalibrationEntries = BELLMOR_CALIBRATION_BYTE_COUNT;
+inline constexpr int kCalibrationEntriesPerClock = BELLMOR_CALIBRATION_BYTES_PER_CLOCK;
 inline constexpr uint32_t kFilterClocks = 4;
 // The calibration EEPROM's device number on the bridge's I2C bus (it answers at 0x57).
-inline constexpr uint8_t kCalibrationEeprom = 7;
+inline constexpr uint8_t kCalibrationEeprom = BELLMOR_CALIBRATION_EEPROM_DEVICE;
 // Route 0: the bridge reaches its I2C and reset lines through its own register window.
 inline constexpr int kBridgeRegisterRoute = 0;
 

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 
+#include "bellmor_board_facts.h"
+
 namespace bellmor {
 namespace {
 
 constexpr double kRangeThreshold = 1000.0;
-constexpr double kRangeFactor = 200.0;
-constexpr double kOscillatorConstant = static_cast<double>(2e11f);
+constexpr double kRangeFactor = BELLMOR_X200_FACTOR;
+constexpr double kOscillatorConstant =
+    static_cast<double>(static_cast<float>(BELLMOR_OSCILLATOR_CONSTANT));
 constexpr double kDecade = static_cast<double>(0.1f);
 constexpr double kHighestSetResistance = 2000000.0;
-constexpr double kCalibrationResistance = 500000.0;
+constexpr double kCalibrationResistance =
+    BELLMOR_OSCILLATOR_CONSTANT / BELLMOR_CALIBRATION_FREQUENCY;
 constexpr int32_t kPotMaximum = 255;
 constexpr double kR3FullScale = 10000.0;
 constexpr double kR3CodesPerOhm = static_cast<double>(0.0255f);
@@ -26,7 +30,7 @@ constexpr int32_t kDivider100 = 0x08;
 // A calibration step is measured as the code at which the pot alone gives the calibration
 // resistance, so 0 can only be a corrupt byte (it would make a step infinite and R1 not a number);
 // such a value is read as the nominal code, like an erased byte.
-constexpr int32_t kNominalCoarse = 128;
+constexpr int32_t kNominalCoarse = BELLMOR_CALIBRATION_NOMINAL_COARSE;
 
 constexpr float toFloat(double value) {
   return static_cast<float>(value);

@@ -11,9 +11,6 @@ constexpr uint32_t kBridgeCopyTarget = 0x84;
 constexpr uint32_t kBridgeSetUpRegisters[] = {0x94, 0x98, 0x9C, 0xA0, 0xA4};
 constexpr int kBridgeSetUpValue = static_cast<int>(0x81038589u);
 constexpr uint32_t kResetMilliseconds = 30;
-constexpr uint8_t kErasedByte = 255;
-constexpr int32_t kErasedCoarse = 128;
-constexpr int32_t kErasedFine = 0;
 
 // Counts the cards, checks the board number and opens it. On failure the held session stays as it
 // was; the bridge library's open codes pass through unchanged.
@@ -50,11 +47,8 @@ void loadCalibration(LATTIX_Session* session) {
       table[address] = byte;
     }
   }
-  for (int address = 0; address < kCalibrationEntries; ++address) {
-    if (table[address] == kErasedByte) {
-      table[address] = address % 2 == 0 ? kErasedCoarse : kErasedFine;
-    }
-  }
+  for (int address = 0; address < kCalibrationEntries; ++address)
+    table[address] = bellmor_calibration_value(address, table[address]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "driver_requests.h"
 #include "lattix.h"
 #include "library_state.h"
+#include "platform/backends.h"
 
 namespace lattix {
 namespace {
@@ -101,6 +102,8 @@ char* LATTIX_GetVendorExtensions(char* buffer) {
 }
 
 uint32_t LATTIX_CountCards(uint32_t vendorId, uint32_t deviceId) {
+  // The device layer's choice of a driver back end looks for the cards its callers count.
+  platform_look_for_pci_card(vendorId, deviceId);
   const uint32_t found = lattix::countThroughPciDriver(vendorId, deviceId);
   if (found > 0) {
     lattix::rememberVendor();

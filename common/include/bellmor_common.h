@@ -1,6 +1,7 @@
 /* Names and texts that both front ends share: the result codes' names and messages, the list
- * texts of gains, filter types and clock sources, and the filter clock ratios. Lists are indexed
- * as the board library takes them; result tables by the negated result code (0..28). */
+ * texts of gains, filter types and clock sources, the filter clock ratios and the clocks' test
+ * points. Lists are indexed as the board library takes them; result tables by the negated result
+ * code (0..28). */
 #ifndef BELLMOR_COMMON_H
 #define BELLMOR_COMMON_H
 
@@ -66,6 +67,11 @@ const char* bellmor_gain_text(int index);
 const char* bellmor_filter_type_text(int index);        /* the configuration program's texts */
 const char* bellmor_plugin_filter_type_text(int index); /* the plug-in's texts */
 const char* bellmor_clock_source_text(int index);       /* also the pacer source texts 0..3 */
+
+/* Clock source kinds: 0..3 are the internal filter clocks, 4..7 the external clock inputs; 0 for
+ * any other index. */
+int bellmor_is_internal_clock(int clock_source);
+int bellmor_is_external_clock(int clock_source);
 
 /* Filter clock frequency divided by cut-off frequency for a filter type; 0 outside the list. */
 double bellmor_filter_clock_ratio(int filter_type);

@@ -66,3 +66,10 @@ double bellmor_filter_clock_ratio(int filter_type) {
   return (unsigned)filter_type < (unsigned)BELLMOR_FILTER_TYPE_COUNT ? kClockRatios[filter_type]
                                                                      : 0.0;
 }
+int bellmor_is_internal_clock(int clock_source) {
+  return (unsigned)clock_source < (unsigned)BELLMOR_CLOCK_COUNT;
+}
+int bellmor_is_external_clock(int clock_source) {
+  return (unsigned)clock_source < (unsigned)BELLMOR_CLOCK_SOURCE_COUNT &&
+         !bellmor_is_internal_clock(clock_source);
+}

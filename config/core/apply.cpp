@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "apply_record.h"
 #include "profile.h"
 
 namespace bellmor::config {
@@ -33,16 +34,23 @@ int sendSetting(const BoardSetting& s, const BoardCalls& calls) {
 
 }  // namespace
 
-int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* profileStored) {
+int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* profileStored,
+                 std::string* recordProblem) {
   // The profile only remembers the setting for the next new document; failing to store it does
   // not change what reaches the board, so it is the caller's to report.
   const bool stored = writeProfile(setting);
   if (profileStored) *profileStored = stored;
+  ApplyRecording recording(setting.m_boardNumber);
   const int board = libraryBoardNumber(setting.m_boardNumber);
   const int opened = calls.OpenBoard(board);
+  int sent = 0, closed = 0;
+  if (opened == 0) {
+    sent = sendSetting(setting, calls);
+    closed = calls.CloseBoard(board);
+  }
+  const auto problem = recording.finish(setting, opened == 0, opened == 0 && sent == 0 && closed == 0);
+  if (recordProblem) *recordProblem = problem.value_or(std::string());
   if (opened != 0) return -opened;
-  const int sent = sendSetting(setting, calls);
-  const int closed = calls.CloseBoard(board);
   return sent != 0 ? -sent : -closed;
 }
 

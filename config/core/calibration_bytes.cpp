@@ -1,53 +1,111 @@
 #include "calibration_bytes.h"
 
 #include "bellmor.h"
+#include "board_places.h"
 
 namespace bellmor::config {
 namespace {
 
-constexpr uint8_t kErased = 255;
-
-// Opens the board, runs `transfer` on each address until one fails, closes the board.
+// Runs `transfer` on each address until one fails; returns 0 or the failing result code, with
+// the address in `*failedAddress`.
 template <typename Transfer>
-int eachAddress(int boardNumber, int* failedAddress, Transfer transfer) {
-  if (failedAddress) *failedAddress = -1;
-  const int opened = BELLMOR_OpenBoard_I2C(boardNumber - 1);
-  if (opened != 0) return opened;
-  int result = 0;
-  for (int a = 0; a < kCalibrationByteCount && result == 0; ++a) {
-    result = transfer(static_cast<unsigned char>(a));
-    if (result != 0 && failedAddress) *failedAddress = a;
+int eachAddress(int* failedAddress, Transfer transfer) {
+  for (int a = 0; a < kCalibrationByteCount; ++a) {
+    const int result = transfer(static_cast<unsigned char>(a));
+    if (result != 0) {
+      *failedAddress = a;
+      return result;
+    }
   }
-  BELLMOR_CloseBoard(boardNumber - 1);
-  return result;
+  return 0;
 }
 
-}  // namespace
-
-int effectiveCalibrationValue(int address, uint8_t stored) {
-  if (stored != kErased) return stored;
-  return address % 2 == 0 ? 128 : 0;
-}
-
-int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress) {
+int readOpenBoard(CalibrationBytes& bytes, int* failedAddress, const CalibrationCalls& calls) {
   CalibrationBytes read{};
-  const int result = eachAddress(boardNumber, failedAddress,
-                                 [&](unsigned char a) { return BELLMOR_EEPROMRead(a, &read[a]); });
+  const int result =
+      eachAddress(failedAddress, [&](unsigned char a) { return calls.EEPROMRead(a, &read[a]); });
   if (result == 0) bytes = read;
   return result;
 }
 
-int writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes, int* failedAddress) {
-  return eachAddress(boardNumber, failedAddress,
-                     [&](unsigned char a) { return BELLMOR_EEPROMWrite(a, bytes[a]); });
+// The history entry of a write, appended before the bytes go to the board.
+bool recordIntent(int boardNumber, const CalibrationBytes& before, const CalibrationBytes& after,
+                  const CalibrationNote& note, CalibrationWrite& write) {
+  const BoardPlaces& places = boardPlaces();
+  const std::string file = places.calibrationHistoryFile();
+  if (file.empty()) {
+    write.historyProblem = "no calibration history can be kept on this machine";
+    return false;
+  }
+  CalibrationEntry entry;
+  entry.program = note.program;
+  entry.board = boardNumber;
+  entry.card = places.cardName(boardNumber);
+  entry.before = before;
+  entry.after = after;
+  entry.readings = note.readings;
+  entry.restoredFrom = note.restoredFrom;
+  std::string reason;
+  const auto id = appendCalibrationEntry(file, entry, &reason);
+  if (!id) {
+    write.historyProblem = "cannot add to the calibration history " + file + ": " + reason;
+    return false;
+  }
+  write.historyId = *id;
+  return true;
 }
 
-int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine) {
-  const int opened = BELLMOR_OpenBoard(boardNumber - 1);
+}  // namespace
+
+int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress,
+                         const CalibrationCalls& calls) {
+  int failed = -1;
+  const int opened = calls.OpenBoard_I2C(boardNumber - 1);
+  int result = opened;
+  if (opened == 0) {
+    result = readOpenBoard(bytes, &failed, calls);
+    calls.CloseBoard(boardNumber - 1);
+  }
+  if (failedAddress) *failedAddress = failed;
+  return result;
+}
+
+CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
+                                       const CalibrationNote& note,
+                                       const CalibrationCalls& calls) {
+  CalibrationWrite write;
+  write.result = calls.OpenBoard_I2C(boardNumber - 1);
+  if (write.result != 0) return write;
+  CalibrationBytes before{};
+  write.result = readOpenBoard(before, &write.failedAddress, calls);
+  // Bytes that cannot be read cannot be kept, so nothing is written over them.
+  if (write.result == 0 && recordIntent(boardNumber, before, bytes, note, write))
+    write.result = eachAddress(&write.failedAddress,
+                               [&](unsigned char a) { return calls.EEPROMWrite(a, bytes[a]); });
+  calls.CloseBoard(boardNumber - 1);
+  if (write.historyId != 0) {
+    std::string reason;
+    // The entry is in the history; a lost outcome line leaves it shown as interrupted.
+    appendCalibrationOutcome(boardPlaces().calibrationHistoryFile(), write.historyId,
+                             write.result, write.failedAddress, &reason);
+  }
+  return write;
+}
+
+int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine,
+                   const CalibrationCalls& calls) {
+  const int opened = calls.OpenBoard(boardNumber - 1);
   if (opened != 0) return opened;
-  const int sent = BELLMOR_CalibrateClockRx(clock, r1, r2, fine);
-  const int closed = BELLMOR_CloseBoard(boardNumber - 1);
+  const int sent = calls.CalibrateClockRx(clock, r1, r2, fine);
+  const int closed = calls.CloseBoard(boardNumber - 1);
   return sent != 0 ? sent : closed;
+}
+
+const CalibrationCalls& bellmorCalibrationCalls() {
+  static const CalibrationCalls calls = {BELLMOR_OpenBoard,        BELLMOR_OpenBoard_I2C,
+                                         BELLMOR_CloseBoard,       BELLMOR_CalibrateClockRx,
+                                         BELLMOR_EEPROMRead,       BELLMOR_EEPROMWrite};
+  return calls;
 }
 
 }  // namespace bellmor::config

@@ -46,11 +46,32 @@ float narrowToFloat(double value) {
   return static_cast<float>(value);
 }
 
+std::optional<float> finiteFloat(double value) {
+  const float nearest = narrowToFloat(value);
+  if (!std::isfinite(nearest)) return std::nullopt;
+  return nearest;
+}
+
 float leadingNumberAsFloat(std::string_view text) {
   // Converted straight to float: one rounding, so every text the writer gives reads back as the
   // float it was written from.
   const std::string terminated(text);
   return strtof_l(terminated.c_str(), nullptr, classicLocale());
+}
+
+int leadingInteger(std::string_view text) {
+  const std::string terminated(text);
+  const long value = std::strtol(terminated.c_str(), nullptr, 10);
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+std::string fixedText(double value, int decimals) {
+  char buffer[400];  // room for the largest double in fixed point
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
 }
 
 std::optional<long> wholeNumber(const std::string& text) {

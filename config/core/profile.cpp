@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <optional>
 
 #include "number_text.h"
+#include "platform/files.h"
 #include "platform/lock_files.h"
 
 namespace bellmor::config {
@@ -17,8 +20,12 @@ constexpr const char* kSection = "Bellmor";
 constexpr const char* kClockDefault = "100000.0F";
 constexpr const char* kFcDefault = "1000.0";
 
-QSettings openProfile() {
-  return QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+QString organisation() {
+  return QString::fromLatin1(kOrganisation);
+}
+
+QString application() {
+  return QString::fromLatin1(kApplication);
 }
 
 QString indexedKey(const char* name, int index) {
@@ -49,24 +56,28 @@ void forEachProfileValue(Setting& s, Integer integer, Text text) {
 }  // namespace
 
 BoardSetting readProfile(bool* readable) {
-  QSettings profile = openProfile();
-  if (readable) *readable = profile.status() == QSettings::NoError;
-  profile.beginGroup(QString::fromLatin1(kSection));
+  // An unusable profile is not opened at all: the setting then holds every default.
+  std::optional<QSettings> profile;
+  if (!profileProblem(false)) profile.emplace(organisation(), application());
+  if (readable) *readable = profile && profile->status() == QSettings::NoError;
+  if (profile) profile->beginGroup(QString::fromLatin1(kSection));
   BoardSetting setting;
   forEachProfileValue(
       setting,
       [&](const QString& key, int32_t& member, int fallback) {
-        member = profile.value(key, fallback).toInt();
+        member = profile ? profile->value(key, fallback).toInt() : fallback;
       },
       [&](const QString& key, float& member, const char* fallback) {
-        const QString text = profile.value(key, QString::fromLatin1(fallback)).toString();
+        const QString text = profile ? profile->value(key, QString::fromLatin1(fallback)).toString()
+                                     : QString::fromLatin1(fallback);
         member = leadingNumberAsFloat(text.toStdString());
       });
   return setting;
 }
 
 bool writeProfile(const BoardSetting& setting) {
-  QSettings profile = openProfile();
+  if (profileProblem(true)) return false;
+  QSettings profile(organisation(), application());
   profile.beginGroup(QString::fromLatin1(kSection));
   forEachProfileValue(
       setting,
@@ -75,14 +86,33 @@ bool writeProfile(const BoardSetting& setting) {
         profile.setValue(key, QString::fromStdString(frequencyText(member)));
       });
   profile.endGroup();
-  // A writer killed while it held the profile's lock must not stall this write.
-  platform::removeAbandonedLockFile(QFile::encodeName(profile.fileName() + ".lock").toStdString());
+  // A writer killed while it held the profile's lock must not stall this write, nor its
+  // temporary files pile up beside the profile.
+  platform::removeLeftoversOfKilledWriters(QFile::encodeName(profile.fileName()).toStdString());
   profile.sync();
   return profile.status() == QSettings::NoError;
 }
 
 std::string profileLocation() {
-  return openProfile().fileName().toStdString();
+  return settingsFileOf(kOrganisation, kApplication);
+}
+
+std::optional<std::string> profileProblem(bool writing) {
+  return settingsFileProblem(profileLocation(), writing);
+}
+
+std::string settingsFileOf(const std::string& organisation, const std::string& application) {
+  // Where QSettings keeps a user's profile in its native format on this system.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QFile::encodeName(folder).toStdString() + "/" + organisation + "/" + application + ".conf";
+}
+
+std::optional<std::string> settingsFileProblem(const std::string& file, bool writing) {
+  std::string reason;
+  if (!platform::isRegularFileOrMissing(file, &reason)) return file + ": " + reason;
+  const std::string lock = file + ".lock";
+  if (writing && !platform::isRegularFileOrMissing(lock, &reason)) return lock + ": " + reason;
+  return std::nullopt;
 }
 
 }  // namespace bellmor::config

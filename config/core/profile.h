@@ -3,6 +3,7 @@
 // keys take the program's defaults. Keys are read and written in one fixed order.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "board_setting.h"
@@ -14,10 +15,22 @@ namespace bellmor::config {
 BoardSetting readProfile(bool* readable = nullptr);
 
 // Returns false when the profile could not be stored. Waits while another program writes the
-// profile; a lock file that a killed writer left behind is removed first, not waited out.
+// profile; a lock file and temporary files that a killed writer left behind are removed first.
 bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.
 std::string profileLocation();
+
+// Why the profile cannot be used now, or none; see settingsFileProblem.
+std::optional<std::string> profileProblem(bool writing);
+
+// The file of the QSettings profile of an organisation and application ($XDG_CONFIG_HOME, else
+// ~/.config, then "<organisation>/<application>.conf"), found without opening it.
+std::string settingsFileOf(const std::string& organisation, const std::string& application);
+
+// Why that profile cannot be used now, or none: its file, or for a write also its lock file, is
+// there but is not a regular file. Qt opens both with blocking calls, so that a pipe there would
+// hang the program; such a profile is neither read nor written.
+std::optional<std::string> settingsFileProblem(const std::string& file, bool writing);
 
 }  // namespace bellmor::config

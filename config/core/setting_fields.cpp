@@ -178,9 +178,9 @@ std::optional<std::string> setField(const SettingField& field, BoardSetting& set
     }
     case FieldKind::Frequency: {
       const auto number = parseFrequency(value);
-      const float hertz = number ? narrowToFloat(*number) : 0.0f;
-      if (!number || !std::isfinite(hertz) || hertz < 0) return frequencyWanted(field, setting);
-      *field.frequency(setting, field.element) = hertz == 0 ? 0.0f : hertz;  // no minus zero
+      const std::optional<float> hertz = number ? finiteFloat(*number) : std::nullopt;
+      if (!hertz || *hertz < 0) return frequencyWanted(field, setting);
+      *field.frequency(setting, field.element) = *hertz == 0 ? 0.0f : *hertz;  // no minus zero
       return std::nullopt;
     }
   }

@@ -21,6 +21,7 @@ QString Canonical(const QString& path) {
 }  // namespace
 
 RecentFileList::RecentFileList(int size, QObject* parent) : QObject(parent), m_size(size) {
+  if (!ProfileUsable(false)) return;
   QSettings profile;
   profile.beginGroup(kSection);
   for (int i = 0; i < m_size; ++i) {
@@ -45,6 +46,7 @@ void RecentFileList::Remove(const QString& path) {
 }
 
 void RecentFileList::Store() const {
+  if (!ProfileUsable(true)) return;
   QSettings profile;
   profile.remove(kSection);
   profile.beginGroup(kSection);

@@ -25,12 +25,13 @@ bool CBellmorDoc::OnNewDocument() {
   return true;
 }
 
-int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls) {
-  bool profileStored = true;
-  const int index = config::ApplyToBoard(*this, calls, &profileStored);
-  if (!profileStored)
+int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls, bool* profileStored) {
+  bool stored = true;
+  const int index = config::ApplyToBoard(*this, calls, &stored);
+  if (profileStored) *profileStored = stored;
+  if (!stored)
     qWarning("Dunmore: the setting could not be remembered in %s",
-             config::profileLocation().c_str());
+             config::profileProblem(true).value_or(config::profileLocation()).c_str());
   if (index == 0) SetModifiedFlag(true);
   return index;
 }

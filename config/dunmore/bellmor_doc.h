@@ -16,8 +16,9 @@ class CBellmorDoc : public docview::Document, public config::BoardSetting {
   bool OnNewDocument() override;
 
   // Remembers the setting in the profile and programs the board; gives the index into the
-  // result-message table. A successful apply marks the document modified.
-  int ApplyToBoard(const config::BoardCalls& calls);
+  // result-message table. A successful apply marks the document modified. `*profileStored`
+  // (when not null) tells whether the profile was written.
+  int ApplyToBoard(const config::BoardCalls& calls, bool* profileStored = nullptr);
 
   void SetAllGainsLikeChannel0();
   void SetAllFilterTypesLikeChannel0();

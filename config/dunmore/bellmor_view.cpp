@@ -12,26 +12,24 @@
 #include "control_ids.h"
 #include "dialog_units.h"
 #include "drop_list.h"
-#include "filter_clocks.h"
-#include "form_text.h"
-#include "number_text.h"
 #include "result_text.h"
 
 namespace bellmor::dunmore {
 namespace {
 
 using config::kChannelCount;
-using config::kClockCount;
 
 constexpr int kFormWidth = 449;
 constexpr int kFormHeight = 230;
 
-bool IsInternalClock(int clockSource) {
-  return static_cast<unsigned>(clockSource) < static_cast<unsigned>(kClockCount);
-}
-
 int32_t Ticked(const QCheckBox* box) {
   return box->isChecked() ? 1 : 0;
+}
+
+// Writes a box's text only when it changes, as the form's own recalculation does.
+void SetChangedText(QLineEdit* box, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (shown != box->text()) box->setText(shown);
 }
 
 QString ListEntry(const char* (*lookup)(int), int index) {
@@ -144,9 +142,9 @@ void CBellmorView::CreateControls() {
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const int y = kRowTop + ch * kRowPitch;
     const auto at = [&](Column c) { return du.Rect(c.x, y, c.width, 13); };
-    m_channelLabel[ch] = label(QStringLiteral("Channel %1").arg(ch),
-                               du.Rect(kLabelColumn.x, y + 2, kLabelColumn.width, 10),
-                               kChannelLabel0 + ch);
+    m_channelLabel[ch] =
+        label(QStringLiteral("Channel %1").arg(ch),
+              du.Rect(kLabelColumn.x, y + 2, kLabelColumn.width, 10), kChannelLabel0 + ch);
     m_bypass[ch] = check(kBypassBox0 + ch, QString(), at({kBypassColumn.x + 8, 12}));
     m_acCouple[ch] = check(kAcCoupleBox0 + ch, QString(), at({kAcCoupleColumn.x + 12, 12}));
     m_gain[ch] = list(kGainList0 + ch, bellmor_gain_text, BELLMOR_GAIN_COUNT, at(kGainColumn));
@@ -162,8 +160,8 @@ void CBellmorView::CreateControls() {
     }
   }
 
-  m_status = label(QString(), du.Rect(7, kRowTop + kChannelCount * kRowPitch + 2, 435, 10),
-                   kStatusLine);
+  m_status =
+      label(QString(), du.Rect(7, kRowTop + kChannelCount * kRowPitch + 2, 435, 10), kStatusLine);
   m_status->setAlignment(Qt::AlignCenter);
 }
 
@@ -186,11 +184,6 @@ void CBellmorView::ConnectNotifications() {
             [this, e] { OnCommand(e->objectName().toInt(), Notification::TextChanged); });
 }
 
-double CBellmorView::Ratio(int filterType) const {
-  return static_cast<unsigned>(filterType) < std::size(m_clockRatio) ? m_clockRatio[filterType]
-                                                                     : 0.0;
-}
-
 void CBellmorView::OnInitialUpdate() {
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
@@ -200,26 +193,24 @@ void CBellmorView::OnInitialUpdate() {
   }
 
   m_updating = 1;
-  for (int t = 0; t < BELLMOR_FILTER_TYPE_COUNT; ++t) m_clockRatio[t] = bellmor_filter_clock_ratio(t);
-
-  const CBellmorDoc& doc = m_document;
-  m_boardNumber->setText(QString::number(doc.m_boardNumber));
-  if (IsInternalClock(doc.m_pacerClockSource))
-    m_pacerInput->setText(Fixed1(doc.m_clockFrequency[doc.m_pacerClockSource]));
+  const config::FormValues shown = config::FormModel::showing(m_document).values;
+  m_boardNumber->setText(QString::fromStdString(shown.boardNumber));
+  m_pacerInput->setText(QString::fromStdString(shown.pacerInput));
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    m_bypass[ch]->setChecked(doc.m_bypass[ch] != 0);
-    m_acCouple[ch]->setChecked(doc.m_acCouple[ch] != 0);
+    m_bypass[ch]->setChecked(shown.bypass[ch] != 0);
+    m_acCouple[ch]->setChecked(shown.acCouple[ch] != 0);
   }
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    m_gain[ch]->setCurrentIndex(doc.m_gain[ch]);
-    m_filterType[ch]->setCurrentIndex(doc.m_filterType[ch]);
-    m_clockSource[ch]->setCurrentIndex(doc.m_clockSource[ch]);
+    m_gain[ch]->setCurrentIndex(shown.gain[ch]);
+    m_filterType[ch]->setCurrentIndex(shown.filterType[ch]);
+    m_clockSource[ch]->setCurrentIndex(shown.clockSource[ch]);
   }
-  for (int ch = 0; ch < kChannelCount; ++ch) m_fc[ch]->setText(Fixed2(doc.m_fc[ch]));
-  m_pacerSource->setCurrentIndex(doc.m_pacerClockSource);
-  m_pacerDivider->setText(QString::number(doc.m_pacerClockDivider));
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    m_fc[ch]->setText(QString::fromStdString(shown.fc[ch]));
+  m_pacerSource->setCurrentIndex(shown.pacerSource);
+  m_pacerDivider->setText(QString::fromStdString(shown.pacerDivider));
   RecalcClocks();
-  m_bandPass->setChecked(doc.m_bandPassMode != 0);
+  m_bandPass->setChecked(shown.bandPassMode != 0);
   m_updating = 0;
 }
 
@@ -247,12 +238,12 @@ void CBellmorView::OnCommand(int control, Notification notification) {
     OnBypassClicked(bypassIndex);
   } else if (closedUp && filterIndex >= 0 && filterIndex < kChannelCount) {
     if (filterIndex % 2 == 0)
-      OnEvenListClosedUp(m_filterType, filterIndex, m_document.m_filterType);
+      OnEvenListClosedUp(config::PairList::FilterType, filterIndex);
     else
       RecalcClocks();
   } else if (closedUp && sourceIndex >= 0 && sourceIndex < kChannelCount) {
     if (sourceIndex % 2 == 0)
-      OnEvenListClosedUp(m_clockSource, sourceIndex, m_document.m_clockSource);
+      OnEvenListClosedUp(config::PairList::ClockSource, sourceIndex);
     else
       RecalcClocks();
   } else if (closedUp && control == kPacerSourceList) {
@@ -273,18 +264,20 @@ void CBellmorView::OnBypassClicked(int channel) {
   m_fc[channel]->setVisible(shown);
 }
 
-void CBellmorView::OnEvenListClosedUp(DropList* const (&lists)[kChannelCount], int channel,
-                                      int32_t (&member)[kChannelCount]) {
-  const int selection = lists[channel]->currentIndex();
-  lists[channel + 1]->setCurrentIndex(selection);
-  member[channel + 1] = selection;
+void CBellmorView::OnEvenListClosedUp(config::PairList list, int channel) {
+  config::FormModel form = ReadForm();
+  form.followEvenChannel(list, channel, m_document);
+  DropList* const(&lists)[kChannelCount] =
+      list == config::PairList::FilterType ? m_filterType : m_clockSource;
+  const auto& shown =
+      list == config::PairList::FilterType ? form.values.filterType : form.values.clockSource;
+  lists[channel + 1]->setCurrentIndex(shown[channel + 1]);
   RecalcClocks();
 }
 
 void CBellmorView::OnDividerChanged() {
-  const int divider = LeadingInteger(m_pacerDivider->text());
-  if (divider < 0) m_pacerDivider->setText(QStringLiteral("0"));
-  if (divider > 255) m_pacerDivider->setText(QStringLiteral("255"));
+  if (const auto clamped = config::FormModel::clampedDivider(m_pacerDivider->text().toStdString()))
+    m_pacerDivider->setText(QString::fromStdString(*clamped));
   RecalcClocks();
 }
 
@@ -293,86 +286,43 @@ void CBellmorView::PostFileClose() {
       this, [this] { emit FileCloseRequested(&m_document); }, Qt::QueuedConnection);
 }
 
+config::FormModel CBellmorView::ReadForm() const {
+  config::FormModel form;
+  config::FormValues& v = form.values;
+  v.boardNumber = m_boardNumber->text().toStdString();
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    v.bypass[ch] = Ticked(m_bypass[ch]);
+    v.acCouple[ch] = Ticked(m_acCouple[ch]);
+    v.gain[ch] = m_gain[ch]->currentIndex();
+    v.filterType[ch] = m_filterType[ch]->currentIndex();
+    v.clockSource[ch] = m_clockSource[ch]->currentIndex();
+    v.fc[ch] = m_fc[ch]->text().toStdString();
+  }
+  v.pacerSource = m_pacerSource->currentIndex();
+  v.pacerInput = m_pacerInput->text().toStdString();
+  v.pacerDivider = m_pacerDivider->text().toStdString();
+  v.bandPassMode = Ticked(m_bandPass);
+  return form;
+}
+
 void CBellmorView::RecalcClocks() {
   m_updating = 1;
-  int cs[kChannelCount];
+  config::FormModel form = ReadForm();
+  const config::ClockBoxes boxes = form.recalcClocks(m_document);
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    cs[ch] = m_clockSource[ch]->currentIndex();
-    m_filterTypeSel[ch] = m_filterType[ch]->currentIndex();
+    if (boxes.fcShown[ch]) m_fc[ch]->setVisible(*boxes.fcShown[ch]);
+    // Channel 0 sets its clock itself; the others follow an earlier channel on theirs.
+    if (ch > 0) m_fc[ch]->setEnabled(!boxes.fcFollows[ch]);
+    SetChangedText(m_fc[ch], form.values.fc[ch]);
   }
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    if (!m_bypass[ch]->isChecked()) m_fc[ch]->setVisible(IsInternalClock(cs[ch]));
-  DeriveSharedCutOffs(cs);
-  DerivePacerInput(cs);
-
-  const int source = m_document.m_pacerClockSource;
-  double output = 0.0;
-  if (IsInternalClock(source) && LeadingInteger(m_pacerDivider->text()) != 0)
-    output = m_document.m_clockFrequency[source] / LeadingNumber(m_pacerDivider->text());
-  m_pacerOutput->setText(Fixed1(output));
+  m_pacerInput->setEnabled(!boxes.pacerInputFollows);
+  SetChangedText(m_pacerInput, form.values.pacerInput);
+  m_pacerOutput->setText(QString::fromStdString(boxes.pacerOutput));
   m_updating = 0;
-  for (int ch = 2; ch < kChannelCount; ++ch) m_document.m_bypass[ch] = Ticked(m_bypass[ch]);
-}
-
-// Each channel on the same clock as an earlier one takes its cut-off from the nearest such
-// channel, scaled by the two filter types' clock ratios, since one clock sets both cut-offs.
-void CBellmorView::DeriveSharedCutOffs(const int (&cs)[kChannelCount]) {
-  for (int ch = 1; ch < kChannelCount; ++ch) {
-    m_fc[ch]->setEnabled(true);
-    int j = ch - 1;
-    while (j >= 0 && cs[j] != cs[ch]) --j;
-    if (j < 0) continue;
-    m_fc[ch]->setEnabled(false);
-    const double from = Ratio(m_filterTypeSel[j]);
-    const double to = Ratio(m_filterTypeSel[ch]);
-    // A filter type outside the list has no ratio: the box keeps its text.
-    if (from <= 0 || to <= 0) continue;
-    const QString text = Fixed2(LeadingNumber(m_fc[j]->text()) * (from / to));
-    if (text != m_fc[ch]->text()) m_fc[ch]->setText(text);
-  }
-}
-
-// The pacer's input is its clock's frequency: set by the highest channel (0..6) on that clock,
-// else typed into the input box.
-void CBellmorView::DerivePacerInput(const int (&cs)[kChannelCount]) {
-  const int source = m_pacerSource->currentIndex();
-  m_document.m_pacerClockSource = source;
-  m_pacerInput->setEnabled(true);
-  // A pacer source outside the list names no clock: the input is left alone.
-  if (!IsInternalClock(source)) return;
-  int j = kChannelCount - 2;
-  while (j >= 0 && cs[j] != source) --j;
-  if (j >= 0) {
-    m_pacerInput->setEnabled(false);
-    const double ratio = Ratio(m_filterTypeSel[j]);
-    if (ratio <= 0) return;
-    const float clock = config::narrowToFloat(LeadingNumber(m_fc[j]->text()) * ratio);
-    m_document.m_clockFrequency[source] = clock;
-    m_pacerInput->setText(Fixed1(clock));
-    return;
-  }
-  m_document.m_clockFrequency[source] = config::narrowToFloat(LeadingNumber(m_pacerInput->text()));
 }
 
 config::BoardSetting CBellmorView::FormSetting() const {
-  config::BoardSetting s = m_document;
-  s.m_boardNumber = LeadingInteger(m_boardNumber->text());
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    s.m_bypass[ch] = Ticked(m_bypass[ch]);
-    s.m_acCouple[ch] = Ticked(m_acCouple[ch]);
-  }
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    s.m_gain[ch] = m_gain[ch]->currentIndex();
-    s.m_filterType[ch] = m_filterType[ch]->currentIndex();
-    s.m_clockSource[ch] = m_clockSource[ch]->currentIndex();
-  }
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    s.m_fc[ch] = config::narrowToFloat(LeadingNumber(m_fc[ch]->text()));
-  s.m_pacerClockSource = m_pacerSource->currentIndex();
-  s.m_pacerClockDivider = LeadingInteger(m_pacerDivider->text());
-  s.m_bandPassMode = Ticked(m_bandPass);
-  config::deriveClockFrequencies(s);
-  return s;
+  return ReadForm().setting(m_document);
 }
 
 void CBellmorView::UpdateDocument() {
@@ -380,19 +330,19 @@ void CBellmorView::UpdateDocument() {
 }
 
 int CBellmorView::IsFcOutOfRange(int channel) const {
-  const int filterType = m_filterType[channel]->currentIndex();
-  return config::IsFcOutOfRange(filterType, LeadingNumber(m_fc[channel]->text())) ? 1 : 0;
+  return ReadForm().isFcOutOfRange(channel) ? 1 : 0;
 }
 
 void CBellmorView::CheckAndApply() {
-  bool outOfRange = false;
-  for (int ch = 0; ch < kChannelCount; ++ch) outOfRange |= IsFcOutOfRange(ch) != 0;
-  if (outOfRange) {
+  const config::CheckedApply outcome = ReadForm().checkAndApply([this](bool* profileStored) {
+    m_status->clear();
+    return m_document.ApplyToBoard(*m_access.apply, profileStored);
+  });
+  if (outcome.refused()) {
     m_status->setText(QString::fromLatin1(kFcOutOfRange));
     return;
   }
-  m_status->clear();
-  m_status->setText(ResultText(m_document.ApplyToBoard(*m_access.apply)));
+  m_status->setText(ResultText(outcome.resultIndex));
 }
 
 void CBellmorView::OnSameGain() {

@@ -9,6 +9,7 @@
 
 #include "bellmor_doc.h"
 #include "board_access.h"
+#include "form_model.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,7 +25,7 @@ class CBellmorView : public QWidget {
 
  public:
   static constexpr const char* kFrameTitle = "Bellmor Multi-channel Low-pass Filter";
-  static constexpr const char* kFcOutOfRange = "ERROR: Fc out of range on at least one channel.";
+  static constexpr const char* kFcOutOfRange = config::kFcOutOfRangeMessage;
 
   CBellmorView(CBellmorDoc& document, const BoardAccess& access, QWidget* parent = nullptr);
   ~CBellmorView() override;
@@ -61,20 +62,16 @@ class CBellmorView : public QWidget {
   // Dispatches a control's notification by its control number.
   void OnCommand(int control, Notification notification);
   void OnBypassClicked(int channel);
-  void OnEvenListClosedUp(DropList* const (&lists)[config::kChannelCount], int channel,
-                          int32_t (&member)[config::kChannelCount]);
+  void OnEvenListClosedUp(config::PairList list, int channel);
   void OnDividerChanged();
   void PostFileClose();
-  void DeriveSharedCutOffs(const int (&cs)[config::kChannelCount]);
-  void DerivePacerInput(const int (&cs)[config::kChannelCount]);
-  double Ratio(int filterType) const;
+  // The form's values as its widgets show them, in the form's model.
+  config::FormModel ReadForm() const;
 
   CBellmorDoc& m_document;
   BoardAccess m_access;
 
   int m_updating = 0;
-  double m_clockRatio[14] = {};
-  int m_filterTypeSel[config::kChannelCount] = {};
 
   QLineEdit* m_boardNumber = nullptr;
   DropList* m_pacerSource = nullptr;

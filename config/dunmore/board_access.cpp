@@ -1,8 +1,6 @@
 #include "board_access.h"
 
-#include <cstring>
-
-#include "platform/device.h"
+#include "board_backend.h"
 #include "sim/frontend_view.h"
 
 namespace bellmor::dunmore {
@@ -12,8 +10,10 @@ BoardAccess BellmorBoardAccess() {
   // The dialog works on the library's board 0, the first board in scan order; a meter reading
   // exists only while the board library reaches the simulated machine.
   access.meter = [](int clock) -> std::optional<double> {
-    if (std::strcmp(platform_pci_backend(), "sim") != 0) return std::nullopt;
-    return sim::frontend::meterReading(1, static_cast<unsigned>(clock));
+    if (config::boardBackend() != sim::frontend::kBackendName) return std::nullopt;
+    const sim::frontend::FrontEnd* simulator = sim::frontend::frontEnd();
+    if (simulator == nullptr) return std::nullopt;
+    return simulator->meterReading(1, static_cast<unsigned>(clock));
   };
   return access;
 }

@@ -10,13 +10,15 @@
 
 namespace bellmor::dunmore {
 
+using config::CalibrationCalls;
+
 // What a frequency meter reads at internal clock `clock`'s (0..3) test point of the first board
 // when that board is simulated; none for a real board or no board.
 using MeterReader = std::function<std::optional<double>(int clock)>;
 
 struct BoardAccess {
   const config::BoardCalls* apply = &config::bellmorBoardCalls();
-  const CalibrationCalls* calibration = &BellmorCalibrationCalls();
+  const CalibrationCalls* calibration = &config::bellmorCalibrationCalls();
   MeterReader meter;
 };
 

@@ -5,31 +5,30 @@
 #include <algorithm>
 
 #include "arrow_pair.h"
+#include "bellmor_board_facts.h"
 #include "dialog_units.h"
+#include "calibration_bytes.h"
 #include "result_text.h"
 
 namespace bellmor::dunmore {
 namespace {
 
 constexpr int kBoard = 0;
-constexpr int kErasedByte = 255;
-constexpr int kDefaultCoarse = 128;
 constexpr int kStatusLine = 1140;
 
 struct Row {
   int button;
   const char* name;
-  const char* testPoint;
   int coarse;
   int fine;
   int readout;
 };
 
 constexpr Row kRowControls[CClockCalibrationDlg::kRows] = {
-    {1127, "Clock 1 R1", "TP16", 1103, 1112, 1185}, {1128, "Clock 1 R2", "TP16", 1104, 1116, 1186},
-    {1130, "Clock 2 R1", "TP12", 1106, 1118, 1188}, {1131, "Clock 2 R2", "TP12", 1107, 1119, 1189},
-    {1133, "Clock 3 R1", "TP13", 1109, 1121, 1191}, {1134, "Clock 3 R2", "TP13", 1110, 1122, 1192},
-    {1136, "Clock 4 R1", "TP14", 1113, 1124, 1194}, {1137, "Clock 4 R2", "TP14", 1114, 1125, 1195},
+    {1127, "Clock 1 R1", 1103, 1112, 1185}, {1128, "Clock 1 R2", 1104, 1116, 1186},
+    {1130, "Clock 2 R1", 1106, 1118, 1188}, {1131, "Clock 2 R2", 1107, 1119, 1189},
+    {1133, "Clock 3 R1", 1109, 1121, 1191}, {1134, "Clock 3 R2", 1110, 1122, 1192},
+    {1136, "Clock 4 R1", 1113, 1124, 1194}, {1137, "Clock 4 R2", 1114, 1125, 1195},
 };
 
 constexpr const char* kInstructions =
@@ -44,6 +43,10 @@ int Clock(int row) {
 }
 bool IsR2(int row) {
   return row % 2 == 1;
+}
+// Where the meter measures the row's clock.
+const char* TestPoint(int row) {
+  return bellmor_clock_test_point(Clock(row));
 }
 int CoarseAddress(int row) {
   return 4 * Clock(row) + (IsR2(row) ? 2 : 0);
@@ -65,8 +68,7 @@ CClockCalibrationDlg::CClockCalibrationDlg(const CalibrationCalls& calls, MeterR
       m_calls.EEPROMRead(static_cast<unsigned char>(a), &byte);
       m_cal[a] = byte;
     }
-    for (int a = 0; a < kValues; ++a)
-      if (m_cal[a] == kErasedByte) m_cal[a] = a % 2 == 0 ? kDefaultCoarse : 0;
+    for (int a = 0; a < kValues; ++a) m_cal[a] = bellmor_calibration_value(a, m_cal[a]);
     m_calls.CloseBoard(kBoard);
   }
   CreateControls();
@@ -99,7 +101,7 @@ void CClockCalibrationDlg::CreateControls() {
     button->setObjectName(QString::number(r.button));
     button->setGeometry(du.Rect(7, y, 56, 14));
     connect(button, &QPushButton::clicked, this, [this, row] { OnCalibrate(row); });
-    label(QString::fromLatin1(r.testPoint), du.Rect(66, y, 34, 14), Qt::AlignHCenter);
+    label(QString::fromLatin1(TestPoint(row)), du.Rect(66, y, 34, 14), Qt::AlignHCenter);
     for (const bool fine : {false, true}) {
       auto* arrows = new ArrowPair(this);
       arrows->setObjectName(QString::number(fine ? r.fine : r.coarse));
@@ -142,8 +144,8 @@ int CClockCalibrationDlg::CalibrateClock(int board, int clock, int r1, int r2, i
 }
 
 void CClockCalibrationDlg::OnCalibrate(int row) {
-  m_cal[CoarseAddress(row)] = kDefaultCoarse;
-  m_cal[CoarseAddress(row) + 1] = 0;
+  m_cal[CoarseAddress(row)] = BELLMOR_CALIBRATION_NOMINAL_COARSE;
+  m_cal[CoarseAddress(row) + 1] = BELLMOR_CALIBRATION_NOMINAL_FINE;
   SendRow(row);
 }
 
@@ -176,27 +178,31 @@ void CClockCalibrationDlg::ShowMeter(int row) {
     m_meterLine->clear();
     return;
   }
+  const int coarse = m_cal[CoarseAddress(row)];
+  const int fine = m_cal[CoarseAddress(row) + 1];
+  m_readings[row] = config::MeterReading{Clock(row), IsR2(row), coarse, fine, *hertz,
+                                         config::calibrationErrorPercent(*hertz)};
   m_meterLine->setText(QStringLiteral("Simulated meter at %1: %2 kHz")
-                           .arg(QString::fromLatin1(kRowControls[row].testPoint))
+                           .arg(QString::fromLatin1(TestPoint(row)))
                            .arg(*hertz / 1000.0, 0, 'f', 3));
 }
 
 void CClockCalibrationDlg::accept() {
-  const int opened = m_calls.OpenBoard_I2C(kBoard);
-  if (opened != 0) {
-    m_status->setText(ResultText(-opened));
+  config::CalibrationBytes bytes{};
+  for (int a = 0; a < kValues; ++a) bytes[a] = static_cast<uint8_t>(m_cal[a]);
+  config::CalibrationNote note{"Dunmore calibration dialog", {}, std::nullopt};
+  for (const auto& reading : m_readings)
+    if (reading) note.readings.push_back(*reading);
+  // The dialog works on the library's board 0, the settings core's board 1.
+  const config::CalibrationWrite write = config::writeCalibrationBytes(kBoard + 1, bytes, note, m_calls);
+  if (!write.historyProblem.empty()) {
+    m_status->setText(QString::fromStdString(write.historyProblem));
     return;
   }
-  for (int a = 0; a < kValues; ++a) {
-    const int written =
-        m_calls.EEPROMWrite(static_cast<unsigned char>(a), static_cast<unsigned char>(m_cal[a]));
-    if (written != 0) {
-      m_calls.CloseBoard(kBoard);
-      m_status->setText(ResultText(-written));
-      return;
-    }
+  if (write.result != 0) {
+    m_status->setText(ResultText(-write.result));
+    return;
   }
-  m_calls.CloseBoard(kBoard);
   QDialog::accept();
 }
 

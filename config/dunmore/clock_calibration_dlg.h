@@ -7,8 +7,12 @@
 
 #include <QDialog>
 
+#include "bellmor_board_facts.h"
 #include "board_access.h"
-#include "calibration_calls.h"
+#include <array>
+#include <optional>
+
+#include "calibration_history.h"
 
 class QLabel;
 class QPushButton;
@@ -22,11 +26,10 @@ class CClockCalibrationDlg : public QDialog {
 
  public:
   static constexpr int kRows = 8;
-  static constexpr int kValues = 16;
+  static constexpr int kValues = BELLMOR_CALIBRATION_BYTE_COUNT;
 
   // Reads the sixteen values from the EEPROM of board 0; they stay 0 when it cannot be opened.
-  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter,
-                       QWidget* parent = nullptr);
+  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter, QWidget* parent = nullptr);
 
   int Value(int address) const { return m_cal[address]; }
 
@@ -34,6 +37,8 @@ class CClockCalibrationDlg : public QDialog {
   // index into the result-message table.
   int CalibrateClock(int board, int clock, int r1, int r2, int fine);
 
+  // Stores the sixteen values through the settings core, which keeps the calibration history
+  // first; a failure stays on the status line and keeps the dialog open.
   void accept() override;
 
  private:
@@ -51,6 +56,8 @@ class CClockCalibrationDlg : public QDialog {
   QLabel* m_readout[kRows] = {};
   QLabel* m_status = nullptr;
   QLabel* m_meterLine = nullptr;
+  // The last meter reading of each row, kept with the stored bytes in the calibration history.
+  std::array<std::optional<config::MeterReading>, kRows> m_readings{};
 };
 
 }  // namespace bellmor::dunmore

@@ -3,9 +3,11 @@
 // opens (prints) it; otherwise the program starts with an empty main frame.
 #include <cstdio>
 
+#include "apply_record.h"
 #include "board_access.h"
 #include "command_line.h"
 #include "dunmore_app.h"
+#include "machine_places.h"
 #include "open_requests.h"
 #include "windowed_start.h"
 
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   using namespace bellmor::dunmore;
   if (AnswerHelpOrVersion(Words(argc, argv))) return 0;
   const auto application = bellmor::startup::OpenWindowedApplication("Dunmore", argc, argv);
+  bellmor::machine::installMachinePlaces();
+  bellmor::config::setRecordingProgram("Dunmore");
 
   QString error;
   const std::optional<OpenRequest> request = ParseCommandLine(QApplication::arguments(), &error);

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
+#include <optional>
 
 #include "about_dialog.h"
 #include "bellmor_child_frame.h"
@@ -107,6 +108,13 @@ CMainFrame::CMainFrame(docview::DocumentManager& documents, const BoardAccess& a
   setAcceptDrops(true);
   resize(1024, 720);
   OnActiveWindowChanged();
+}
+
+CMainFrame::~CMainFrame() {
+  // The widget destructor beneath this class hides the window area after this class's members and
+  // the frame's layout are gone (an event loop ended from outside leaves the board windows open
+  // until then); the area's reports of its active window changing must not reach the frame then.
+  disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddAction(int command, const QString& text) {
@@ -446,16 +454,17 @@ void CMainFrame::OnPrintPreview() {
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [&](QPrinter* printer) { PrintSetting(*printer, title, setting); });
   // The profile remembers whether the preview shows one page or two side by side.
-  QSettings profile;
-  const QString pagesKey = QStringLiteral("Settings/PreviewPages");
   auto* pages = preview.findChild<QPrintPreviewWidget*>();
-  if (pages && profile.value(pagesKey, 1).toInt() == 2)
+  std::optional<QSettings> profile;
+  if (pages && docview::ProfileUsable(true)) profile.emplace();
+  const QString pagesKey = QStringLiteral("Settings/PreviewPages");
+  if (profile && profile->value(pagesKey, 1).toInt() == 2)
     pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   preview.exec();
-  if (pages) {
-    profile.setValue(pagesKey,
-                     pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
-    docview::SyncProfile(profile);
+  if (profile) {
+    profile->setValue(pagesKey,
+                      pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
+    docview::SyncProfile(*profile);
   }
 }
 

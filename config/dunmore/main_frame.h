@@ -27,6 +27,7 @@ class CMainFrame : public QMainWindow {
 
  public:
   CMainFrame(docview::DocumentManager& documents, const BoardAccess& access, QPrinter& printer);
+  ~CMainFrame() override;
 
   // The action of a command number; null for a number the program does not know.
   QAction* Action(int command) const { return m_actions.value(command); }

@@ -7,7 +7,7 @@
 
 #include "bellmor_common.h"
 #include "bellmor_view.h"
-#include "form_text.h"
+#include "number_text.h"
 
 namespace bellmor::dunmore {
 namespace {
@@ -26,6 +26,11 @@ QString PacerSourceText(int index) {
              : QStringLiteral("(none)");
 }
 
+// printf's "%.Nf", as the form shows its numbers.
+QString Fixed(double value, int decimals) {
+  return QString::fromStdString(config::fixedText(value, decimals));
+}
+
 QString YesNo(int32_t flag) {
   return flag ? QStringLiteral("yes") : QStringLiteral("no");
 }
@@ -38,23 +43,27 @@ QStringList SettingPageLines(const QString& title, const config::BoardSetting& s
   lines << QString();
   lines << QStringLiteral("Board Number\t%1").arg(s.m_boardNumber);
   lines << QString();
-  lines << QStringLiteral("Channel\tBypass\tAC Couple\tGain\tFilter Type\tClock Source\tFilter Fc (Hz)");
+  lines << QStringLiteral(
+      "Channel\tBypass\tAC Couple\tGain\tFilter Type\tClock Source\tFilter Fc (Hz)");
   for (int ch = 0; ch < kChannelCount; ++ch) {
     lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
                  .arg(ch)
                  .arg(YesNo(s.m_bypass[ch]), YesNo(s.m_acCouple[ch]),
                       ListText(bellmor_gain_text, s.m_gain[ch]),
                       ListText(bellmor_filter_type_text, s.m_filterType[ch]),
-                      ListText(bellmor_clock_source_text, s.m_clockSource[ch]), Fixed2(s.m_fc[ch]));
+                      ListText(bellmor_clock_source_text, s.m_clockSource[ch]),
+                      Fixed(s.m_fc[ch], 2));
   }
   lines << QString();
   for (int k = 0; k < kClockCount; ++k)
-    lines << QStringLiteral("Internal Clock %1 (Hz)\t%2").arg(k + 1).arg(Fixed1(s.m_clockFrequency[k]));
+    lines << QStringLiteral("Internal Clock %1 (Hz)\t%2")
+                 .arg(k + 1)
+                 .arg(Fixed(s.m_clockFrequency[k], 1));
   lines << QString();
   lines << QStringLiteral("Pacer Clock Source\t%1").arg(PacerSourceText(s.m_pacerClockSource));
   lines << QStringLiteral("Pacer Clock Divider\t%1").arg(s.m_pacerClockDivider);
-  lines << QStringLiteral("Band Pass Mode\t%1").arg(s.m_bandPassMode ? QStringLiteral("on")
-                                                                   : QStringLiteral("off"));
+  lines << QStringLiteral("Band Pass Mode\t%1")
+               .arg(s.m_bandPassMode ? QStringLiteral("on") : QStringLiteral("off"));
   return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "filter_clocks.h"
+#include "form_model.h"
 
 namespace bellmor::config {
 namespace {
@@ -29,6 +30,10 @@ BoardSetting allOnClock1(float fc) {
   for (float& clock : s.m_clockFrequency) clock = 100000.0f;
   for (float& v : s.m_fc) v = fc;
   return s;
+}
+
+bool anyFcOutOfRange(const BoardSetting& s) {
+  return FormModel::asTyped(s).checkAndApply([](bool*) { return 0; }).refused();
 }
 
 TEST(FilterClocksTest, EveryChannelTakesPartInTheRangeCheck) {

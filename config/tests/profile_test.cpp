@@ -4,10 +4,16 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStringList>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -241,6 +247,66 @@ TEST_F(ProfileTest, LockLeftByAKilledWriterIsNotWaitedOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(readProfile().m_boardNumber, s.m_boardNumber);
     EXPECT_FALSE(QFile::exists(lockFile));
+  }
+}
+
+// A pipe in place of the profile or of its lock file would block Qt's reads and writes for good:
+// such a profile is neither read nor written, and the reason names the file.
+TEST_F(ProfileTest, APipeInPlaceOfTheProfileOrItsLockIsLeftAlone) {
+  ASSERT_TRUE(writeProfile(readProfile()));
+  const std::string file = profileLocation();
+  EXPECT_EQ(file, section().fileName().toStdString());
+  for (const std::string& pipe : {file, file + ".lock"}) {
+    SCOPED_TRACE(pipe);
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    bool readable = true;
+    const BoardSetting s = readProfile(&readable);
+    EXPECT_EQ(readable, pipe != file);  // a pipe as the lock only stops writes
+    EXPECT_EQ(s.m_boardNumber, 1);
+    EXPECT_FALSE(writeProfile(s));
+    EXPECT_EQ(profileProblem(true), pipe + ": a pipe, not a regular file");
+    std::filesystem::remove(pipe);
+  }
+  EXPECT_EQ(profileProblem(true), std::nullopt);
+}
+
+std::vector<std::string> namesBeside(const std::string& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Writers killed at any moment leave a lock file, or a temporary file of Qt's beside the profile
+// ("Dunmore.conf.XXXXXX"); the next write removes both, and nothing else.
+TEST_F(ProfileTest, WritersKilledAtAnyMomentLeaveNothingBehindTheNextWrite) {
+  ASSERT_TRUE(writeProfile(readProfile()));
+  const std::string file = profileLocation();
+  for (const char* name : {".AbC123", ".bak", ".AbC1234"})
+    std::ofstream(file + name) << "left";
+  ASSERT_TRUE(writeProfile(readProfile()));
+  EXPECT_EQ(namesBeside(file),
+            (std::vector<std::string>{"Dunmore.conf", "Dunmore.conf.AbC1234", "Dunmore.conf.bak"}));
+  std::filesystem::remove(file + ".bak");
+  std::filesystem::remove(file + ".AbC1234");
+
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      BoardSetting s = readProfile();
+      for (;;) {
+        ++s.m_boardNumber;
+        writeProfile(s);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 331 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(writeProfile(readProfile()));
+    EXPECT_EQ(namesBeside(file), std::vector<std::string>{"Dunmore.conf"}) << round;
   }
 }
 

@@ -118,6 +118,13 @@ QString Host::openDocument(const QString& path) {
         !r.bytes(s.names.description, sizeof s.names.description) || !r.value(s.channels) ||
         !r.value(s.x) || !r.value(s.y) || !r.value(dataSize) || dataSize > (1u << 20))
       return damaged;
+    const auto onSheet = [](int32_t at) { return at >= 0 && at <= kMostModuleCoordinate; };
+    if (!onSheet(s.x) || !onSheet(s.y))
+      return QStringLiteral("%1: a module lies at (%2, %3), off the worksheet (0 to %4)")
+          .arg(path)
+          .arg(s.x)
+          .arg(s.y)
+          .arg(kMostModuleCoordinate);
     s.data.resize(dataSize);
     if (!r.bytes(s.data.data(), dataSize)) return damaged;
     for (int32_t& input : s.inputs)

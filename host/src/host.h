@@ -34,6 +34,10 @@ struct Module {
   QPoint position;  // top left on the worksheet
 };
 
+// The largest worksheet coordinate of a module's top left corner (the least is 0): module windows
+// stay well within the 16-bit coordinates that window messages carry.
+inline constexpr int kMostModuleCoordinate = 30000;
+
 // A plug-in variable registered with DefineDllVariable.
 struct RegisteredVariable {
   std::string name;

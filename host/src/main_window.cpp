@@ -115,7 +115,9 @@ void addCopyMenu(QMainWindow* frame, HWND dialog) {
 class DialogCopyCommands : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
+    // The menu comes with the dialog's platform window, which the window layer makes before
+    // WM_INITDIALOG: the dialog has its final size by the time its procedure places it.
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
       auto* frame = qobject_cast<QMainWindow*>(object);
       HWND dialog = frame ? winui::qt::windowOf(frame) : nullptr;
       if (isModalDialog(dialog)) addCopyMenu(frame, dialog);

@@ -75,6 +75,14 @@ TEST_F(HostTest, DamagedOrForeignDocumentsChangeNothing) {
   QByteArray foreign = good;
   foreign.replace("TESTMOD", "NOSUCHC");
   EXPECT_TRUE(writeAndOpen(foreign).contains("NOSUCHC"));
+  // A position off the worksheet: magic, count, class name, name, description, channels, then x, y.
+  const qsizetype xAt = 8 + 4 + 2 + 7 + 13 + 41 + 4;
+  ASSERT_EQ(good.mid(xAt, 8), QByteArray::fromHex("1800000018000000"));  // the first place, 24, 24
+  for (const auto& [offset, value] : {std::pair{xAt, 0x7fffffff}, {xAt + 4, -1}, {xAt, 30001}}) {
+    QByteArray far = good;
+    for (int i = 0; i < 4; ++i) far[offset + i] = char(uint32_t(value) >> (8 * i));
+    EXPECT_TRUE(writeAndOpen(far).contains("off the worksheet")) << value;
+  }
   EXPECT_FALSE(window->openDocument(folder.filePath("missing.dqh")).isEmpty());
   EXPECT_EQ(host.modules().size(), 2u);  // the worksheet as it was
 }

@@ -266,10 +266,19 @@ const WINUI_RESOURCE kResources[] = {WINUI_DIALOG_RESOURCE("COPYDLG", kCopyDialo
 WINUI_RESOURCES(kResources)
 
 std::vector<UINT> copyMessages;
+RECT copyDialogAtInit;
 
 INT_PTR copyDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) PostMessage(dialog, WM_USER, 0, 0);
+  if (message == WM_INITDIALOG) {
+    GetWindowRect(dialog, &copyDialogAtInit);
+    PostMessage(dialog, WM_USER, 0, 0);
+  }
   if (message == WM_USER) {
+    // The menu is there before WM_INITDIALOG: a dialog placed then stays where it was put.
+    RECT shown{};
+    GetWindowRect(dialog, &shown);
+    EXPECT_EQ(shown.right - shown.left, copyDialogAtInit.right - copyDialogAtInit.left);
+    EXPECT_EQ(shown.bottom - shown.top, copyDialogAtInit.bottom - copyDialogAtInit.top);
     QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F7);
     QTest::keyClick(winui::qt::frameWidget(dialog), Qt::Key_F8);
     // The same two from the dialog's "Channels" menu, which leaves the client area its size.

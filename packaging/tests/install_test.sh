@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "install_test: $*" >&2; exit 1; }
 for file in bin/bellmor include/bellmor/bellmor.h include/bellmor/lattix.h \
     include/bellmor/platform/kpci.h "$libdir/libBELLMOR.so.1" "$libdir/libLattix.so.1" \
-    "$libdir/libBellmorSim.so" "$libdir/pkgconfig/bellmor.pc" "$libdir/pkgconfig/lattix.pc" \
+    "$libdir/bellmor-backends/libBellmorSim.so" "$libdir/pkgconfig/bellmor.pc" \
+    "$libdir/pkgconfig/lattix.pc" \
     "$libdir/cmake/Bellmor/BellmorConfig.cmake" share/man/man1/bellmor.1.gz \
     share/bash-completion/completions/bellmor; do
   [ -e "$prefix/$file" ] || fail "missing $file"

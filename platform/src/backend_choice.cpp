@@ -1,28 +1,46 @@
 #include "backend_choice.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "linux_pci/linux_pci.h"
-#include "platform/device.h"
-#include "platform/kpci.h"
+#include "platform/backends.h"
+#include "platform/c_boundary.h"
 
 namespace {
 
-// The Bellmor card's PCI ids, which the board library counts: a machine with such a card in its
-// sysfs tree is served by the Linux back end unless the environment says otherwise.
-constexpr uint32_t kBoardVendorId = 0x11B0;
-constexpr uint32_t kBoardDeviceId = 0x0200;
+// Where the back-end modules lie, relative to this library's folder.
+constexpr char kModuleFolder[] = "bellmor-backends/";
 
-constexpr char kSimulatorLibrary[] = "libBellmorSim.so";
-constexpr char kSimulatorEntry[] = "bellmor_sim_register_drivers";
+// The device layer's own back ends, asked before the modules.
+const PlatformBackendProbe* const kBuiltInProbes[] = {&platform::linux_pci::probe()};
 
 const char* g_backend = "none";
+
+struct WantedCards {
+  std::mutex mutex;
+  std::vector<PlatformPciIds> ids;
+};
+
+WantedCards& wantedCards() {
+  static WantedCards* instance = new WantedCards;  // never destroyed: callers may outlive statics
+  return *instance;
+}
+
+std::vector<PlatformPciIds> idsLookedFor() {
+  WantedCards& wanted = wantedCards();
+  std::lock_guard lock(wanted.mutex);
+  return wanted.ids;
+}
 
 // The folder this library was loaded from, with a trailing slash; empty when unknown.
 std::string ownFolder() {
@@ -36,53 +54,99 @@ std::string ownFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Loads the simulator from beside this library (else the loader's search path) and lets it
-// register its drivers. The handle is kept for the life of the process: the drivers live there.
-bool installSimulator() {
-  const std::string besideUs = ownFolder() + kSimulatorLibrary;
-  void* library = dlopen(besideUs.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (library == nullptr) library = dlopen(kSimulatorLibrary, RTLD_NOW | RTLD_GLOBAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "bellmor: cannot load the simulated driver: %s\n", dlerror());
-    return false;
+std::vector<std::string> moduleFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return files;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() > 3 && name.ends_with(".so")) files.push_back(folder + entry->d_name);
   }
-  auto registerDrivers = reinterpret_cast<int (*)()>(dlsym(library, kSimulatorEntry));
-  if (registerDrivers == nullptr) {
-    std::fprintf(stderr, "bellmor: %s has no %s\n", kSimulatorLibrary, kSimulatorEntry);
-    return false;
-  }
-  if (registerDrivers() != 1) {
-    std::fprintf(stderr,
-                 "bellmor: the simulated drivers were not all registered: another driver of this "
-                 "program answers to one of their names\n");
-  }
-  return true;
+  closedir(listing);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-bool installLinuxPci() {
-  if (platform::linux_pci::registerDriver()) return true;
+// The probe of one module, or null after saying why there is none. The module stays loaded for
+// the life of the process: its drivers and interfaces live there.
+const PlatformBackendProbe* loadModule(const std::string& path) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (module == nullptr) {
+    std::fprintf(stderr, "bellmor: cannot load the driver back end %s: %s\n", path.c_str(),
+                 dlerror());
+    return nullptr;
+  }
+  auto probe =
+      reinterpret_cast<PlatformBackendProbeFunction>(dlsym(module, PLATFORM_BACKEND_PROBE_SYMBOL));
+  const PlatformBackendProbe* found = probe != nullptr ? probe() : nullptr;
+  const bool usable = found != nullptr && found->name != nullptr && found->install != nullptr;
+  if (!usable)
+    std::fprintf(stderr, "bellmor: %s offers no driver back-end probe (%s)\n", path.c_str(),
+                 PLATFORM_BACKEND_PROBE_SYMBOL);
+  return usable ? found : nullptr;
+}
+
+// Every probe in the order the choice asks them: the built-in ones, then the modules'.
+const std::vector<const PlatformBackendProbe*>& allProbes() {
+  static std::vector<const PlatformBackendProbe*> probes;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    probes.assign(std::begin(kBuiltInProbes), std::end(kBuiltInProbes));
+    for (const std::string& path : moduleFiles(ownFolder() + kModuleFolder))
+      if (const PlatformBackendProbe* probe = loadModule(path)) probes.push_back(probe);
+  });
+  return probes;
+}
+
+const PlatformBackendProbe* probeNamed(std::string_view name,
+                                       const std::vector<const PlatformBackendProbe*>& probes) {
+  for (const PlatformBackendProbe* probe : probes)
+    if (name == probe->name) return probe;
+  return nullptr;
+}
+
+bool findsCard(const PlatformBackendProbe& probe, const std::vector<PlatformPciIds>& ids) {
+  return probe.finds_card != nullptr && !ids.empty() &&
+         probe.finds_card(ids.data(), ids.size()) == 1;
+}
+
+// The automatic choice: the first built-in back end that finds a card looked for (so that a
+// machine with a card loads no module), else the first module that does, else the fallback.
+const PlatformBackendProbe* automaticChoice() {
+  const std::vector<PlatformPciIds> ids = idsLookedFor();
+  for (const PlatformBackendProbe* probe : kBuiltInProbes)
+    if (findsCard(*probe, ids)) return probe;
+  const auto& probes = allProbes();
+  for (const PlatformBackendProbe* probe : probes)
+    if (findsCard(*probe, ids)) return probe;
+  for (const PlatformBackendProbe* probe : probes)
+    if (probe->fallback) return probe;
   std::fprintf(stderr,
-               "bellmor: the Linux PCI back end was not registered: another driver of this "
-               "program answers to %s\n",
-               KPCI_DEVICE_NAME);
-  return false;
+               "bellmor: no driver back end answers: none finds a card that this program looks "
+               "for, and no fallback back end is installed in %s%s\n",
+               ownFolder().c_str(), kModuleFolder);
+  return nullptr;
+}
+
+std::string knownNames() {
+  std::string names;
+  for (const PlatformBackendProbe* probe : allProbes())
+    names += (names.empty() ? "" : ", ") + std::string(probe->name);
+  return names + (names.empty() ? "auto" : " or auto");
+}
+
+const PlatformBackendProbe* namedChoice(const char* name) {
+  if (const PlatformBackendProbe* probe = probeNamed(name, allProbes())) return probe;
+  std::fprintf(stderr, "bellmor: %s=%s names no driver back end (use %s); no driver answers\n",
+               PLATFORM_BACKEND_ENV, name, knownNames().c_str());
+  return nullptr;
 }
 
 const char* choose() {
   const char* forced = std::getenv(PLATFORM_BACKEND_ENV);
-  const std::string_view wanted = forced != nullptr ? forced : "";
-  if (wanted.empty() || wanted == "auto") {
-    const bool board = platform::linux_pci::anyCardWithIds(kBoardVendorId, kBoardDeviceId);
-    if (board) return installLinuxPci() ? "linux" : "none";
-    return installSimulator() ? "sim" : "none";
-  }
-  if (wanted == "linux") return installLinuxPci() ? "linux" : "none";
-  if (wanted == "sim") return installSimulator() ? "sim" : "none";
-  std::fprintf(stderr,
-               "bellmor: %s=%s names no driver back end (use linux, sim or auto); no driver "
-               "answers\n",
-               PLATFORM_BACKEND_ENV, forced);
-  return "none";
+  const bool automatic = forced == nullptr || *forced == '\0' || std::strcmp(forced, "auto") == 0;
+  const PlatformBackendProbe* probe = automatic ? automaticChoice() : namedChoice(forced);
+  return probe != nullptr && probe->install() == 1 ? probe->name : "none";
 }
 
 }  // namespace
@@ -90,15 +154,38 @@ const char* choose() {
 void platform_choose_backend() {
   static std::once_flag once;
   std::call_once(once, [] {
-    try {
-      g_backend = choose();
-    } catch (...) {  // out of memory: no back end, and no exception into the C callers
-      g_backend = "none";
-    }
+    // Out of memory: no back end, and no exception into the C callers.
+    g_backend = platform::contain("platform", "choosing the driver back end", "none", choose);
   });
 }
 
-extern "C" const char* platform_pci_backend(void) {
+extern "C" {
+
+void platform_look_for_pci_card(uint32_t vendor_id, uint32_t device_id) {
+  platform::contain("platform", "platform_look_for_pci_card", [&] {
+    WantedCards& wanted = wantedCards();
+    std::lock_guard lock(wanted.mutex);
+    const bool known = std::any_of(wanted.ids.begin(), wanted.ids.end(), [&](const auto& ids) {
+      return ids.vendor_id == vendor_id && ids.device_id == device_id;
+    });
+    if (!known) wanted.ids.push_back({vendor_id, device_id});
+  });
+}
+
+const char* platform_pci_backend(void) {
   platform_choose_backend();
   return g_backend;
 }
+
+const void* platform_backend_interface(const char* backend, const char* interface) {
+  return platform::contain("platform", "platform_backend_interface",
+                           static_cast<const void*>(nullptr), [&]() -> const void* {
+                             if (backend == nullptr || interface == nullptr) return nullptr;
+                             const PlatformBackendProbe* probe = probeNamed(backend, allProbes());
+                             return probe != nullptr && probe->find_interface != nullptr
+                                        ? probe->find_interface(interface)
+                                        : nullptr;
+                           });
+}
+
+}  // extern "C"

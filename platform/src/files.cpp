@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "unique_fd.h"
@@ -25,7 +25,6 @@ std::atomic<bool> unnamedFilesRefused{false};
 
 constexpr int kMostLinksFollowed = 40;  // as the kernel, before ELOOP
 constexpr int kNameAttempts = 100;
-constexpr time_t kAbandonedAfterSeconds = 2;
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFileMode = 0666;
 constexpr char kLinkRefused[] =
@@ -150,27 +149,31 @@ std::optional<pid_t> writerOf(std::string_view name) {
   return pid;
 }
 
+// True when the temporary file `name` in `folder` was left by a writer that is gone: its process
+// is not running here, and nobody holds the flock that every writer keeps on its file while it
+// writes (which also covers a writer whose process this one cannot see).
+bool isAbandoned(int folder, const char* name) {
+  const std::optional<pid_t> writer = writerOf(name);
+  if (!writer || *writer <= 0 || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) {
+    return false;
+  }
+  UniqueFd left(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {}, named {};
+  return left.valid() && fstat(left.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+         opened.st_uid == geteuid() && flock(left.get(), LOCK_EX | LOCK_NB) == 0 &&
+         fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+}
+
 // Removes the temporary files that writers killed between linking and renaming left in the
-// folder: the user's own regular files whose writing process is gone and that nobody touched for
-// a while (a live writer holds its name for two system calls only).
+// folder: the user's own regular files of writers that are gone.
 void clearAbandoned(int folder) {
   UniqueFd readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* entries = readable.valid() ? fdopendir(readable.get()) : nullptr;
   if (entries == nullptr) return;
   readable.release();  // the stream owns it now
-  const time_t now = time(nullptr);
-  while (const dirent* entry = readdir(entries)) {
-    const std::optional<pid_t> writer = writerOf(entry->d_name);
-    if (!writer || *writer <= 0 || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) {
-      continue;
-    }
-    struct stat status {};
-    if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-        now - status.st_mtime >= kAbandonedAfterSeconds) {
-      unlinkat(dirfd(entries), entry->d_name, 0);
-    }
-  }
+  while (const dirent* entry = readdir(entries))
+    if (isAbandoned(dirfd(entries), entry->d_name)) unlinkat(dirfd(entries), entry->d_name, 0);
   closedir(entries);
 }
 
@@ -216,11 +219,16 @@ struct Pending {
   std::optional<std::string> named;
 };
 
+// The pending file is flocked until the write ends, so that other writers can tell its temporary
+// name from one that a killed writer left.
 std::optional<Pending> createPending(int folder, mode_t mode) {
   Pending pending;
   if (!unnamedFilesRefused) {
     pending.file = UniqueFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (pending.file.valid()) return pending;
+    if (pending.file.valid()) {
+      flock(pending.file.get(), LOCK_EX);
+      return pending;
+    }
     // The file system or the kernel has no unnamed files; anything else is a real failure.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return std::nullopt;
   }
@@ -230,6 +238,7 @@ std::optional<Pending> createPending(int folder, mode_t mode) {
     return pending.file.valid();
   });
   if (!pending.named) return std::nullopt;
+  flock(pending.file.get(), LOCK_EX);
   return pending;
 }
 
@@ -309,6 +318,19 @@ int openFileForWriting(const std::string& path, bool append, std::string* reason
     return -1;
   }
   return file.release();
+}
+
+bool isRegularFileOrMissing(const std::string& path, std::string* reason) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return true;
+    return failWithErrno(reason);
+  }
+  if (S_ISREG(status.st_mode)) return true;
+  if (S_ISFIFO(status.st_mode)) return fail(reason, "a pipe, not a regular file");
+  if (S_ISDIR(status.st_mode)) return fail(reason, "a folder, not a regular file");
+  if (S_ISSOCK(status.st_mode)) return fail(reason, "a socket, not a regular file");
+  return fail(reason, "a device, not a regular file");
 }
 
 void refuseUnnamedFilesForTests(bool refuse) {

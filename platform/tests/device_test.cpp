@@ -114,6 +114,7 @@ TEST_F(DeviceTest, ASecondDriverOfTheSameNameIsRefusedAndTheFirstStays) {
 struct BackEndCase {
   const char* forced;  // BELLMOR_PCI_BACKEND, null for unset
   bool boardInTree;    // a Bellmor card in the kernel's PCI tree
+  bool lookedFor;      // the program names the Bellmor card's ids before the choice
   const char* chosen;
 };
 
@@ -131,6 +132,9 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
           setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
         else
           unsetenv(PLATFORM_BACKEND_ENV);
+        platform_look_for_pci_card(0x8086, 0x1234);  // not in the tree
+        if (c.lookedFor)
+          platform_look_for_pci_card(platform_test::kBellmorVendor, platform_test::kBellmorDevice);
         std::fprintf(stderr, "back end %s\n", platform_pci_backend());
         std::exit(0);
       },
@@ -139,12 +143,18 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackEndChoiceTest,
-    ::testing::Values(BackEndCase{nullptr, true, "linux"}, BackEndCase{nullptr, false, "sim"},
-                      BackEndCase{"auto", true, "linux"}, BackEndCase{"sim", true, "sim"},
-                      BackEndCase{"linux", false, "linux"}),
+    ::testing::Values(BackEndCase{nullptr, true, true, "linux"},
+                      BackEndCase{nullptr, false, true, "sim"},
+                      BackEndCase{"auto", true, true, "linux"},
+                      BackEndCase{"sim", true, true, "sim"},
+                      BackEndCase{"linux", false, true, "linux"},
+                      // The device layer knows no board of its own: a card that the program
+                      // does not look for leaves the choice to the fallback.
+                      BackEndCase{nullptr, true, false, "sim"}),
     [](const ::testing::TestParamInfo<BackEndCase>& info) {
       return std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
-             (info.param.boardInTree ? "WithBoard" : "WithoutBoard");
+             (info.param.boardInTree ? "WithBoard" : "WithoutBoard") +
+             (info.param.lookedFor ? "" : "NotLookedFor");
     });
 
 // Registers a driver of the program's own for the kernel PCI driver's name, then lets the
@@ -184,6 +194,24 @@ TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
       ::testing::ExitedWithCode(0),
       "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use linux, sim or auto\\).*\n"
       "back end none");
+}
+
+// A front end reaches a back end's interface by name without choosing or installing it: the
+// simulated machine's view comes from its module while no driver answers yet.
+TEST(BackEndInterface, ComesFromTheNamedBackEndWithoutChoosingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv(PLATFORM_BACKEND_ENV, "linux", 1);
+        const bool offered = platform_backend_interface("sim", "bellmor-sim-frontend-1") != nullptr;
+        const bool refused =
+            platform_backend_interface("sim", "no-such-interface") == nullptr &&
+            platform_backend_interface("no-such-back-end", "x") == nullptr &&
+            platform_backend_interface("linux", "bellmor-sim-frontend-1") == nullptr;
+        std::fprintf(stderr, "back end %s\n", platform_pci_backend());
+        std::exit(offered && refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "back end linux");
 }
 
 }  // namespace

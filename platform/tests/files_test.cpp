@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,29 +172,76 @@ TEST_F(FilesTest, KilledWritersLeaveNoTemporaryFiles) {
   }
 }
 
+// Writers killed at any moment while they replace a file: whatever temporary name one leaves, the
+// next write into the folder removes it, so none piles up.
+TEST_F(FilesTest, TheNextWriteRemovesWhatAKilledReplacingWriterLeft) {
+  const fs::path file = folder_ / "state";
+  const std::string text(4096, 'x');
+  ASSERT_TRUE(write(file, text)) << reason_;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string reason;
+      for (;;) writeFileAtomically(file.string(), text, {Durability::Volatile, 0600}, &reason);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + 97 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(write(file, text)) << reason_;
+    EXPECT_EQ(names(folder_), std::vector<std::string>{"state"}) << round;
+    EXPECT_EQ(contents(file), text);
+  }
+}
+
 // A writer killed between linking its replacement under a temporary name and renaming it leaves
-// that name; the next write into the folder removes it once its writer is gone.
+// that name; the next write into the folder removes it at once when its writer is gone: its
+// process has ended and nobody holds the flock that a writer keeps on its file (a writer whose
+// process this one cannot see, in another process namespace, still holds that).
 TEST_F(FilesTest, WritesClearTemporaryFilesOfWritersThatAreGone) {
   const pid_t gone = fork();
   ASSERT_GE(gone, 0);
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const auto temporary = [](pid_t pid) {
-    return std::string(platform::kTemporaryPrefix) + std::to_string(pid) + "-abcdefgh";
+  const auto temporary = [](pid_t pid, const char* letters) {
+    return std::string(platform::kTemporaryPrefix) + std::to_string(pid) + "-" + letters;
   };
-  const std::string abandoned = temporary(gone), live = temporary(getppid());
-  const std::string fresh = std::string(platform::kTemporaryPrefix) + std::to_string(gone) + "-x";
-  for (const std::string& name : {abandoned, live, fresh, std::string("other")}) {
+  const std::string abandoned = temporary(gone, "abcdefgh"), live = temporary(getppid(), "x");
+  const std::string held = temporary(gone, "held");
+  for (const std::string& name : {abandoned, live, held, std::string("other")}) {
     std::ofstream(folder_ / name) << "left";
   }
-  const timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
-  for (const std::string& name : {abandoned, live}) {
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ / name).c_str(), old, 0), 0);
-  }
+  const int holder = open((folder_ / held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
   ASSERT_TRUE(write(folder_ / "file", "text")) << reason_;
-  std::vector<std::string> expected = {fresh, live, "file", "other"};
+  close(holder);
+  std::vector<std::string> expected = {held, live, "file", "other"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names(folder_), expected);
+}
+
+// What a blocking reader may open: a regular file, through links too, or nothing yet.
+TEST_F(FilesTest, OnlyRegularFilesOrNothingAreSafeToOpenBlocking) {
+  std::ofstream(folder_ / "plain") << "x";
+  fs::create_symlink(folder_ / "plain", folder_ / "link");
+  fs::create_directory(folder_ / "folder");
+  ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder_ / "zero");
+  const struct {
+    const char* name;
+    const char* reason;  // null: safe
+  } cases[] = {{"plain", nullptr},
+               {"link", nullptr},
+               {"missing", nullptr},
+               {"folder", "a folder, not a regular file"},
+               {"pipe", "a pipe, not a regular file"},
+               {"zero", "a device, not a regular file"}};
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(platform::isRegularFileOrMissing((folder_ / c.name).string(), &reason), !c.reason)
+        << c.name;
+    EXPECT_EQ(reason, c.reason ? c.reason : "") << c.name;
+  }
 }
 
 TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {

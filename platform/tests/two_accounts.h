@@ -43,8 +43,9 @@ inline Output runCapturing(uid_t account, const std::string& command) {
 
 // A copy of a test program that any account can run: the build folder may lie below a home folder
 // that only root can enter (/root). The program and the shared libraries beside it (found there
-// through its $ORIGIN run path) are copied into a folder of their own below the temporary folder,
-// made once per test process and removed when it ends.
+// through its $ORIGIN run path), with the folder of driver back-end modules, are copied into a
+// folder of their own below the temporary folder, made once per test process and removed when it
+// ends.
 inline std::string reachableCopy(const std::string& program) {
   namespace fs = std::filesystem;
   struct Folder {
@@ -66,10 +67,12 @@ inline std::string reachableCopy(const std::string& program) {
   const fs::path copy = folder.path / source.filename();
   std::error_code error;
   if (folder.path.empty() || fs::exists(copy, error)) return copy.string();
-  for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), error))
-    if (entry.path().filename().string().find(".so") != std::string::npos)
-      fs::copy_file(entry.path(), folder.path / entry.path().filename(),
-                    fs::copy_options::overwrite_existing, error);
+  for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".so") != std::string::npos || name == "bellmor-backends")
+      fs::copy(entry.path(), folder.path / name,
+               fs::copy_options::overwrite_existing | fs::copy_options::recursive, error);
+  }
   fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
   return copy.string();
 }

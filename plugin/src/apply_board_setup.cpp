@@ -1,5 +1,7 @@
 #include "apply_board_setup.h"
 
+#include "apply_record.h"
+
 namespace bellmor::plugin {
 namespace {
 
@@ -26,10 +28,18 @@ int SendSettings(const BoardSetupRecord& r, const BoardCalls& calls) {
 }  // namespace
 
 int ApplyBoardSetup(const BoardSetupRecord& record, const BoardCalls& calls) {
+  const config::BoardSetting setting = AsBoardSetting(record);
+  config::ApplyRecording recording(setting.m_boardNumber);
   const int opened = calls.OpenBoard(record.m_boardNumber);
+  int sent = 0, closed = 0;
+  if (opened == 0) {
+    sent = SendSettings(record, calls);
+    closed = calls.CloseBoard(record.m_boardNumber);
+  }
+  // The module's result line shows only result codes; a record that cannot be kept leaves the
+  // board's filter types unknown to the other programs, which is what they then say.
+  recording.finish(setting, opened == 0, opened == 0 && sent == 0 && closed == 0);
   if (opened != 0) return opened;
-  const int sent = SendSettings(record, calls);
-  const int closed = calls.CloseBoard(record.m_boardNumber);
   return sent != 0 ? sent : closed;
 }
 

@@ -27,4 +27,23 @@ void FillDefaultRecord(BoardSetupRecord& record, const char* className) {
   record.m_lastResult = 0;
 }
 
+config::BoardSetting AsBoardSetting(const BoardSetupRecord& record) {
+  config::BoardSetting s;
+  // Wrapping arithmetic: any stored board number gives a defined one.
+  s.m_boardNumber = static_cast<int32_t>(static_cast<uint32_t>(record.m_boardNumber) + 1u);
+  for (int c = 0; c < kBoardChannels; ++c) {
+    s.m_bypass[c] = record.m_bypass[c] != 0 ? 0 : 1;
+    s.m_acCouple[c] = record.m_acCouple[c];
+    s.m_gain[c] = record.m_gain[c];
+    s.m_filterType[c] = record.m_filterType[c / 2];
+    s.m_clockSource[c] = record.m_clockSource[c / 2];
+    s.m_fc[c] = record.m_cutoff[c / 2];
+  }
+  for (int n = 0; n < kFilterClocks; ++n) s.m_clockFrequency[n] = record.m_clockFrequency[n];
+  s.m_pacerClockSource = record.m_pacerClockSource;
+  s.m_pacerClockDivider = record.m_pacerClockDivider;
+  s.m_bandPassMode = record.m_bandPassMode;
+  return s;
+}
+
 }  // namespace bellmor::plugin

@@ -11,6 +11,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "board_setting.h"
+
 namespace bellmor::plugin {
 
 inline constexpr int kRecordChannelNames = 16;  // names stored; the dialog edits the first eight
@@ -63,5 +65,10 @@ static_assert(offsetof(BoardSetupRecord, m_lastResult) == 560);
 // 1000000.0 Hz (the default cut-off 20000.0 Hz times filter type 0's ratio 50), pacer disabled,
 // band-pass off, last result SUCCESSFUL. A class name longer than a name slot is cut to fit.
 void FillDefaultRecord(BoardSetupRecord& record, const char* className);
+
+// The record's setting as a settings document holds it: the board counted from 1, a channel's
+// bypass flag where the record keeps its "filtered" flag, and each pair's filter type, clock
+// source and cut-off on both of its channels.
+config::BoardSetting AsBoardSetting(const BoardSetupRecord& record);
 
 }  // namespace bellmor::plugin

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "apply_record.h"
 #include "board_setup_record.h"
 #include "channel_selector.h"
 #include "daqhost/extension.h"
 #include "host_names.h"
+#include "machine_places.h"
 #include "module_messages.h"
 #include "plugin_state.h"
 #include "resources.h"
@@ -131,6 +133,8 @@ void RegisterBellmorClass() {
 }
 
 int32_t Setup(HWND host) {
+  machine::installMachinePlaces();
+  config::setRecordingProgram("Fernhook");
   State().hostWindow = host;
   if (!LookUpVariables(host) || !LookUpServices(host)) return 0;
   if (State().services.DefineDllModule() == 0) return 0;

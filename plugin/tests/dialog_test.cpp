@@ -231,6 +231,32 @@ TEST_F(SetupDialogTest, EverySelectorRefreshCentresTheDialogOverTheHost) {
   });
 }
 
+// The first centring, at WM_INITDIALOG, already holds: the dialog's window rectangle is final
+// by then. A host client area of 900 x 681 at (x, 101) on the 800 x 800 screen centres the
+// 832 x 495 dialog at (0, 194).
+TEST_F(SetupDialogTest, TheFirstCentringHoldsOnceTheDialogIsShown) {
+  HostModule* module = Module(4);
+  RECT outer, client;
+  GetWindowRect(m_host.Window(), &outer);
+  GetClientRect(m_host.Window(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(m_host.Window(), &origin);
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
+  MoveWindow(m_host.Window(), 0, 101 - (origin.y - outer.top),
+             900 + (outer.right - outer.left) - client.right,
+             681 + (outer.bottom - outer.top) - client.bottom, 1);
+  InDialog(module, [&](HWND dialog) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    EXPECT_EQ(frame.right - frame.left, 832);
+    EXPECT_EQ(frame.bottom - frame.top, 495);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 194);
+    Click(dialog, IDCANCEL);
+  });
+}
+
 LONG FontWeight(HWND window) {
   LOGFONT font{};
   GetObject(reinterpret_cast<HGDIOBJ>(SendMessage(window, WM_GETFONT, 0, 0)), sizeof font, &font);

@@ -9,8 +9,7 @@
 #include "bellmor_common.h"
 #include "calibration_bytes.h"
 #include "errors.h"
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 #include "sim/frontend_view.h"
 
 namespace py = pybind11;
@@ -21,12 +20,14 @@ namespace {
 using config::BoardSetting;
 namespace sf = sim::frontend;
 
-// A result code's name and text as a dictionary.
+// A result code's name and text as a dictionary; both are None for a code that names no result
+// (from 1 up, or below the last one, where negating it may not even fit in an int).
 py::dict resultDict(int code) {
+  const int index = code <= 0 && code > -BELLMOR_RESULT_COUNT ? -code : -1;
   py::dict result;
   result["code"] = code;
-  result["name"] = bellmor_result_name(-code);
-  result["message"] = bellmor_result_message(-code);
+  result["name"] = bellmor_result_name(index);
+  result["message"] = bellmor_result_message(index);
   return result;
 }
 
@@ -34,15 +35,15 @@ py::dict resultDict(int code) {
 // cut-offs, every cut-off is checked, then the setting is remembered and sent.
 py::dict apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
-  config::deriveForApply(setting);
-  if (const auto range = config::outOfRangeReport(setting)) raiseSettingError(*range);
-  bool profileStored = false;
-  const int index = config::ApplyToBoard(setting, config::bellmorBoardCalls(), &profileStored);
-  if (index != 0) raiseBoardError(-index, "board " + std::to_string(setting.m_boardNumber));
+  const config::FormModel form = config::FormModel::derivedFrom(setting);
+  const config::CheckedApply outcome = form.checkAndApply(setting, config::bellmorBoardCalls());
+  if (outcome.refused()) raiseSettingError(*config::outOfRangeReport(outcome.outOfRange));
+  if (outcome.resultIndex != 0)
+    raiseBoardError(-outcome.resultIndex, "board " + std::to_string(setting.m_boardNumber));
   py::dict result = resultDict(0);
-  result["profile_stored"] = profileStored;
+  result["profile_stored"] = outcome.profileStored;
   py::list clocks;
-  for (float hertz : setting.m_clockFrequency) clocks.append(hertz);
+  for (float hertz : form.setting(setting).m_clockFrequency) clocks.append(hertz);
   result["clock_frequencies"] = clocks;
   return result;
 }
@@ -90,7 +91,9 @@ py::dict boardDict(int boardNumber, const sf::BoardView& board) {
 }
 
 py::dict show(int board) {
-  const sf::MachineView machine = sf::readMachine();
+  const sf::FrontEnd* simulator = sf::frontEnd();
+  if (simulator == nullptr) throw py::value_error("the simulated machine is not installed");
+  const sf::MachineView machine = simulator->readMachine();
   if (!machine.usable) throw py::value_error(machine.problem);
   if (board < 1 || static_cast<size_t>(board) > machine.boards.size())
     throw py::index_error("no simulated board " + std::to_string(board) + " (the machine has " +
@@ -117,9 +120,14 @@ void eepromWrite(const py::bytes& data, int board) {
     raiseSettingError("the calibration is " + std::to_string(bytes.size()) + " bytes, not " +
                       std::to_string(given.size()));
   std::copy(given.begin(), given.end(), bytes.begin());
-  int failedAddress = -1;
-  const int result = config::writeCalibrationBytes(board, bytes, &failedAddress);
-  if (result != 0) raiseBoardError(result, atAddress(failedAddress));
+  const config::CalibrationWrite write =
+      config::writeCalibrationBytes(board, bytes, {"bellmor Python module", {}, std::nullopt});
+  if (!write.historyProblem.empty()) {
+    PyErr_SetString(PyExc_OSError,
+                    (write.historyProblem + "; nothing was written to the board").c_str());
+    throw py::error_already_set();
+  }
+  if (write.result != 0) raiseBoardError(write.result, atAddress(write.failedAddress));
 }
 
 }  // namespace
@@ -139,7 +147,9 @@ void defineBoardFunctions(py::module_& module) {
   module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
              "The sixteen calibration bytes of board `board` (from 1).");
   module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,
-             "Writes the sixteen calibration bytes; the board uses them from its next open.");
+             "Writes the sixteen calibration bytes after adding the write to the calibration "
+             "history ('bellmor calibration history'); the board uses them from its next open. "
+             "OSError when the history cannot be kept (nothing is written then).");
   module.def("result", &resultDict, py::arg("code"), "A result code's name and message.");
 }
 

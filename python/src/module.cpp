@@ -3,11 +3,15 @@
 // library as the bellmor tool.
 #include <pybind11/pybind11.h>
 
+#include "apply_record.h"
 #include "board_functions.h"
+#include "machine_places.h"
 #include "errors.h"
 #include "setting_class.h"
 
 PYBIND11_MODULE(bellmor, module) {
+  bellmor::machine::installMachinePlaces();
+  bellmor::config::setRecordingProgram("bellmor Python module");
   module.doc() = "The Bellmor amplifier/filter board: settings, apply, show, calibration bytes.";
   bellmor::python::defineErrors(module);
   bellmor::python::defineSettingClass(module);

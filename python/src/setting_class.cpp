@@ -9,8 +9,7 @@
 
 #include "board_setting.h"
 #include "errors.h"
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 #include "profile.h"
 #include "setting_fields.h"
 #include "settings_file.h"
@@ -132,12 +131,21 @@ sets every channel.)")
             return config::fieldText(oneNamed(name), s);
           },
           py::arg("name"), "A field's value as text: list entries by their text.")
-      .def("apply_form_rules", &config::applyFormRules,
-           "Makes the setting what the configuration form would make it: the odd channel of a "
-           "pair follows the even one, channels on an earlier channel's clock follow its "
-           "cut-off, the internal clock frequencies follow from the cut-offs.")
-      .def("out_of_range_channels", &config::outOfRangeChannels,
-           "The channels whose cut-off lies outside their filter type's range.")
+      .def(
+          "apply_form_rules", [](BoardSetting& s) { s = config::withFormRules(s); },
+          "Makes the setting what the configuration form would make it: the odd channel of a "
+          "pair follows the even one, channels on an earlier channel's clock follow its "
+          "cut-off, the internal clock frequencies follow from the cut-offs.")
+      .def(
+          "out_of_range_channels",
+          [](const BoardSetting& s) {
+            std::vector<int> channels;
+            for (const config::OutOfRangeChannel& c :
+                 config::FormModel::asTyped(s).outOfRangeChannels())
+              channels.push_back(c.channel);
+            return channels;
+          },
+          "The channels whose cut-off lies outside their filter type's range.")
       .def("__eq__",
            [](const BoardSetting& a, const BoardSetting& b) {
              return config::encodeSettings(a) == config::encodeSettings(b);

@@ -92,6 +92,20 @@ def test_board_failures_raise_with_their_result_code():
         bellmor.apply(setting)
 
 
+@pytest.mark.parametrize("code, name", [
+    (0, "SUCCESSFUL"),
+    (-28, "ERROR_OPEN_DEVICE_DRIVER_CARD_DOES_NOT_MATCH_LATTIX_FEATURES"),
+    (-29, None),
+    (1, None),
+    (-2**31, None),          # its negation does not fit in a C int
+    (2**31 - 1, None),
+])
+def test_result_names_only_the_codes_there_are(code, name):
+    result = bellmor.result(code)
+    assert (result["code"], result["name"]) == (code, name)
+    assert (result["message"] is None) == (name is None)
+
+
 def test_apply_checks_the_cut_off_that_a_shared_clock_gives():
     setting = bellmor.Setting()
     setting["boardNumber"] = 1

@@ -1,7 +1,7 @@
-// Registration of the simulated drivers with the device layer. The device layer calls
-// bellmor_sim_register_drivers (exported by this library) when it chooses the simulated machine
-// as the process's driver back end; nothing registers when the library merely loads, so a program
-// that links the simulator for its front-end view still reaches a real card.
+// Registration of the simulated drivers with the device layer, which the simulated back end's
+// probe (backend_probe.cpp) does when the device layer chooses it; nothing registers when the
+// library merely loads, so a program that loads the simulator for its front-end view still
+// reaches a real card.
 #pragma once
 
 namespace sim {

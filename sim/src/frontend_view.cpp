@@ -7,6 +7,7 @@
 #include "sim/bellmor/bellmor_card.h"
 #include "sim/bellmor/bellmor_pci.h"
 #include "sim/machine.h"
+#include "state_files.h"
 
 namespace sim::frontend {
 namespace {
@@ -16,17 +17,20 @@ bool isBellmorBoard(const Card& card) {
          dynamic_cast<const bellmor::BellmorCard*>(&card) != nullptr;
 }
 
-BoardView boardView(bellmor::BellmorCard& card) {
+BoardView boardView(bellmor::BellmorCard& card, const std::filesystem::path& stateFolder) {
   BoardView view;
   view.location = card.location();
   view.programmed = card.programmed();
   view.words = card.controlWords();
   view.analog = card.analogView();
   for (unsigned k = 0; k < bellmor::kClocks; ++k)
-    view.clocks[k] = {bellmor::clockTestPoint(k), card.clockFrequency(k), card.clockPots(k)};
+    view.clocks[k] = {bellmor_clock_test_point(static_cast<int>(k)), card.clockFrequency(k),
+                      card.clockPots(k)};
   view.pacerHertz = card.pacerFrequency();
   const auto& eeprom = card.i2c().eeprom().contents();
   std::copy_n(eeprom.begin(), kCalibrationBytes, view.calibration.begin());
+  if (!stateFolder.empty())
+    view.applyRecordFile = stateFolder / (cardFileStem(card.location()) + kApplyRecordSuffix);
   return view;
 }
 
@@ -51,6 +55,8 @@ MachineView readMachine() {
   const std::shared_ptr<Machine> machine = currentMachine();
   MachineView view;
   view.stateFolder = machine->stateFolder().value_or(std::filesystem::path());
+  if (!view.stateFolder.empty())
+    view.calibrationHistoryFile = view.stateFolder / kCalibrationHistoryFileName;
   view.usable = machine->usable();
   if (!view.usable) {
     view.problem = "cannot read the simulated machine in " + view.stateFolder.string() +
@@ -61,7 +67,8 @@ MachineView readMachine() {
   for (Card* card : cardsInScanOrder(*machine)) {
     CardView entry{card->kind(), card->vendorId(), card->deviceId(), card->location(), 0};
     if (isBellmorBoard(*card)) {
-      view.boards.push_back(boardView(static_cast<bellmor::BellmorCard&>(*card)));
+      view.boards.push_back(
+          boardView(static_cast<bellmor::BellmorCard&>(*card), view.stateFolder));
       entry.boardNumber = static_cast<int>(view.boards.size());
     }
     view.cards.push_back(entry);

@@ -14,6 +14,11 @@ inline constexpr char kMachineFileName[] = "machine.txt";
 // Flocked by a program while it changes the list of cards, so changes of two programs do not mix.
 inline constexpr char kFolderLockFileName[] = "machine.lock";
 
+// Files that front ends keep in the folder: a card's apply record ("<card stem>.applied"), which
+// goes with the card's state, and the machine's calibration history, which stays.
+inline constexpr char kApplyRecordSuffix[] = ".applied";
+inline constexpr char kCalibrationHistoryFileName[] = "calibration-history";
+
 // "card-<bus>-<slot>-<function>": the stem of a card's state and lock files.
 std::string cardFileStem(const PciLocation& location);
 // The file that registration flocks for the card at `location` of the folder.

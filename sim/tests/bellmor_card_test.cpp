@@ -119,7 +119,7 @@ TEST_F(BellmorCardTest, MeterReadsTheClockThePotsSet) {
   master.stop();
   master.lock();
   EXPECT_NEAR(card.clockFrequency(2), 400000.0, 20.0);
-  EXPECT_STREQ(clockTestPoint(2), "TP13");
+  EXPECT_STREQ(bellmor_clock_test_point(2), "TP13");
 
   // The pacer follows its source clock and divider.
   writeControlWord(kFilterPacerWordOffset, 0x0000000A);  // source 2, divider 4

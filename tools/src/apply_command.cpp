@@ -7,9 +7,9 @@
 
 #include "apply.h"
 #include "board_numbers.h"
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 #include "library_diagnostics.h"
+#include "number_text.h"
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
@@ -41,48 +41,49 @@ int runApply(Arguments& arguments) {
   config::BoardSetting setting;
   if (!loadSettingOrReport(arguments.rest()[0], setting)) return kFailure;
   if (board) setting.m_boardNumber = *board;
-  const config::BoardSetting asFiled = setting;
-  config::deriveForApply(setting);
-  warnOfDerivedCutOffs(asFiled, setting);
+  const config::FormModel form = config::FormModel::derivedFrom(setting);
+  const config::BoardSetting derived = form.setting(setting);
+  warnOfDerivedCutOffs(setting, derived);
 
-  if (const auto range = config::outOfRangeReport(setting)) {
+  const config::CheckedApply outcome = form.checkAndApply([&](bool* profileStored) {
+    const DiagnosticsToStandardError diagnostics;
+    return config::ApplyToBoard(derived, config::bellmorBoardCalls(), profileStored);
+  });
+  if (outcome.refused()) {
     if (json) {
       QJsonArray channels, ranges;
-      for (int ch : config::outOfRangeChannels(setting)) {
-        channels.append(ch);
-        ranges.append(QJsonObject{{"channel", ch},
-                                  {"fc", jsonFloat(setting.m_fc[ch])},
-                                  {"filterType", setting.m_filterType[ch]},
+      for (const config::OutOfRangeChannel& c : outcome.outOfRange) {
+        channels.append(c.channel);
+        ranges.append(QJsonObject{{"channel", c.channel},
+                                  {"fc", jsonFloat(config::narrowToFloat(c.fc))},
+                                  {"filterType", c.filterType},
                                   {"least", config::kMinFc},
-                                  {"most", config::maxFc(setting.m_filterType[ch])}});
+                                  {"most", config::maxFc(c.filterType)}});
       }
       printJson({{"result", QJsonValue::Null},
                  {"message", config::kFcOutOfRangeMessage},
                  {"outOfRangeChannels", channels},
                  {"outOfRange", ranges}});
     }
-    return fail(kFailure, *range + "; nothing was sent to the board");
+    return fail(kFailure,
+                *config::outOfRangeReport(outcome.outOfRange) + "; nothing was sent to the board");
   }
 
-  bool profileStored = false;
-  const int index = [&] {
-    const DiagnosticsToStandardError diagnostics;
-    return config::ApplyToBoard(setting, config::bellmorBoardCalls(), &profileStored);
-  }();
+  const int index = outcome.resultIndex;
   // The board's result decides the exit status; a lost profile only costs the next 'new'.
-  if (!profileStored)
+  if (!outcome.profileStored)
     std::cerr << "bellmor: warning: could not store the setting in the profile "
-              << config::profileLocation() << "\n";
+              << config::profileProblem(true).value_or(config::profileLocation()) << "\n";
   if (json) {
     QJsonObject result;
     addResultJson(result, index);
-    result["profileStored"] = profileStored;
+    result["profileStored"] = outcome.profileStored;
     QJsonArray clocks;
-    for (float frequency : setting.m_clockFrequency) clocks.append(jsonFloat(frequency));
+    for (float frequency : derived.m_clockFrequency) clocks.append(jsonFloat(frequency));
     result["clockFrequencies"] = clocks;
     printJson(result);
   }
-  if (index != 0) return fail(kFailure, boardResultMessage(index, setting.m_boardNumber));
+  if (index != 0) return fail(kFailure, boardResultMessage(index, derived.m_boardNumber));
   if (!json) std::cout << resultMessage(index) << "\n";
   return kSuccess;
 }

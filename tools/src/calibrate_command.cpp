@@ -8,12 +8,13 @@
 #include <iostream>
 #include <vector>
 
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
+#include "calibration_writes.h"
 #include "clock_calibration.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "sim/frontend_view.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -38,7 +39,7 @@ std::optional<double> measure(int boardNumber, int clock, bool r2, int coarse, i
     fail(kFailure, boardResultMessage(-result, boardNumber));
     return std::nullopt;
   }
-  return sim::frontend::meterReading(boardNumber, static_cast<unsigned>(clock));
+  return simulatedMeterReading(boardNumber, clock);
 }
 
 std::string codes(const RangeTrim& trim) {
@@ -56,9 +57,9 @@ void printResults(const std::vector<RangeResult>& results) {
                   {false, false, false, true, true, true, true, true, true});
   for (const RangeResult& r : results)
     table.addRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
-                  sim::bellmor::clockTestPoint(static_cast<unsigned>(r.clock)), codes(r.before),
-                  fixed(r.before.hertz, 1), percent(r.before.hertz), codes(r.after),
-                  fixed(r.after.hertz, 1), percent(r.after.hertz)});
+                  bellmor_clock_test_point(r.clock), codes(r.before), fixed(r.before.hertz, 1),
+                  percent(r.before.hertz), codes(r.after), fixed(r.after.hertz, 1),
+                  percent(r.after.hertz)});
   table.print(std::cout);
 }
 
@@ -117,8 +118,8 @@ int runCalibrate(Arguments& arguments) {
       // Each range takes a second or so of board transfers: tell a person at a terminal.
       if (!json && isatty(STDERR_FILENO))
         std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1") << "...\n";
-      r.before.coarse = config::effectiveCalibrationValue(at, bytes[at]);
-      r.before.fine = config::effectiveCalibrationValue(at + 1, bytes[at + 1]);
+      r.before.coarse = bellmor_calibration_value(at, bytes[at]);
+      r.before.fine = bellmor_calibration_value(at + 1, bytes[at + 1]);
       const auto measured = measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
       if (!measured) return kFailure;
       r.before.hertz = *measured;
@@ -132,14 +133,13 @@ int runCalibrate(Arguments& arguments) {
     }
 
   if (store) {
-    const int written = [&] {
-      const DiagnosticsToStandardError diagnostics;
-      return config::writeCalibrationBytes(boardNumber, bytes, &failedAddress);
-    }();
-    if (written != 0)
-      return fail(kFailure, resultMessage(-written) + " at address " +
-                                std::to_string(failedAddress) +
-                                " (addresses before it were written)");
+    config::CalibrationNote note{"bellmor calibrate --store", {}, std::nullopt};
+    // Each range at the old codes and at the new ones.
+    for (const RangeResult& r : results)
+      for (const RangeTrim& trim : {r.before, r.after})
+        note.readings.push_back({r.clock, r.r2, trim.coarse, trim.fine, trim.hertz,
+                                 calibrationErrorPercent(trim.hertz)});
+    if (const int status = writeCalibration(boardNumber, bytes, note)) return status;
   }
   if (json) {
     printJson(resultsJson(results, bytes, store));

@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "board_backend.h"
 #include "output.h"
-#include "platform/device.h"
-#include "sim/card_kinds.h"
-#include "sim/frontend_view.h"
-#include "sim/state_folder.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -45,7 +42,9 @@ std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machin
 int listCards(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
-  const sim::frontend::MachineView machine = sim::frontend::readMachine();
+  const sim::frontend::FrontEnd* simulator = simulatorOrReport();
+  if (simulator == nullptr) return kFailure;
+  const sim::frontend::MachineView machine = simulator->readMachine();
   if (!machine.usable) return fail(kFailure, machine.problem);
   QJsonArray list;
   TextTable table({"Board", "Kind", "Vendor", "Device", "PCI location", "Calibration bytes 0..15"},
@@ -74,7 +73,7 @@ int listCards(Arguments& arguments) {
                     {"calibration",
                      calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
   }
-  const std::string backend = platform_pci_backend();
+  const std::string backend = config::boardBackend();
   if (json) {
     printJson({{"backend", QString::fromStdString(backend)},
                {"stateFolder", QString::fromStdString(machine.stateFolder.string())},
@@ -133,25 +132,30 @@ int addCard(Arguments& arguments) {
       !locationField(arguments, "--function", kFunctionsPerSlot, function))
     return kUsage;
   if (const int status = checkRest(command, arguments, 1, 1)) return status;
-  if (!sim::isCardKind(kind)) {
+  const sim::frontend::FrontEnd* simulator = simulatorOrReport();
+  if (simulator == nullptr) return kFailure;
+  const std::vector<std::string> known = simulator->cardKinds();
+  if (std::find(known.begin(), known.end(), kind) == known.end()) {
     std::string kinds;
-    for (const std::string& known : sim::cardKinds()) kinds += (kinds.empty() ? "" : ", ") + known;
+    for (const std::string& each : known) kinds += (kinds.empty() ? "" : ", ") + each;
     return usageError(command, "unknown card kind '" + kind + "' (known: " + kinds + ")");
   }
-  const std::vector<sim::CardEntry> entries = sim::listDefaultCards();
+  const std::vector<sim::CardEntry> entries = simulator->listCards();
   sim::PciLocation at{bus.value_or(0), slot.value_or(0), function.value_or(0)};
   if (!slot && !freeSlot(entries, at))
     return fail(kFailure, "bus " + std::to_string(at.bus) + " has no free slot");
   std::string error;
-  if (!sim::addDefaultCard(kind, at, &error)) return fail(kFailure, error);
+  if (!simulator->addCard(kind, at, &error)) return fail(kFailure, error);
   std::cout << "Added a " << kind << " card at PCI " << pciLocationText(at) << ".\n";
   return kSuccess;
 }
 
 int resetCards(Arguments& arguments) {
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
+  const sim::frontend::FrontEnd* simulator = simulatorOrReport();
+  if (simulator == nullptr) return kFailure;
   std::string error;
-  if (!sim::resetDefaultMachine(&error)) return fail(kFailure, error);
+  if (!simulator->resetMachine(&error)) return fail(kFailure, error);
   std::cout << "The simulated machine now holds one fresh Bellmor card at PCI "
             << pciLocationText(sim::kDefaultCardLocation) << ".\n";
   return kSuccess;

@@ -41,8 +41,4 @@ std::optional<RangeTrim> calibrateRange(const MeasureRange& measure) {
   return best;
 }
 
-double calibrationErrorPercent(double hertz) {
-  return (hertz - kCalibrationHertz) / kCalibrationHertz * 100.0;
-}
-
 }  // namespace bellmor::tool

@@ -7,9 +7,12 @@
 #include <functional>
 #include <optional>
 
+#include "calibration_history.h"
+
 namespace bellmor::tool {
 
-inline constexpr double kCalibrationHertz = 400000.0;
+using config::calibrationErrorPercent;
+using config::kCalibrationHertz;
 
 // Sets one clock range's coarse and fine codes and returns what the meter then reads; none when
 // the codes could not be sent (the sender has reported why).
@@ -24,8 +27,5 @@ struct RangeTrim {
 // Finds coarse and fine by bisection (the clock slows as either code grows); none when a
 // measurement failed.
 std::optional<RangeTrim> calibrateRange(const MeasureRange& measure);
-
-// How far a reading lies from 400 kHz, in percent.
-double calibrationErrorPercent(double hertz);
 
 }  // namespace bellmor::tool

@@ -62,7 +62,8 @@ const std::vector<Command>& commands() {
       {"eeprom", "eeprom read [--board N] [--json] | eeprom write [--board N] V0 ... V15",
        "Read or write the sixteen clock calibration bytes of a board (default board 1).",
        "Four bytes per internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine. A stored 255 is\n"
-       "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255.\n",
+       "an erased byte and stands for 128 (coarse) or 0 (fine). Values are bytes 0..255. A\n"
+       "write is kept in the calibration history first ('bellmor calibration history').\n",
        {kBoardOption, kJsonOption},
        runEeprom},
       {"calibrate", "calibrate [--board N] [--clock K] [--store] [--json]",
@@ -79,6 +80,20 @@ const std::vector<Command>& commands() {
         {"store", 's', nullptr, "write the new calibration bytes to the EEPROM"},
         kJsonOption},
        runCalibrate},
+      {"calibration",
+       "calibration history [--board N] [--json] | calibration restore ID [--before] [--board N]",
+       "List every write of the calibration bytes, or write an earlier entry's bytes back.",
+       "Every write of the sixteen calibration bytes (eeprom write, calibrate --store, the\n"
+       "calibration dialog's OK, the Python module, restore) first adds an entry to the\n"
+       "machine's calibration history: board, time (UTC), program, the bytes before and after\n"
+       "and the meter readings where known; its outcome follows once the write is over.\n"
+       "history lists the entries (of board N only with --board). restore writes back the\n"
+       "bytes that entry ID wrote (with --before: the bytes the board held before it), to the\n"
+       "entry's board or to board N; the restore is an entry of its own. The history is kept\n"
+       "with the simulated machine, or for a real card in ~/.local/state/bellmor.\n",
+       {kBoardOption, kJsonOption,
+        {"before", 0, nullptr, "restore: the bytes the board held before the entry"}},
+       runCalibration},
       {"plot", "plot [--board N] [--prefix P]",
        "Draw the clock synthesis accuracy and the simulated board's measured clocks.",
        "P-synthesis.png and .svg: realised against requested clock frequency over the whole\n"

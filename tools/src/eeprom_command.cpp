@@ -4,18 +4,18 @@
 #include <QJsonObject>
 #include <iostream>
 
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
+#include "calibration_writes.h"
 #include "library_diagnostics.h"
 #include "output.h"
-#include "sim/bellmor/clock_model.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
 namespace {
 
 using config::CalibrationBytes;
-using config::effectiveCalibrationValue;
 using config::kCalibrationByteCount;
 
 void printCalibration(const CalibrationBytes& bytes) {
@@ -24,19 +24,18 @@ void printCalibration(const CalibrationBytes& bytes) {
   for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
     table.addRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
-                  sim::bellmor::clockTestPoint(static_cast<unsigned>(clock)),
-                  std::to_string(effectiveCalibrationValue(a, bytes[a])),
-                  std::to_string(effectiveCalibrationValue(a + 1, bytes[a + 1])),
+                  bellmor_clock_test_point(clock),
+                  std::to_string(bellmor_calibration_value(a, bytes[a])),
+                  std::to_string(bellmor_calibration_value(a + 1, bytes[a + 1])),
                   std::to_string(bytes[a]) + " " + std::to_string(bytes[a + 1])});
   }
   table.print(std::cout);
 }
 
-// Reports a failed transfer: the board that could not be opened, or the failing address.
-int transferFailed(int result, int boardNumber, int failedAddress, const char* afterAddress) {
+// Reports a failed read: the board that could not be opened, or the failing address.
+int readFailed(int result, int boardNumber, int failedAddress) {
   if (failedAddress < 0) return fail(kFailure, boardResultMessage(-result, boardNumber));
-  return fail(kFailure, resultMessage(-result) + " at address " + std::to_string(failedAddress) +
-                            afterAddress);
+  return fail(kFailure, resultMessage(-result) + " at address " + std::to_string(failedAddress));
 }
 
 int readCalibration(Arguments& arguments) {
@@ -51,12 +50,12 @@ int readCalibration(Arguments& arguments) {
     const DiagnosticsToStandardError diagnostics;
     return config::readCalibrationBytes(board.value_or(1), bytes, &failedAddress);
   }();
-  if (result != 0) return transferFailed(result, board.value_or(1), failedAddress, "");
+  if (result != 0) return readFailed(result, board.value_or(1), failedAddress);
   if (json) {
     QJsonArray stored, effective;
     for (int a = 0; a < kCalibrationByteCount; ++a) {
       stored.append(bytes[a]);
-      effective.append(effectiveCalibrationValue(a, bytes[a]));
+      effective.append(bellmor_calibration_value(a, bytes[a]));
     }
     printJson({{"bytes", stored}, {"values", effective}});
   } else {
@@ -65,7 +64,7 @@ int readCalibration(Arguments& arguments) {
   return kSuccess;
 }
 
-int writeCalibration(Arguments& arguments) {
+int writeCalibrationCommand(Arguments& arguments) {
   const Command& command = commandNamed("eeprom");
   std::optional<int> board;
   if (const int status = takeBoardNumber(command, arguments, board)) return status;
@@ -83,15 +82,11 @@ int writeCalibration(Arguments& arguments) {
                         "value " + std::to_string(a) + " ('" + word + "') is not a byte 0..255");
     bytes[a] = static_cast<uint8_t>(*value);
   }
-  int failedAddress = -1;
-  const int result = [&] {
-    const DiagnosticsToStandardError diagnostics;
-    return config::writeCalibrationBytes(board.value_or(1), bytes, &failedAddress);
-  }();
-  if (result != 0)
-    return transferFailed(result, board.value_or(1), failedAddress,
-                          " (addresses before it were written)");
-  std::cout << "Wrote the sixteen calibration bytes; the board uses them from its next open.\n";
+  if (const int status =
+          writeCalibration(board.value_or(1), bytes, {"bellmor eeprom write", {}, std::nullopt}))
+    return status;
+  std::cout << "Wrote the sixteen calibration bytes (kept in the calibration history); the board "
+               "uses them from its next open.\n";
   return kSuccess;
 }
 
@@ -99,7 +94,7 @@ int writeCalibration(Arguments& arguments) {
 
 int runEeprom(Arguments& arguments) {
   return runAction(commandNamed("eeprom"), arguments,
-                   {{"read", readCalibration}, {"write", writeCalibration}});
+                   {{"read", readCalibration}, {"write", writeCalibrationCommand}});
 }
 
 }  // namespace bellmor::tool

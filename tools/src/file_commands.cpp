@@ -13,6 +13,10 @@
 namespace bellmor::tool {
 namespace {
 
+// The JSON of one setting is a few kilobytes; a source that gives more (a device, an endless
+// pipe) is refused before it fills the memory.
+constexpr qint64 kMostJsonBytes = 1 << 20;
+
 // The JSON text from a file, or from standard input for "-"; false after reporting.
 bool readJsonText(const std::string& source, QByteArray& text) {
   QFile file(QFile::decodeName(source.c_str()));
@@ -22,7 +26,22 @@ bool readJsonText(const std::string& source, QByteArray& text) {
     fail(kFailure, source + ": " + file.errorString().toStdString());
     return false;
   }
-  text = file.readAll();
+  const std::string where = source == "-" ? "standard input" : source;
+  text.clear();
+  while (text.size() <= kMostJsonBytes) {
+    const QByteArray part = file.read(kMostJsonBytes + 1 - text.size());
+    if (part.isEmpty()) break;
+    text += part;
+  }
+  if (file.error() != QFileDevice::NoError) {
+    fail(kFailure, where + ": " + file.errorString().toStdString());
+    return false;
+  }
+  if (text.size() > kMostJsonBytes) {
+    fail(kFailure, where + ": more than " + std::to_string(kMostJsonBytes / 1024) +
+                       " KiB, far more than the JSON of a setting");
+    return false;
+  }
   return true;
 }
 
@@ -65,7 +84,8 @@ int runNew(Arguments& arguments) {
     bool readable = true;
     setting = config::readProfile(&readable);
     if (!readable)
-      std::cerr << "bellmor: warning: could not read the profile " << config::profileLocation()
+      std::cerr << "bellmor: warning: could not read the profile "
+                << config::profileProblem(false).value_or(config::profileLocation())
                 << "; its values that were not read are the defaults\n";
     from = "the profile";
   }

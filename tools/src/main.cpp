@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "apply_record.h"
 #include "bellmor_version.h"
 #include "command.h"
+#include "machine_places.h"
 
 namespace bellmor::tool {
 namespace {
@@ -88,5 +90,7 @@ int run(int argc, char** argv) {
 }  // namespace bellmor::tool
 
 int main(int argc, char** argv) {
+  bellmor::machine::installMachinePlaces();
+  bellmor::config::setRecordingProgram("bellmor");
   return bellmor::tool::run(argc, argv);
 }

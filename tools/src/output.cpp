@@ -66,7 +66,7 @@ QJsonValue jsonFloat(float value) {
 }
 
 std::optional<float> floatFromJson(const QJsonValue& value) {
-  if (value.isDouble()) return static_cast<float>(value.toDouble());
+  if (value.isDouble()) return config::finiteFloat(value.toDouble());
   const QString text = value.toString();
   if (text == QLatin1String(kNotANumber)) return std::numeric_limits<float>::quiet_NaN();
   if (text == QLatin1String(kInfinity)) return std::numeric_limits<float>::infinity();

@@ -30,7 +30,8 @@ std::string fixed(double value, int decimals);
 // the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
 // "-Infinity" and "-0".
 QJsonValue jsonFloat(float value);
-// The float that jsonFloat wrote; none for anything else.
+// The float that jsonFloat wrote; none for anything else. A number goes through the rule of every
+// typed frequency: one beyond the float range is refused, not read as an infinity.
 std::optional<float> floatFromJson(const QJsonValue& value);
 
 void printJson(const QJsonObject& object);

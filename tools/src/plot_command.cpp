@@ -8,11 +8,11 @@
 #include <iostream>
 
 #include "bellmor.h"
+#include "bellmor_board_facts.h"
 #include "board_numbers.h"
 #include "charts.h"
 #include "clock_test_file.h"
 #include "library_diagnostics.h"
-#include "sim/frontend_view.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -84,7 +84,7 @@ bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
   for (unsigned k = 0; k < 4; ++k)
     series[k].name = QStringLiteral("Internal Clock %1 (%2)")
                          .arg(k + 1)
-                         .arg(QLatin1String(sim::bellmor::clockTestPoint(k)));
+                         .arg(QLatin1String(bellmor_clock_test_point(static_cast<int>(k))));
   for (int step = 0; step < kMeasuredRequests; ++step) {
     const float requested = static_cast<float>(requestedHertz(step));
     const int result = [&] {
@@ -100,10 +100,10 @@ bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
       fail(kFailure, boardResultMessage(-result, boardNumber));
       return false;
     }
-    const sim::frontend::MachineView machine = sim::frontend::readMachine();
-    const auto& clocks = machine.boards[static_cast<size_t>(boardNumber - 1)].clocks;
+    sim::frontend::BoardView board;
+    if (readSimulatedBoard(boardNumber, board) != kSuccess) return false;
     for (unsigned k = 0; k < 4; ++k)
-      series[k].points.push_back(errorPoint(requested, clocks[k].hertz));
+      series[k].points.push_back(errorPoint(requested, board.clocks[k].hertz));
   }
   return true;
 }

@@ -2,8 +2,7 @@
 #include <iostream>
 #include <set>
 
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 #include "setting_fields.h"
 #include "setting_files.h"
 #include "subcommands.h"
@@ -26,22 +25,25 @@ const char* followsWhat(const std::string& name) {
 }
 
 // A pair's filter type or clock source: set through the even channel's list in the form.
-bool isPairList(const config::SettingField& field) {
-  return field.kind == config::FieldKind::List &&
-         (field.name.ends_with(".filterType") || field.name.ends_with(".clockSource"));
+std::optional<config::PairList> pairList(const config::SettingField& field) {
+  if (field.kind != config::FieldKind::List) return std::nullopt;
+  if (field.name.ends_with(".filterType")) return config::PairList::FilterType;
+  if (field.name.ends_with(".clockSource")) return config::PairList::ClockSource;
+  return std::nullopt;
 }
 
 // The form's rules after the fields were set: a pair list that was set (on either channel) is
 // copied from the even channel to the odd one, as the form does when an even list is changed;
 // other pairs stay as the file holds them. Then the cut-offs and clocks follow as on Apply.
-void followTheFormsRules(const std::set<const config::SettingField*>& assigned,
-                         config::BoardSetting& setting) {
+config::FormModel followTheFormsRules(const std::set<const config::SettingField*>& assigned,
+                                      config::BoardSetting& setting) {
+  config::FormModel form = config::FormModel::asTyped(setting);
   for (const config::SettingField* field : assigned)
-    if (isPairList(*field)) {
-      const int even = field->element & ~1;
-      *field->integer(setting, even + 1) = *field->integer(setting, even);
-    }
-  config::deriveForApply(setting);
+    if (const auto list = pairList(*field))
+      form.followEvenChannel(*list, field->element & ~1, setting);
+  form.recalcClocks(setting);
+  setting = form.setting(setting);
+  return form;
 }
 
 // Parses NAME=VALUE words; reports the first bad one as a usage error.
@@ -78,7 +80,7 @@ int runSet(Arguments& arguments) {
     assigned.insert(a.field);
   }
   const config::BoardSetting asAssigned = setting;
-  followTheFormsRules(assigned, setting);
+  const config::FormModel form = followTheFormsRules(assigned, setting);
   if (!saveSettingOrReport(path, setting)) return kFailure;
 
   int changes = 0;
@@ -96,7 +98,7 @@ int runSet(Arguments& arguments) {
   }
   std::cout << "Changed " << changes << (changes == 1 ? " field" : " fields") << " in " << path
             << ".\n";
-  if (const auto range = config::outOfRangeReport(setting))
+  if (const auto range = config::outOfRangeReport(form.outOfRangeChannels()))
     std::cerr << "bellmor: warning: " << *range << "; apply refuses this setting\n";
   return kSuccess;
 }

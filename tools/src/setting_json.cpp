@@ -51,7 +51,10 @@ std::optional<std::string> settingFromJson(const QJsonObject& json, config::Boar
                                  : *found;
     if (field.kind == config::FieldKind::Frequency) {
       const auto hertz = floatFromJson(value);
-      if (!hertz) return field.name + ": not a frequency";
+      if (!hertz)
+        return field.name +
+               ": not a frequency (a number within the range of a 32-bit float, or one of the "
+               "texts \"NaN\", \"Infinity\", \"-Infinity\" and \"-0\")";
       *field.frequency(read, field.element) = *hertz;
     } else {
       const auto number = wholeNumber(value);

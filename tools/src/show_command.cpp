@@ -1,7 +1,7 @@
 // show: the simulated board as a frequency meter and a look at its control words would show it.
 // The board knows only one bit of each pair's filter type; the exact type, and with it the
-// cut-off that a clock gives, comes from the last applied setting (the profile) when that
-// setting was for the board shown and its type agrees with the board's bit.
+// cut-off that a clock gives, comes from the record of the last apply by this software, and only
+// while the board still holds what that apply produced. Otherwise they are unknown, with why.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
@@ -12,7 +12,8 @@
 #include "bellmor_common.h"
 #include "board_numbers.h"
 #include "output.h"
-#include "profile.h"
+#include "apply_record.h"
+#include "machine_places.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -26,8 +27,8 @@ struct ChannelReport {
   sb::ChannelView view;
   unsigned clockSource = 0;
   bool filterTypeBit = false;
-  int filterType = -1;  // from the profile; -1 when unknown
-  double fc = -1;       // -1 when no cut-off follows (external clock, unknown type)
+  config::KnownFilterType filterType;  // from the apply record
+  double fc = -1;  // -1 when no cut-off follows (external clock, unknown type)
 };
 
 struct BoardReport {
@@ -37,35 +38,26 @@ struct BoardReport {
   ChannelReport channels[sb::kChannels];
   std::array<sf::ClockReading, sb::kClocks> clocks;
   double pacerHertz = 0;
+  config::RecordCheck record;
 };
 
-// The filter types of the last applied setting, when it went to this board; none otherwise.
-std::optional<config::BoardSetting> lastAppliedTo(int boardNumber) {
-  const config::BoardSetting lastApplied = config::readProfile();
-  if (lastApplied.m_boardNumber != boardNumber) return std::nullopt;
-  return lastApplied;
-}
-
-BoardReport measure(const sf::BoardView& board,
-                    const std::optional<config::BoardSetting>& lastApplied) {
+BoardReport measure(int boardNumber, const sf::BoardView& board) {
   BoardReport report;
   report.location = board.location;
   report.words = board.words;
   report.analog = board.analog;
   report.clocks = board.clocks;
   report.pacerHertz = board.pacerHertz;
+  report.record = config::checkApplyRecord(boardNumber, machine::boardState(board));
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     ChannelReport& c = report.channels[ch];
     const sb::PairView& pair = report.analog.pairs[ch / 2];
     c.view = report.analog.channels[ch];
     c.clockSource = pair.clockSource;
     c.filterTypeBit = pair.filterTypeBit;
-    if (!lastApplied) continue;
-    const int remembered = lastApplied->m_filterType[ch];
-    const double ratio = bellmor_filter_clock_ratio(remembered);
-    if (ratio > 0 && ((remembered & 1) != 0) == pair.filterTypeBit) c.filterType = remembered;
-    if (c.filterType >= 0 && c.clockSource < sb::kClocks)
-      c.fc = report.clocks[c.clockSource].hertz / ratio;
+    c.filterType = config::knownFilterType(report.record, static_cast<int>(ch));
+    const double ratio = bellmor_filter_clock_ratio(c.filterType.filterType);
+    if (ratio > 0 && c.clockSource < sb::kClocks) c.fc = report.clocks[c.clockSource].hertz / ratio;
   }
   return report;
 }
@@ -86,23 +78,39 @@ unsigned divider(const sb::ClockPots& pots) {
   return pots.divide100 ? 100 : pots.divide10 ? 10 : 1;
 }
 
+// Where the filter types and cut-offs come from, or why they are unknown.
+std::string recordLine(const config::RecordCheck& check) {
+  const std::string last =
+      check.record ? "the last apply by this software (" + check.record->program + ", " +
+                         check.record->time + ")"
+                   : "";
+  if (check.standing == config::RecordStanding::Matches)
+    return "Filter types and cut-offs: from " + last + ", which the board still holds.";
+  return std::string("Filter types and cut-offs are unknown: ") +
+         config::unknownReason(check.standing) + (last.empty() ? "" : " (" + last + ")") +
+         "; the board holds only one filter bit per pair.";
+}
+
 void printReport(int boardNumber, const BoardReport& r) {
   std::cout << "Board " << boardNumber << " (simulated, PCI " << pciLocationText(r.location)
             << ")\n"
             << "Control words: gain " << hex(r.words.gain) << "  switch " << hex(r.words.switches)
             << "  filter/pacer " << hex(r.words.filterPacer) << "\n\n";
-  TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit",
-                      "Filter type (last applied)", "Clock source", "Fc (Hz)"},
+  TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit", "Filter type",
+                      "Clock source", "Fc (Hz)"},
                      {true, false, false, true, true, false, false, true});
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     const ChannelReport& c = r.channels[ch];
-    const char* type = c.filterType >= 0 ? bellmor_filter_type_text(c.filterType) : "?";
+    const char* type = bellmor_filter_type_text(c.filterType.filterType);
+    const std::string unknown = "unknown";
+    const bool external = c.clockSource >= sb::kClocks;
     channels.addRow({std::to_string(ch), c.view.filtered ? "filtered" : "bypassed",
                      c.view.acCoupled ? "AC" : "DC", gain(c.view.gain), c.filterTypeBit ? "1" : "0",
-                     type, bellmor_clock_source_text(c.clockSource),
-                     c.fc >= 0 ? fixed(c.fc, 2) : "-"});
+                     type ? type : unknown, bellmor_clock_source_text(c.clockSource),
+                     c.fc >= 0 ? fixed(c.fc, 2) : external ? "-" : unknown});
   }
   channels.print(std::cout);
+  std::cout << recordLine(r.record) << "\n";
   std::cout << "\n";
   TextTable clocks(
       {"Internal clock", "Test point", "Measured (Hz)", "R1", "R2", "R3", "Divider", "x200"},
@@ -120,20 +128,35 @@ void printReport(int boardNumber, const BoardReport& r) {
             << " Hz\nBand-pass mode: " << (r.analog.bandPass ? "on" : "off") << "\n";
 }
 
+QJsonValue lastApplyJson(const config::RecordCheck& check) {
+  if (!check.record) return QJsonValue::Null;
+  return QJsonObject{{"program", QString::fromStdString(check.record->program)},
+                     {"time", QString::fromStdString(check.record->time)},
+                     {"boardHoldsIt", check.standing == config::RecordStanding::Matches}};
+}
+
 QJsonObject reportJson(int boardNumber, const BoardReport& r) {
   QJsonArray channels;
   for (unsigned ch = 0; ch < sb::kChannels; ++ch) {
     const ChannelReport& c = r.channels[ch];
-    channels.append(QJsonObject{
+    QJsonObject channel{
         {"channel", static_cast<int>(ch)},
         {"filtered", c.view.filtered},
         {"acCoupled", c.view.acCoupled},
         {"gainCode", static_cast<int>(c.view.gainCode)},
         {"gain", c.view.gain},
         {"filterTypeBit", c.filterTypeBit ? 1 : 0},
-        {"filterType", c.filterType >= 0 ? QJsonValue(c.filterType) : QJsonValue(QJsonValue::Null)},
+        {"filterType", c.filterType.unknownBecause ? QJsonValue(QJsonValue::Null)
+                                                   : QJsonValue(c.filterType.filterType)},
         {"clockSource", static_cast<int>(c.clockSource)},
-        {"fc", c.fc >= 0 ? QJsonValue(c.fc) : QJsonValue(QJsonValue::Null)}});
+        {"fc", c.fc >= 0 ? QJsonValue(c.fc) : QJsonValue(QJsonValue::Null)}};
+    // Each field that only the record could give says why it is unknown.
+    if (c.filterType.unknownBecause) {
+      QJsonObject unknown{{"filterType", c.filterType.unknownBecause}};
+      if (c.clockSource < sb::kClocks) unknown["fc"] = c.filterType.unknownBecause;
+      channel["unknown"] = unknown;
+    }
+    channels.append(channel);
   }
   QJsonArray clocks;
   for (const sf::ClockReading& c : r.clocks)
@@ -147,6 +170,7 @@ QJsonObject reportJson(int boardNumber, const BoardReport& r) {
   return QJsonObject{
       {"board", boardNumber},
       {"programmed", true},
+      {"lastApply", lastApplyJson(r.record)},
       {"controlWords", QJsonObject{{"gain", static_cast<qint64>(r.words.gain)},
                                    {"switch", static_cast<qint64>(r.words.switches)},
                                    {"filterPacer", static_cast<qint64>(r.words.filterPacer)}}},
@@ -180,7 +204,7 @@ int runShow(Arguments& arguments) {
                    "FILE' programs it.\n";
     return kSuccess;
   }
-  const BoardReport report = measure(view, lastAppliedTo(boardNumber));
+  const BoardReport report = measure(boardNumber, view);
   if (json)
     printJson(reportJson(boardNumber, report));
   else

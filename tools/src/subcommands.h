@@ -12,6 +12,7 @@ int runApply(Arguments& arguments);
 int runShow(Arguments& arguments);
 int runEeprom(Arguments& arguments);
 int runCalibrate(Arguments& arguments);
+int runCalibration(Arguments& arguments);
 int runPlot(Arguments& arguments);
 int runClockTest(Arguments& arguments);
 int runCards(Arguments& arguments);

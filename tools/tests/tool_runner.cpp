@@ -6,6 +6,11 @@
 ToolSandbox::ToolSandbox() = default;
 
 ToolResult ToolSandbox::run(const QStringList& arguments, const QStringList& extra) const {
+  return runProgram(QStringLiteral(BELLMOR_TOOL_PATH), arguments, extra);
+}
+
+ToolResult ToolSandbox::runProgram(const QString& program, const QStringList& arguments,
+                                   const QStringList& extra) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("BELLMOR_SIM_STATE_DIR"), stateFolder());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -17,7 +22,7 @@ ToolResult ToolSandbox::run(const QStringList& arguments, const QStringList& ext
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(folder_.path());
-  process.start(QStringLiteral(BELLMOR_TOOL_PATH), arguments);
+  process.start(program, arguments);
   ToolResult result;
   if (!process.waitForFinished(120000)) {
     process.kill();

@@ -23,6 +23,9 @@ class ToolSandbox {
 
   // `environment` adds variables ("NAME=value") to the sandbox's.
   ToolResult run(const QStringList& arguments, const QStringList& environment = {}) const;
+  // Another program in the same sandbox.
+  ToolResult runProgram(const QString& program, const QStringList& arguments,
+                        const QStringList& environment = {}) const;
 
  private:
   QTemporaryDir folder_;

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -388,17 +390,79 @@ TEST_F(ToolTest, ShowMeasuresTheAppliedSettingOnTheSimulatedBoard) {
   EXPECT_TRUE(freshText.out.contains(QStringLiteral("holds no setting")))
       << freshText.out.toStdString();
 
-  // The setting last applied to board 2 says nothing about the filter types of board 1.
-  ASSERT_EQ(
-      sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"), QStringLiteral("2")})
-          .exitCode,
-      0);
-  const ToolResult other = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
+  // Each board has its own record: an apply to board 2 leaves board 1's standing.
+  const QString bessel = settingFile("bessel.bmr", [](BoardSetting& s) {
+    for (int ch = 0; ch < 8; ++ch) s.m_filterType[ch] = 6;
+  });
+  ASSERT_EQ(sandbox_
+                .run({QStringLiteral("apply"), bessel, QStringLiteral("--board"),
+                      QStringLiteral("2")})
+                .exitCode,
+            0);
+  const QJsonArray board1 = jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+                                [QStringLiteral("channels")]
+                                    .toArray();
+  ASSERT_EQ(board1.size(), 8);
+  EXPECT_EQ(board1[4].toObject()[QStringLiteral("filterType")].toInt(), 5);
+  const QJsonArray board2 = jsonOutput(sandbox_.run(showBoard2))[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(board2.size(), 8);
+  EXPECT_EQ(board2[4].toObject()[QStringLiteral("filterType")].toInt(), 6);
+}
+
+// The board holds one filter bit per pair; what the tool applied is reported only while the board
+// still holds what that apply produced.
+TEST_F(ToolTest, ShowReportsWhatAnotherProgramLeftAsUnknownNeverAsTheToolsSetting) {
+  const QJsonArray noRecord =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+          [QStringLiteral("channels")]
+              .toArray();
+  EXPECT_TRUE(noRecord.isEmpty());  // a fresh board holds no setting at all
+
+  const QString file = settingFile("elliptic.bmr", [](BoardSetting&) {});
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const QJsonObject applied =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}));
+  EXPECT_EQ(applied[QStringLiteral("channels")].toArray()[2].toObject()[QStringLiteral(
+                "filterType")].toInt(-1),
+            0);
+  EXPECT_TRUE(applied[QStringLiteral("lastApply")].toObject()[QStringLiteral("boardHoldsIt")].toBool());
+
+  // A lab's own program sets channel 2 to "2F Butterworth 100kHz" through the board library.
+  const ToolResult other =
+      sandbox_.runProgram(QStringLiteral(SET_FILTER_TYPE_PATH), {QStringLiteral("2"), QStringLiteral("5")});
   ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-  const QJsonArray otherChannels = jsonOutput(other)[QStringLiteral("channels")].toArray();
-  ASSERT_EQ(otherChannels.size(), 8);
-  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("filterType")].isNull());
-  EXPECT_TRUE(otherChannels[0].toObject()[QStringLiteral("fc")].isNull());
+  const ToolResult shown = sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+  const QJsonObject json = jsonOutput(shown);
+  EXPECT_FALSE(json[QStringLiteral("lastApply")].toObject()[QStringLiteral("boardHoldsIt")].toBool(true));
+  const QJsonArray channels = json[QStringLiteral("channels")].toArray();
+  ASSERT_EQ(channels.size(), 8);
+  for (const QJsonValue& value : channels) {
+    const QJsonObject channel = value.toObject();
+    EXPECT_TRUE(channel[QStringLiteral("filterType")].isNull());
+    EXPECT_TRUE(channel[QStringLiteral("fc")].isNull());
+    EXPECT_EQ(channel[QStringLiteral("unknown")].toObject()[QStringLiteral("filterType")].toString(),
+              QStringLiteral("changed since by another program"));
+  }
+  EXPECT_EQ(channels[2].toObject()[QStringLiteral("filterTypeBit")].toInt(), 1);  // what it left
+  const ToolResult text = sandbox_.run({QStringLiteral("show")});
+  EXPECT_FALSE(text.out.contains(QStringLiteral("3F Elliptic"))) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral(
+      "Filter types and cut-offs are unknown: changed since by another program")))
+      << text.out.toStdString();
+
+  // Without any record the reason says so.
+  ASSERT_EQ(sandbox_.run({QStringLiteral("cards"), QStringLiteral("reset")}).exitCode, 0);
+  ASSERT_EQ(sandbox_.runProgram(QStringLiteral(SET_FILTER_TYPE_PATH), {QStringLiteral("2"), QStringLiteral("5")})
+                .exitCode,
+            0);
+  const QJsonArray fresh =
+      jsonOutput(sandbox_.run({QStringLiteral("show"), QStringLiteral("--json")}))
+          [QStringLiteral("channels")]
+              .toArray();
+  ASSERT_EQ(fresh.size(), 8);
+  EXPECT_EQ(fresh[0].toObject()[QStringLiteral("unknown")].toObject()[QStringLiteral("filterType")].toString(),
+            QStringLiteral("no record"));
 }
 
 TEST_F(ToolTest, CardsAddListAndReset) {
@@ -592,24 +656,70 @@ TEST_F(ToolTest, SettingsRoundTripThroughJsonByteForByte) {
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll().toHex(' ').toStdString(), b.readAll().toHex(' ').toStdString());
 
+  const auto newFromText = [&](const QByteArray& text) {
+    json.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    json.write(text);
+    json.close();
+    return sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  };
+
   // A missing field or a broken text is refused and names what is wrong.
   QJsonObject missing = jsonOutput(printed);
   missing.remove(QStringLiteral("bandPassMode"));
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write(QJsonDocument(missing).toJson());
-  json.close();
-  const ToolResult refused =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult refused = newFromText(QJsonDocument(missing).toJson());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains(QStringLiteral("bandPassMode: missing")))
       << refused.err.toStdString();
-  json.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  json.write("{\"boardNumber\": ");
-  json.close();
-  const ToolResult broken =
-      sandbox_.run({QStringLiteral("new"), QStringLiteral("--json"), copy, json.fileName()});
+  const ToolResult broken = newFromText("{\"boardNumber\": ");
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.err.contains(QStringLiteral("not JSON"))) << broken.err.toStdString();
+
+  // A number beyond the float range is refused as set refuses it, not read as an infinity.
+  QJsonObject far = jsonOutput(printed);
+  QJsonArray channels = far[QStringLiteral("channels")].toArray();
+  QJsonObject first = channels[0].toObject();
+  first[QStringLiteral("fc")] = 1e39;
+  channels[0] = first;
+  far[QStringLiteral("channels")] = channels;
+  const ToolResult beyond = newFromText(QJsonDocument(far).toJson());
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_TRUE(beyond.err.contains(QStringLiteral("channels.0.fc: not a frequency")))
+      << beyond.err.toStdString();
+  const ToolResult set =
+      sandbox_.run({QStringLiteral("set"), copy, QStringLiteral("channels.0.fc=1e39")});
+  EXPECT_EQ(set.exitCode, 2);
+  EXPECT_TRUE(set.err.contains(QStringLiteral("wants a frequency"))) << set.err.toStdString();
+
+  // A source without end is refused once it has given far more than a setting's JSON.
+  const ToolResult endless = sandbox_.run(
+      {QStringLiteral("new"), QStringLiteral("--json"), copy, QStringLiteral("/dev/zero")});
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_TRUE(endless.err.contains(QStringLiteral("/dev/zero: more than 1024 KiB")))
+      << endless.err.toStdString();
+}
+
+// A pipe in place of the profile or of its lock file does not block new or apply: the profile is
+// left alone with a warning that names the pipe, and the board is still programmed.
+TEST_F(ToolTest, APipeInPlaceOfTheProfileIsLeftAloneWithAWarning) {
+  const QString file = defaultFile();
+  const QString profile = sandbox_.profileFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+  for (const QString& pipe : {profile, profile + QStringLiteral(".lock")}) {
+    SCOPED_TRACE(pipe.toStdString());
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString warning = pipe + QStringLiteral(": a pipe, not a regular file");
+    const ToolResult made =
+        sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("n.bmr"))});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.err.contains(warning), pipe == profile) << made.err.toStdString();
+    const ToolResult applied = sandbox_.run({QStringLiteral("apply"), file});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.err.contains(QStringLiteral("could not store the setting in the profile ") +
+                                     warning))
+        << applied.err.toStdString();
+    QFile::remove(pipe);
+  }
 }
 
 TEST_F(ToolTest, BoardOptionPicksTheBoardAndNamesAMissingOne) {

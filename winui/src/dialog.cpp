@@ -110,6 +110,9 @@ HWND buildDialog(HINSTANCE instance, const WINUI_DLGTEMPLATE& dialog, HWND owner
                       : QPoint(0, 0);
   frame->resize(area.size());
   frame->move(origin + area.topLeft());
+  // The platform window now, so that the dialog's window rectangle, frame included, is final
+  // before WM_INITDIALOG: a dialog procedure that places the dialog there places it for good.
+  frame->winId();
 
   for (UINT i = 0; i < dialog.itemCount; ++i) {
     const WINUI_DLGITEM& item = dialog.items[i];

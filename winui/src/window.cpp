@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
@@ -472,6 +473,18 @@ QRect screenGeometry() noexcept {
   return screen ? screen->geometry() : QRect();
 }
 
+// The frame around a top-level window's client area, as its platform window knows it: from the
+// window's creation on, also before it is first shown (Qt's own frame geometry waits for that).
+QMargins frameMarginsOf(const QWidget& frame) noexcept {
+  const QWindow* native = frame.windowHandle();
+  return native ? native->frameMargins() : QMargins();
+}
+
+// A top-level window's rectangle with its frame; its position is the frame's.
+QRect windowRectOf(const QWidget& frame) noexcept {
+  return QRect(frame.pos(), frame.size().grownBy(frameMarginsOf(frame)));
+}
+
 template <typename Value>
 Value writeExtra(HWND handle, int offset, Value value) {
   Value* where = nullptr;
@@ -661,7 +674,7 @@ BOOL GetWindowRect(HWND handle, RECT* rect) noexcept {
   }
   if (!found->frame) return 0;
   if (isTopLevelWindow(*found)) {
-    *rect = toRect(found->frame->frameGeometry());
+    *rect = toRect(windowRectOf(*found->frame));
   } else {
     QPoint origin = found->widget->mapToGlobal(QPoint(0, 0));
     *rect = toRect(QRect(origin, found->widget->size()));
@@ -705,7 +718,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   height = std::max(height, 0);
   if (isTopLevelWindow(*found)) {
     QWidget* frame = found->frame;
-    QSize margins = frame->frameGeometry().size() - frame->size();
+    QSize margins = windowRectOf(*frame).size() - frame->size();
     frame->move(x, y);
     frame->resize(std::max(width - margins.width(), 1), std::max(height - margins.height(), 1));
   } else {

@@ -34,7 +34,7 @@ class AppTest : public ::testing::Test {
 
   void TearDown() override {
     prompts.answer = docview::UserPrompts::Answer::No;
-    Frame().close();
+    if (app) Frame().close();  // a test may have ended the program itself
     app.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

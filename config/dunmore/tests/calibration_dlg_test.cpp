@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <QTemporaryDir>
+
 #include "arrow_pair.h"
+#include "board_places.h"
+#include "calibration_history.h"
 #include "clock_calibration_dlg.h"
 #include "form_fixture.h"
 
@@ -10,7 +14,23 @@ namespace {
 
 class CalibrationTest : public ::testing::Test {
  protected:
-  void SetUp() override { Recorder().Reset(); }
+  void SetUp() override {
+    Recorder().Reset();
+    ASSERT_TRUE(history.isValid());
+    config::BoardPlaces places = config::nowhere();
+    places.calibrationHistoryFile = [this] { return HistoryFile(); };
+    config::installBoardPlaces(places);
+  }
+  void TearDown() override { config::installBoardPlaces(config::nowhere()); }
+
+  std::string HistoryFile() const { return history.filePath(QStringLiteral("history")).toStdString(); }
+  std::vector<config::CalibrationEntry> History() const {
+    std::vector<config::CalibrationEntry> entries;
+    EXPECT_TRUE(config::readCalibrationHistory(HistoryFile(), entries, nullptr));
+    return entries;
+  }
+
+  QTemporaryDir history;
 
   std::unique_ptr<CClockCalibrationDlg> OpenDialog() {
     auto dialog = std::make_unique<CClockCalibrationDlg>(*RecordingAccess().calibration, nullptr);
@@ -100,6 +120,25 @@ TEST_F(CalibrationTest, OkWritesAllSixteenAndStopsAtTheFirstFailure) {
   EXPECT_EQ(Recorder().written.size(), 16u);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+  // Both writes are in the history, each with the bytes the board held before it.
+  const auto entries = History();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].outcome, config::CalibrationOutcome::Failed);
+  EXPECT_EQ(entries[0].failedAddress, 9);
+  EXPECT_EQ(entries[1].outcome, config::CalibrationOutcome::Written);
+  EXPECT_EQ(entries[1].program, "Dunmore calibration dialog");
+  EXPECT_EQ(entries[1].before[0], 0);
+  EXPECT_EQ(entries[1].before[15], 15);
+}
+
+TEST_F(CalibrationTest, OkWritesNothingWhenTheHistoryCannotBeKept) {
+  config::installBoardPlaces(config::nowhere());
+  const auto dialog = OpenDialog();
+  Click(*dialog, 1);
+  EXPECT_TRUE(Recorder().CallsOf("EEPROMWrite").empty());
+  EXPECT_EQ(Text(*dialog, 1140), "no calibration history can be kept on this machine");
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(CalibrationTest, CancelWritesNothing) {

@@ -5,6 +5,8 @@
 
 #include "app_fixture.h"
 #include "arrow_pair.h"
+#include "board_places.h"
+#include "calibration_history.h"
 #include "clock_calibration_dlg.h"
 #include "control_ids.h"
 #include "sim/bellmor/bellmor_card.h"
@@ -134,8 +136,20 @@ TEST_F(SimulatedBoardTest, AMisCalibratedClockIsCalibratedThroughTheDialog) {
   CalibrateRange(dialog, 1128, 1104, 1116);
   const std::array<uint8_t, 16> factory = sb::factoryCalibration(card->tolerances());
   for (int a = 0; a < 4; ++a) EXPECT_NEAR(dialog.Value(a), factory[a], 1) << a;
+  // The dialog's OK keeps the calibration history first, here in a folder of the test's.
+  config::BoardPlaces places = config::nowhere();
+  const std::string history = folder.filePath(QStringLiteral("history")).toStdString();
+  places.calibrationHistoryFile = [history] { return history; };
+  config::installBoardPlaces(places);
   Click(dialog, 1);
+  config::installBoardPlaces(config::nowhere());
   ASSERT_EQ(dialog.result(), QDialog::Accepted) << Text(dialog, 1140).toStdString();
+  std::vector<config::CalibrationEntry> entries;
+  ASSERT_TRUE(config::readCalibrationHistory(history, entries, nullptr));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].before[0], 255);  // the erased byte the board held
+  EXPECT_EQ(entries[0].after[0], dialog.Value(0));
+  EXPECT_FALSE(entries[0].readings.empty());  // the simulated meter's last readings
 
   ASSERT_EQ(ApplyClock1(target), "BOARD PROGRAMMED SUCCESSFULLY");
   EXPECT_LT(Error(0, target), 0.01) << card->clockFrequency(0);

@@ -178,6 +178,19 @@ TEST_F(AppTest, ExitAsksAboutEveryModifiedDocumentAndCancelKeepsThemOpen) {
   EXPECT_FALSE(Frame().isVisible());
 }
 
+// The event loop may end from outside the program (a desktop log-out, an exit request) while
+// board settings windows are open, unasked and unclosed: the program then goes down with them.
+TEST_F(AppTest, AnEventLoopEndedFromOutsideTakesTheOpenWindowsDown) {
+  Trigger(kFileNew);
+  Trigger(kFileNew);
+  Active()->Document().SetModifiedFlag();
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  app.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle();
+}
+
 TEST_F(AppTest, SaveAsWritesTheFileAndTheRecentListReopensIt) {
   Trigger(kFileNew);
   Type(Active()->View(), kBoardNumberEdit, QStringLiteral("2"));

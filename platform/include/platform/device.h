@@ -1,14 +1,13 @@
 /* Device files and I/O control: the stand-in for opening a kernel driver by its Windows device
  * name and sending it requests. Names resolve to drivers registered in this process. The first
  * open of a name that no driver answers chooses the process's driver back end once and registers
- * its drivers: the Linux PCI back end (sysfs and the kernel's generic user-space I/O driver) when
- * the kernel offers its PCI devices and one of them has the Bellmor card's ids, else the simulated
- * machine of libBellmorSim.so, loaded from this library's own folder. The environment variable
- * BELLMOR_PCI_BACKEND forces the choice: "linux", "sim", or "auto" (the same as unset). */
+ * its drivers (platform/backends.h). */
 #ifndef PLATFORM_DEVICE_H
 #define PLATFORM_DEVICE_H
 
 #include <stdint.h>
+
+#include "platform/backends.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -67,13 +66,6 @@ int platform_register_driver(const char* name, const PlatformDriver* driver);
 /* Removes the driver of a name; later opens of the name fail. Open connections stay valid until
  * they are closed. */
 void platform_unregister_driver(const char* name);
-
-#define PLATFORM_BACKEND_ENV "BELLMOR_PCI_BACKEND"
-
-/* The driver back end of this process, choosing it now if no open has yet: "linux", "sim", or
- * "none" when BELLMOR_PCI_BACKEND names no back end or the chosen one could not be set up (a
- * message on standard error said why). */
-const char* platform_pci_backend(void);
 
 #ifdef __cplusplus
 }

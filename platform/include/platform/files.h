@@ -46,6 +46,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
 // The descriptor, or -1 with the reason in `*reason`.
 int openFileForWriting(const std::string& path, bool append, std::string* reason);
 
+// True when `path` names a regular file (links followed) or nothing; else false with the reason
+// ("a pipe", "a folder", ...) in `*reason`. The path is looked at, not opened, so a pipe or a
+// device there cannot block the caller: readers that open with blocking calls (Qt's file classes)
+// ask first.
+bool isRegularFileOrMissing(const std::string& path, std::string* reason);
+
 // The name prefix of the temporary files above ("<prefix><process id>-<letters>"): one remains
 // only from a process killed between the two calls that put a replacement in place, or during
 // the named fallback, until the next write into its folder.

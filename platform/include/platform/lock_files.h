@@ -15,4 +15,12 @@ namespace platform {
 // may be between creating and flocking it.
 void removeAbandonedLockFile(const std::string& path);
 
+// Removes what writers of `file` that were killed left beside it: its lock file "<file>.lock" as
+// above, then the temporary files "<file>.XXXXXX" (six letters or digits) that Qt's QSaveFile
+// writes before it renames one over the file, as QSettings does while it holds that lock. A
+// temporary file goes only while this call holds the lock itself, taken as QLockFile takes it
+// (created exclusively, then flocked), so no live writer's file goes; and only the user's own
+// regular files. Nothing goes while another writer holds the lock: the next write tries again.
+void removeLeftoversOfKilledWriters(const std::string& file);
+
 }  // namespace platform

@@ -2,7 +2,9 @@
 // arguments and the request convention (record in place, 4-byte status word out), answered by the
 // same rules as the simulated driver. No exception leaves these entry points.
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel.h"
 #include "linux_pci.h"
@@ -90,21 +92,37 @@ int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t
   return 1;
 }
 
-}  // namespace
-
-bool anyCardWithIds(uint32_t vendorId, uint32_t deviceId) {
+// The probe's questions: a card with one of the ids in the kernel's tree, and registering the
+// driver for the kernel PCI driver's device name.
+int findsCard(const PlatformPciIds* ids, size_t count) {
   try {
+    const Sysfs sysfs;
     std::string problem;
-    const auto devices = Sysfs().scan(vendorId, deviceId, &problem);
-    return devices && !devices->empty();
+    for (size_t n = 0; n < count; ++n) {
+      const auto devices = sysfs.scan(ids[n].vendor_id, ids[n].device_id, &problem);
+      if (devices && !devices->empty()) return 1;
+    }
+    return 0;
   } catch (...) {
-    return false;
+    return 0;
   }
 }
 
-bool registerDriver() {
+int install() {
   const PlatformDriver driver{nullptr, openConnection, ioControl, closeConnection};
-  return platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1;
+  if (platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1) return 1;
+  std::fprintf(stderr,
+               "bellmor: the Linux PCI back end was not registered: another driver of this "
+               "program answers to %s\n",
+               KPCI_DEVICE_NAME);
+  return 0;
+}
+
+}  // namespace
+
+const PlatformBackendProbe& probe() {
+  static const PlatformBackendProbe linuxPci{"linux", 0, findsCard, install, nullptr};
+  return linuxPci;
 }
 
 }  // namespace platform::linux_pci

@@ -2,14 +2,11 @@
 // interfaces (sysfs and the generic user-space I/O driver), see README.md of platform.
 #pragma once
 
-#include <cstdint>
+#include "platform/backends.h"
 
 namespace platform::linux_pci {
 
-// True when the kernel's PCI devices can be read and one has these ids.
-bool anyCardWithIds(uint32_t vendorId, uint32_t deviceId);
-// Registers the driver for the kernel PCI driver's device name; false when another driver of the
-// process answers to it.
-bool registerDriver();
+// The back end's probe, "linux": it finds a card with one of the ids in the kernel's PCI tree.
+const PlatformBackendProbe& probe();
 
 }  // namespace platform::linux_pci

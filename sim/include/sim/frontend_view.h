@@ -3,6 +3,10 @@
 // test points and a look at the control words would show. Every call reads the state folder
 // afresh, since another process (an apply, a calibration) may have changed a card since; none
 // changes the machine, and none needs the machine's lock or its drivers.
+//
+// Front ends do not link the simulator: they reach these calls, and the default machine's card
+// list, through the table that frontEnd() gets from the simulated back end's probe
+// (platform/backends.h), which loads the simulator at run time as the device layer does.
 #pragma once
 
 #include <array>
@@ -12,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends.h"
 #include "sim/bellmor/clock_model.h"
 #include "sim/bellmor/control_words.h"
 #include "sim/card.h"
+#include "sim/state_folder.h"
 
 namespace sim::frontend {
 
@@ -36,6 +42,9 @@ struct BoardView {
   std::array<ClockReading, bellmor::kClocks> clocks;
   double pacerHertz = 0;
   std::array<uint8_t, kCalibrationBytes> calibration{};  // EEPROM bytes 0..15
+  // Where front ends keep the record of their last apply to this card, beside its state, which a
+  // reset of the machine removes with it; empty for a machine without a state folder.
+  std::filesystem::path applyRecordFile;
 };
 
 struct CardView {
@@ -49,6 +58,8 @@ struct CardView {
 
 struct MachineView {
   std::filesystem::path stateFolder;  // empty for a machine without one (tests)
+  // Where front ends keep the machine's calibration history; empty without a state folder.
+  std::filesystem::path calibrationHistoryFile;
   // False when the state folder cannot be read; `problem` then says why and how to mend it.
   bool usable = true;
   std::string problem;
@@ -65,5 +76,26 @@ std::optional<double> meterReading(int boardNumber, unsigned clock);
 
 // The driver's scan order of PCI locations (bus, then slot, then function).
 bool scanOrderBefore(const PciLocation& a, const PciLocation& b);
+
+// The simulated back end's name and the name of its front-end interface.
+inline constexpr char kBackendName[] = "sim";
+inline constexpr char kInterfaceName[] = "bellmor-sim-frontend-1";
+
+// The simulator's calls for front ends: the view above and the default machine's cards
+// (sim/state_folder.h, sim/card_kinds.h).
+struct FrontEnd {
+  MachineView (*readMachine)();
+  std::optional<double> (*meterReading)(int boardNumber, unsigned clock);
+  std::vector<CardEntry> (*listCards)();
+  bool (*addCard)(const std::string& kind, const PciLocation& location, std::string* error);
+  bool (*resetMachine)(std::string* error);
+  std::vector<std::string> (*cardKinds)();
+};
+
+// The simulator's front-end calls, loading the simulator if need be; null when it is not
+// installed (a message on standard error then says why).
+inline const FrontEnd* frontEnd() {
+  return static_cast<const FrontEnd*>(platform_backend_interface(kBackendName, kInterfaceName));
+}
 
 }  // namespace sim::frontend

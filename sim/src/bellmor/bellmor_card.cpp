@@ -20,7 +20,7 @@ BoardTolerances chooseTolerances(const BoardOptions& options) {
 std::array<uint8_t, CalibrationEeprom::kSize> newEeprom(const BoardOptions& options,
                                                         const BoardTolerances& tolerances) {
   std::array<uint8_t, CalibrationEeprom::kSize> bytes;
-  bytes.fill(0xFF);
+  bytes.fill(BELLMOR_CALIBRATION_ERASED_BYTE);
   if (!options.erasedEeprom) {
     const auto calibration = factoryCalibration(tolerances);
     std::copy(calibration.begin(), calibration.end(), bytes.begin());

@@ -7,7 +7,7 @@ namespace {
 
 constexpr double kAd5242Steps = 256.0;
 constexpr double kAd5241Steps = 255.0;
-constexpr double kX200Factor = 200.0;
+constexpr double kX200Factor = BELLMOR_X200_FACTOR;
 constexpr double kMinDeviation = 0.05;
 constexpr double kMaxDeviation = 0.30;
 constexpr double kMinWiperOhms = 20.0;
@@ -58,11 +58,6 @@ double clockFrequency(const ClockTolerances& tolerances, const ClockPots& pots) 
   const double divider = pots.divide100 ? 100.0 : pots.divide10 ? 10.0 : 1.0;
   const double oscillator = kOscillatorConstant / (divider * resistance);
   return pots.x200 ? oscillator / kX200Factor : oscillator;
-}
-
-const char* clockTestPoint(unsigned clock) {
-  static constexpr const char* kTestPoints[kClocks] = {"TP16", "TP12", "TP13", "TP14"};
-  return clock < kClocks ? kTestPoints[clock] : nullptr;
 }
 
 double pacerFrequency(const PacerView& pacer, const std::array<double, kClocks>& clocks) {

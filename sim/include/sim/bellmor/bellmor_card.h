@@ -56,7 +56,7 @@ class BellmorCard : public Card {
   ControlWords controlWords() const;
   AnalogView analogView() const;
   ClockPots clockPots(unsigned clock) const { return i2c_.clockPots(clock); }
-  // What a frequency meter reads at clock's test point (clockTestPoint), in Hz.
+  // What a frequency meter reads at clock's test point (bellmor_clock_test_point), in Hz.
   double clockFrequency(unsigned clock) const;
   double pacerFrequency() const;
   // True once a control word was written since the card was made or its local bus last reset.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bellmor_board_facts.h"
 #include "sim/card.h"
 
 namespace sim::bellmor {
@@ -13,8 +14,8 @@ namespace sim::bellmor {
 // The kind name under which the machine's state lists a Bellmor card.
 inline constexpr char kCardKind[] = "bellmor";
 
-inline constexpr uint32_t kVendorId = 0x11B0;
-inline constexpr uint32_t kDeviceId = 0x0200;
+inline constexpr uint32_t kVendorId = BELLMOR_VENDOR_ID;
+inline constexpr uint32_t kDeviceId = BELLMOR_DEVICE_ID;
 inline constexpr uint32_t kInterruptLine = 11;
 
 // Resource indexes, in the order of the card's resource list.

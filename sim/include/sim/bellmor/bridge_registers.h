@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "bellmor_board_facts.h"
 #include "sim/bellmor/control_byte.h"
 #include "sim/card.h"
 
@@ -15,7 +16,8 @@ namespace sim::bellmor {
 class BridgeRegisters : public Region {
  public:
   static constexpr uint32_t kSize = 256;
-  static constexpr uint32_t kIdentity = 0x020011B0;  // device id 0x0200, vendor id 0x11B0
+  // The card's device id over its vendor id.
+  static constexpr uint32_t kIdentity = (BELLMOR_DEVICE_ID << 16) | BELLMOR_VENDOR_ID;
   static constexpr uint32_t kControlByte = 0x78;
   static constexpr uint32_t kInterruptControl = 0xC4;
   static constexpr uint32_t kInterruptStatus = 0xD4;

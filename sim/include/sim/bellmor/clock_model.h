@@ -9,12 +9,13 @@
 #include <array>
 #include <cstdint>
 
+#include "bellmor_board_facts.h"
 #include "sim/bellmor/control_words.h"
 
 namespace sim::bellmor {
 
 inline constexpr unsigned kClocks = 4;
-inline constexpr double kOscillatorConstant = 2e11;
+inline constexpr double kOscillatorConstant = BELLMOR_OSCILLATOR_CONSTANT;
 inline constexpr double kAd5242NominalOhms = 1e6;
 inline constexpr double kAd5241NominalOhms = 1e4;
 
@@ -53,8 +54,6 @@ double ad5241Ohms(const PotTolerance& pot, uint8_t code);
 double clockResistance(const ClockTolerances& tolerances, const ClockPots& pots);
 // Output frequency in Hz; 0 when the pots realise no resistance at all.
 double clockFrequency(const ClockTolerances& tolerances, const ClockPots& pots);
-// The test point at which a frequency meter measures internal clock `clock` (0..3).
-const char* clockTestPoint(unsigned clock);
 // Pacer output: the source clock divided by the divider; 0 Hz with the output disabled.
 double pacerFrequency(const PacerView& pacer, const std::array<double, kClocks>& clocks);
 

@@ -13,8 +13,8 @@
 
 namespace sim::bellmor {
 
-inline constexpr double kCalibrationFrequency = 400000.0;
-inline constexpr size_t kCalibrationBytes = 16;
+inline constexpr double kCalibrationFrequency = BELLMOR_CALIBRATION_FREQUENCY;
+inline constexpr size_t kCalibrationBytes = BELLMOR_CALIBRATION_BYTE_COUNT;
 
 std::array<uint8_t, kCalibrationBytes> factoryCalibration(const BoardTolerances& tolerances);
 

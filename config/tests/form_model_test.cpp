@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "filter_clocks.h"
-#include "form_rules.h"
+#include "form_model.h"
 
 namespace bellmor::config {
 namespace {
@@ -14,26 +13,28 @@ BoardSetting uniform() {
   return s;
 }
 
-TEST(FormRulesTest, OddChannelsFollowTheirEvenPartner) {
+TEST(FormModelTest, OddChannelsFollowTheirEvenPartner) {
   BoardSetting s = uniform();
   s.m_filterType[2] = 6;
   s.m_clockSource[2] = 3;
   s.m_filterType[3] = 9;  // what the form cannot show: the odd list is disabled
   s.m_clockSource[3] = 7;
   s.m_filterType[7] = 13;
-  followEvenChannels(s);
+  FormModel form = FormModel::asTyped(s);
+  form.followEvenChannels();
+  s = form.setting(s);
   EXPECT_EQ(s.m_filterType[3], 6);
   EXPECT_EQ(s.m_clockSource[3], 3);
   EXPECT_EQ(s.m_filterType[7], 0);
   EXPECT_EQ(s.m_filterType[2], 6);  // even channels are never changed
 }
 
-TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRatios) {
+TEST(FormModelTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRatios) {
   BoardSetting s = uniform();
   s.m_fc[0] = 2000.0f;
   s.m_filterType[2] = 6;  // 2F Bessel 33kHz, ratio 150
   s.m_fc[2] = 5.0f;
-  applyFormRules(s);
+  s = withFormRules(s);
   EXPECT_EQ(s.m_fc[1], 2000.0f);
   EXPECT_EQ(s.m_fc[2], 666.67f);  // 2000 x 50 / 150 as the form shows it
   EXPECT_EQ(s.m_fc[3], 666.67f);
@@ -44,17 +45,17 @@ TEST(FormRulesTest, ChannelsOnAnEarlierChannelsClockTakeItsCutOffScaledByTheRati
   EXPECT_EQ(s.m_clockFrequency[1], 100000.0f);
 }
 
-TEST(FormRulesTest, ADerivedCutOffComesFromTheTextTheFormShowsNotFromAFloat) {
+TEST(FormModelTest, ADerivedCutOffComesFromTheTextTheFormShowsNotFromAFloat) {
   BoardSetting s = uniform();
   s.m_filterType[0] = s.m_filterType[1] = 6;  // 2F Bessel 33kHz, ratio 150
   s.m_fc[0] = 33333.33f;                      // as a float 33333.33203125
-  applyFormRules(s);
+  s = withFormRules(s);
   // Channel 2 (ratio 50) on the same clock: 33333.33 x 3 from channel 1's box "33333.33", where
   // three times its float would show 100000.00.
   EXPECT_EQ(s.m_fc[2], 99999.99f);
 }
 
-TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
+TEST(FormModelTest, EachClockChainFollowsItsOwnLowestChannel) {
   BoardSetting s = uniform();
   s.m_clockSource[2] = 1;
   s.m_fc[2] = 3000.0f;
@@ -65,7 +66,7 @@ TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   s.m_fc[6] = 1.0f;
   s.m_filterType[0] = 99;  // a file's index that names no type: channel 1 keeps its cut-off
   s.m_fc[1] = 1234.5f;
-  applyFormRules(s);
+  s = withFormRules(s);
   EXPECT_EQ(s.m_fc[1], 1234.5f);
   EXPECT_EQ(s.m_fc[3], 3000.0f);
   EXPECT_EQ(s.m_fc[5], 700.0f);
@@ -75,15 +76,18 @@ TEST(FormRulesTest, EachClockChainFollowsItsOwnLowestChannel) {
   EXPECT_EQ(s.m_clockFrequency[2], 100000.0f);  // unused: kept
 }
 
-TEST(FormRulesTest, ApplyDerivesTheSharedCutOffsButLeavesTheOddChannelsAlone) {
+TEST(FormModelTest, ApplyDerivesTheSharedCutOffsButLeavesTheOddChannelsAlone) {
   BoardSetting s = uniform();
   s.m_filterType[0] = s.m_filterType[1] = 7;  // 2F Bessel 66kHz, ratio 75
   s.m_fc[0] = 90000.0f;                       // clock 1 at 6.75 MHz
   s.m_filterType[3] = 9;                      // a pair the form shows as the file holds it
-  deriveForApply(s);
+  const FormModel form = FormModel::derivedFrom(s);
+  s = derivedForApply(s);
   // Channel 2's filter runs at 90000 x 75 / 50, whatever the file says: out of range.
   EXPECT_EQ(s.m_fc[2], 135000.0f);
-  EXPECT_TRUE(anyFcOutOfRange(s));
+  ASSERT_FALSE(form.outOfRangeChannels().empty());
+  EXPECT_EQ(form.outOfRangeChannels()[0].channel, 2);
+  EXPECT_EQ(form.outOfRangeChannels()[0].range->most, 100000.0);
   EXPECT_EQ(s.m_filterType[3], 9);
   EXPECT_EQ(s.m_clockFrequency[0], 6750000.0f);
 }

@@ -1,8 +1,8 @@
-// The board library functions that the clock calibration dialog uses, as a table of function
-// pointers, so that tests can put recorders in place of the board.
+// The board library functions that calibration work uses, as a table of function pointers, so
+// that tests can put recorders in place of the board.
 #pragma once
 
-namespace bellmor::dunmore {
+namespace bellmor::config {
 
 struct CalibrationCalls {
   int (*OpenBoard)(int board);
@@ -14,6 +14,6 @@ struct CalibrationCalls {
 };
 
 // The BELLMOR_* functions of the board library.
-const CalibrationCalls& BellmorCalibrationCalls();
+const CalibrationCalls& bellmorCalibrationCalls();
 
-}  // namespace bellmor::dunmore
+}  // namespace bellmor::config
