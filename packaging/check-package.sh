@@ -18,11 +18,13 @@ echo "check-package: built $deb"
 dpkg-deb --field "$deb" Depends Recommends
 
 # The development packages of the build, and with them the libraries they brought.
-apt-get purge -y -qq qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev pybind11-dev \
+apt-get purge -y -qq qt6-base-dev qt6-svg-dev pybind11-dev \
   python3-dev libgtest-dev libgmock-dev libgl-dev >/dev/null
 apt-get autoremove -y -qq --purge >/dev/null
 apt-get install -y -qq "$deb" >/dev/null
 echo "check-package: installed $(dpkg-query -W -f='${Package} ${Version}' bellmor)"
+# The folder for the records of applies to real cards, for the cards' users.
+test "$(stat -c '%G %a' /run/bellmor)" = "bellmor 2775"
 
 id lab >/dev/null 2>&1 || useradd --create-home --shell /bin/bash lab
 install -m 644 packaging/examples/open_board.c /home/lab/open_board.c
@@ -32,6 +34,8 @@ bellmor new lab.BMR
 bellmor set lab.BMR 'channels.*.gain=10' channels.0.fc=2000
 bellmor apply lab.BMR
 bellmor show
+bellmor eeprom write $(bellmor eeprom read --json | python3 -c 'import json, sys; print(*json.load(sys.stdin)["bytes"])')
+bellmor calibration history
 python3 -c 'import bellmor; print(bellmor.Setting().text("channels.0.gain"), bellmor.show()["programmed"])'
 mkdir -p ~/.local/share/bellmor/drives/c/test   # the folder of the clock test sweep
 bellmor plot --prefix lab

@@ -17,14 +17,14 @@ packages=(
   # Qt: the settings core, the tool and the windowed programs
   qt6-base-dev
   libgl-dev
-  # the tool's plots
-  qt6-charts-dev
-  libqt6opengl6-dev
+  # the tool's drawing helper (plots as PNG and SVG)
   qt6-svg-dev
   # the Python module and its tests
   python3-dev
   pybind11-dev
   python3-pytest
+  # the tool's bash completion and its test
+  bash-completion
   # the Debian package (dpkg-shlibdeps) and the install test (objdump)
   dpkg-dev
   file

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test twice: in a normal build and under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests that run threads once more under ThreadSanitizer.
+# After the normal build, the bridge library's checks run on a real kernel in a virtual machine.
 # Tests run on temporary simulated machines, never on the user's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,14 +21,17 @@ run_suite() {
 }
 
 run_suite build
+# The Linux PCI back end on a real kernel: Debian's own kernel under QEMU, against a PCI device
+# that QEMU emulates (vm/README.md).
+vm/lattix_test.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON
 
 # ThreadSanitizer: only the test programs with threads are built, and only their threaded tests
 # run (interrupt waits ended from another thread on either back end, mapped accesses racing
 # driver requests).
-threaded='^lattix\.Events\.|^lattix\.linux_pci\.LinuxPciInterruptTest\.|^InterruptTest\.'
-threaded+='|^TransferTest\.MappedAccessWaits'
+threaded='^bridge\.Events\.|^bridge\.LinuxPciInterruptTest\.|^sim\.InterruptTest\.'
+threaded+='|^sim\.TransferTest\.MappedAccessWaits'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLMOR_WERROR=ON \
   -DBELLMOR_TSAN=ON >/dev/null
 cmake --build build-tsan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \

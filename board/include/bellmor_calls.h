@@ -1,5 +1,6 @@
-/* The board library functions that an apply of a whole setting uses, as a table of function
- * pointers: front ends call the board through a table so that their tests can put a recorder in
+/* The board library functions that the front ends use, as one table of function pointers: the
+ * opens and the close, every setting call of an apply, the calibration step and the EEPROM
+ * transfers. Front ends call the board through a table so that their tests can put a recorder in
  * place of the board. C++ callers get the board library's own table from bellmorBoardCalls(). */
 #ifndef BELLMOR_CALLS_H
 #define BELLMOR_CALLS_H
@@ -8,6 +9,7 @@
 
 typedef struct BELLMOR_CALLS {
   int (*OpenBoard)(int board);
+  int (*OpenBoard_I2C)(int board);
   int (*CloseBoard)(int board);
   int (*BypassChannel)(int channel, int filtered);
   int (*AC_Couple)(int channel, int acCoupled);
@@ -17,6 +19,9 @@ typedef struct BELLMOR_CALLS {
   int (*ClockFrequency)(int clock, float frequency);
   int (*PacerClock)(int source, int divider);
   int (*BandPassMode)(int on);
+  int (*CalibrateClockRx)(int clock, int r1, int r2, int r3);
+  int (*EEPROMRead)(unsigned char address, unsigned char* value);
+  int (*EEPROMWrite)(unsigned char address, unsigned char value);
 } BELLMOR_CALLS;
 
 #ifdef __cplusplus
@@ -27,9 +32,10 @@ using BoardCalls = BELLMOR_CALLS;
 // The BELLMOR_* functions of libBELLMOR.so.
 inline const BoardCalls& bellmorBoardCalls() {
   static const BoardCalls calls = {
-      BELLMOR_OpenBoard,  BELLMOR_CloseBoard,  BELLMOR_BypassChannel, BELLMOR_AC_Couple,
-      BELLMOR_GainLevel,  BELLMOR_FilterType,  BELLMOR_ClockSource,   BELLMOR_ClockFrequency,
-      BELLMOR_PacerClock, BELLMOR_BandPassMode};
+      BELLMOR_OpenBoard,      BELLMOR_OpenBoard_I2C, BELLMOR_CloseBoard,   BELLMOR_BypassChannel,
+      BELLMOR_AC_Couple,      BELLMOR_GainLevel,     BELLMOR_FilterType,   BELLMOR_ClockSource,
+      BELLMOR_ClockFrequency, BELLMOR_PacerClock,    BELLMOR_BandPassMode, BELLMOR_CalibrateClockRx,
+      BELLMOR_EEPROMRead,     BELLMOR_EEPROMWrite};
   return calls;
 }
 

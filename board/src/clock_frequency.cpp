@@ -4,7 +4,7 @@
 #include "bellmor.h"
 #include "board_state.h"
 #include "clock_pots.h"
-#include "clock_synthesis.h"
+#include "bellmor_clock_synthesis.h"
 
 namespace bellmor {
 namespace {

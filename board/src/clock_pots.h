@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "clock_synthesis.h"
+#include "bellmor_clock_synthesis.h"
 #include "lattix.h"
 
 namespace bellmor {

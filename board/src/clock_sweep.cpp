@@ -1,6 +1,6 @@
 #include "clock_sweep.h"
 
-#include "clock_synthesis.h"
+#include "bellmor_clock_synthesis.h"
 
 namespace bellmor {
 namespace {

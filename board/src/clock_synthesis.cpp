@@ -2,7 +2,7 @@
 // AD5241), N a divider of 1, 10 or 100. The pots are filled greedily: R1 takes what it can, R2 the
 // rest, R3 the remainder. Intermediates are doubles; every stored field, and the pot steps, are
 // rounded to float where the board's tables were computed that way, so the codes match them.
-#include "clock_synthesis.h"
+#include "bellmor_clock_synthesis.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "clock_synthesis.h"
+#include "bellmor_clock_synthesis.h"
 
 #include <gtest/gtest.h>
 

@@ -228,7 +228,9 @@ struct ResetCase {
 TEST_F(I2c, LocalResetAssertsAndReleases) {
   int64_t frequency = 0;
   ASSERT_TRUE(platform_query_performance_frequency(&frequency));
-  const ResetCase cases[] = {{0, 0, 5000}, {65536, 0, 5000}, {30, 30000, 300000}};
+  // The bounds for 0 and 65536 ms only tell "no wait" from a wait of a minute: wide enough for a
+  // loaded machine, which may stall a process for several milliseconds.
+  const ResetCase cases[] = {{0, 0, 25000}, {65536, 0, 25000}, {30, 30000, 300000}};
   for (const ResetCase& c : cases) {
     SCOPED_TRACE(c.milliseconds);
     const size_t edgesBefore = card_->i2c().control().resetEdges().size();

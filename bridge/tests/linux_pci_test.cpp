@@ -200,14 +200,23 @@ class LinuxPciInterruptTest : public LinuxPciBridgeTest {
     return wait;
   }
 
-  // Reads one control word that the back end wrote to the fake device; -1 when none comes.
-  int64_t control() {
-    pollfd ready{uio, POLLIN, 0};
-    uint32_t word = 0;
-    if (poll(&ready, 1, 2000) != 1 || read(uio, &word, sizeof word) != sizeof word) return -1;
-    return word;
+  // The Interrupt Disable bit of the card's command register: the kernel's uio_pci_generic sets
+  // it at each interrupt, and the back end clears it to unmask the line.
+  bool masked() const { return (tree.read32(kBellmorCardName, "config", 0x04) & 0x0400) != 0; }
+  void setMasked(bool on) const {
+    const uint32_t command = tree.read32(kBellmorCardName, "config", 0x04) & ~0x0400u;
+    tree.write32(kBellmorCardName, "config", 0x04, command | (on ? 0x0400u : 0));
   }
-  void interrupt(uint32_t total) { ASSERT_EQ(write(uio, &total, sizeof total), 4); }
+  // What the kernel does at an interrupt: mask the line and count it.
+  void interrupt(uint32_t total) {
+    setMasked(true);
+    ASSERT_EQ(write(uio, &total, sizeof total), 4);
+  }
+  // True when the back end wrote nothing to the user-space I/O device, which takes no writes.
+  bool nodeUntouched() const {
+    pollfd ready{uio, POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
+  }
 
   int uio = -1;
 };
@@ -219,39 +228,57 @@ TEST_F(LinuxPciInterruptTest, WaitsEndAtInterruptsAndAtDisable) {
   ASSERT_EQ(opened.ok, 1) << opened.printed << opened.said;
   LATTIX_Session* session = opened.session;
   EXPECT_EQ(LATTIX_IntEnable(session), 1);
-  EXPECT_EQ(control(), 1);  // unmasked
+  EXPECT_FALSE(masked());
 
-  // A blocked wait wakes at the interrupt; the commands read 0xD4 and clear 0xC4 before the line
-  // is unmasked again.
-  tree.write32(kBellmorCardName, "resource2", 0xD4, 0x00ABCDEF);
-  tree.write32(kBellmorCardName, "resource2", 0xC4, 0xFFFFFFFF);
+  // Blocked waits wake at each interrupt, any number of times; the commands read 0xD4 and clear
+  // 0xC4 before the line is unmasked again.
   uint32_t words[4] = {};
-  auto wait = blockedWait(session, words);
-  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-  interrupt(8);
-  ASSERT_EQ(wait.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  EXPECT_EQ(words[0], 1u);  // interrupts since enable
-  EXPECT_EQ(words[1], 0u);  // none lost
-  EXPECT_EQ(words[2], 0u);  // not stopped
-  EXPECT_EQ(words[3], 0x00ABCDEFu);
-  EXPECT_EQ(tree.read32(kBellmorCardName, "resource2", 0xC4), 0u);
-  EXPECT_EQ(control(), 1);
+  for (uint32_t round = 1; round <= 3; ++round) {
+    tree.write32(kBellmorCardName, "resource2", 0xD4, 0x00ABCDE0 + round);
+    tree.write32(kBellmorCardName, "resource2", 0xC4, 0xFFFFFFFF);
+    auto wait = blockedWait(session, words);
+    EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    interrupt(7 + round);
+    ASSERT_EQ(wait.wait_for(std::chrono::seconds(5)), std::future_status::ready) << round;
+    EXPECT_EQ(words[0], round);  // interrupts since enable
+    EXPECT_EQ(words[1], 0u);     // none lost
+    EXPECT_EQ(words[2], 0u);     // not stopped
+    EXPECT_EQ(words[3], 0x00ABCDE0 + round);
+    EXPECT_EQ(tree.read32(kBellmorCardName, "resource2", 0xC4), 0u);
+    EXPECT_FALSE(masked()) << round;
+  }
 
   // Two interrupts while no one waited: the next wait returns at once, both lost.
-  interrupt(10);
+  interrupt(12);
   LATTIX_IntWait(session, words);
-  EXPECT_EQ(words[0], 3u);
+  EXPECT_EQ(words[0], 5u);
   EXPECT_EQ(words[1], 2u);
-  EXPECT_EQ(control(), 1);
+  EXPECT_FALSE(masked());
 
-  // Disable from another thread ends a blocked wait with the stopped flag.
+  // Disable from another thread ends a blocked wait with the stopped flag and masks the line;
+  // the close leaves no mask behind.
   auto stopped = blockedWait(session, words);
   EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
   EXPECT_EQ(LATTIX_IntDisable(session), 0);
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_NE(words[2], 0u);
-  EXPECT_EQ(control(), 0);  // masked
+  EXPECT_TRUE(masked());
+  EXPECT_TRUE(nodeUntouched());
   LATTIX_Close(session);
+  EXPECT_FALSE(masked());
+}
+
+// A line that the kernel had masked before the enable (an interrupt that no one took) is unmasked
+// for the session and masked again when the session ends, as it was found.
+TEST_F(LinuxPciInterruptTest, TheCloseLeavesTheMaskAsTheEnableFoundIt) {
+  uio = tree.bindUio(kBellmorCardName);
+  setMasked(true);
+  Opened opened = open(0, LATTIX_OPTION_INTERRUPT);
+  ASSERT_EQ(opened.ok, 1) << opened.printed << opened.said;
+  LATTIX_IntEnable(opened.session);
+  EXPECT_FALSE(masked());
+  LATTIX_Close(opened.session);
+  EXPECT_TRUE(masked());
 }
 
 TEST_F(LinuxPciInterruptTest, WithoutTheUserSpaceDriverInterruptsFailAndSayHowToBind) {

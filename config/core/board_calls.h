@@ -1,4 +1,5 @@
-// The board calls of an apply (bellmor_calls.h), under the settings core's names.
+// The table of board calls (bellmor_calls.h: apply, calibration, EEPROM) under the settings
+// core's names.
 #pragma once
 
 #include "bellmor_calls.h"

@@ -1,30 +1,34 @@
 #include "calibration_bytes.h"
 
-#include "bellmor.h"
 #include "board_places.h"
 
 namespace bellmor::config {
 namespace {
 
-// Runs `transfer` on each address until one fails; returns 0 or the failing result code, with
-// the address in `*failedAddress`.
+// Runs `transfer` on each address in order; returns 0 or the first failing result code, with
+// the address in `*failedAddress`. The transfer stops at the failure unless `goOn`.
 template <typename Transfer>
-int eachAddress(int* failedAddress, Transfer transfer) {
-  for (int a = 0; a < kCalibrationByteCount; ++a) {
-    const int result = transfer(static_cast<unsigned char>(a));
-    if (result != 0) {
+int eachAddress(int* failedAddress, bool goOn, Transfer transfer) {
+  int result = 0;
+  for (int a = 0; a < kCalibrationByteCount && (result == 0 || goOn); ++a) {
+    const int transferred = transfer(static_cast<unsigned char>(a));
+    if (transferred != 0 && result == 0) {
+      result = transferred;
       *failedAddress = a;
-      return result;
     }
   }
-  return 0;
+  return result;
 }
 
-int readOpenBoard(CalibrationBytes& bytes, int* failedAddress, const CalibrationCalls& calls) {
-  CalibrationBytes read{};
-  const int result =
-      eachAddress(failedAddress, [&](unsigned char a) { return calls.EEPROMRead(a, &read[a]); });
-  if (result == 0) bytes = read;
+// Reads into `bytes`: all of them only when every read succeeded, or with `failedRead` skipping
+// failures, every byte that could be read.
+int readOpenBoard(CalibrationBytes& bytes, int* failedAddress, const BoardCalls& calls,
+                  FailedRead failedRead = FailedRead::Stops) {
+  const bool goOn = failedRead == FailedRead::IsSkipped;
+  CalibrationBytes read = bytes;
+  const int result = eachAddress(failedAddress, goOn,
+                                 [&](unsigned char a) { return calls.EEPROMRead(a, &read[a]); });
+  if (result == 0 || goOn) bytes = read;
   return result;
 }
 
@@ -58,12 +62,12 @@ bool recordIntent(int boardNumber, const CalibrationBytes& before, const Calibra
 }  // namespace
 
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress,
-                         const CalibrationCalls& calls) {
+                         const BoardCalls& calls, FailedRead failedRead) {
   int failed = -1;
   const int opened = calls.OpenBoard_I2C(boardNumber - 1);
   int result = opened;
   if (opened == 0) {
-    result = readOpenBoard(bytes, &failed, calls);
+    result = readOpenBoard(bytes, &failed, calls, failedRead);
     calls.CloseBoard(boardNumber - 1);
   }
   if (failedAddress) *failedAddress = failed;
@@ -71,8 +75,7 @@ int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAd
 }
 
 CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
-                                       const CalibrationNote& note,
-                                       const CalibrationCalls& calls) {
+                                       const CalibrationNote& note, const BoardCalls& calls) {
   CalibrationWrite write;
   write.result = calls.OpenBoard_I2C(boardNumber - 1);
   if (write.result != 0) return write;
@@ -80,32 +83,24 @@ CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& 
   write.result = readOpenBoard(before, &write.failedAddress, calls);
   // Bytes that cannot be read cannot be kept, so nothing is written over them.
   if (write.result == 0 && recordIntent(boardNumber, before, bytes, note, write))
-    write.result = eachAddress(&write.failedAddress,
+    write.result = eachAddress(&write.failedAddress, false,
                                [&](unsigned char a) { return calls.EEPROMWrite(a, bytes[a]); });
   calls.CloseBoard(boardNumber - 1);
   if (write.historyId != 0) {
     std::string reason;
     // The entry is in the history; a lost outcome line leaves it shown as interrupted.
-    appendCalibrationOutcome(boardPlaces().calibrationHistoryFile(), write.historyId,
-                             write.result, write.failedAddress, &reason);
+    appendCalibrationOutcome(boardPlaces().calibrationHistoryFile(), write.historyId, write.result,
+                             write.failedAddress, &reason);
   }
   return write;
 }
 
-int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine,
-                   const CalibrationCalls& calls) {
+int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine, const BoardCalls& calls) {
   const int opened = calls.OpenBoard(boardNumber - 1);
   if (opened != 0) return opened;
   const int sent = calls.CalibrateClockRx(clock, r1, r2, fine);
   const int closed = calls.CloseBoard(boardNumber - 1);
   return sent != 0 ? sent : closed;
-}
-
-const CalibrationCalls& bellmorCalibrationCalls() {
-  static const CalibrationCalls calls = {BELLMOR_OpenBoard,        BELLMOR_OpenBoard_I2C,
-                                         BELLMOR_CloseBoard,       BELLMOR_CalibrateClockRx,
-                                         BELLMOR_EEPROMRead,       BELLMOR_EEPROMWrite};
-  return calls;
 }
 
 }  // namespace bellmor::config

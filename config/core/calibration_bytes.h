@@ -1,9 +1,11 @@
-// Clock calibration on a board: setting one clock's pots to raw codes so that a meter can
-// measure it, and the sixteen calibration bytes in the board's EEPROM (addresses 0..15, four per
-// internal clock: R1 coarse, R1 fine, R2 coarse, R2 fine), moved as one transfer: open the board
-// for I2C, read or write the bytes in address order, close it. The board library uses new bytes
-// from its next open of the board. writeCalibrationBytes is the only way this software writes
-// the bytes: it keeps the calibration history (calibration_history.h).
+// Clock calibration on a board, through the board-call table (board_calls.h): setting one clock's
+// pots to raw codes so that a meter can measure it, and the sixteen calibration bytes in the
+// board's EEPROM (addresses 0..15, four per internal clock: R1 coarse, R1 fine, R2 coarse, R2
+// fine), moved as one transfer: open the board for I2C, read or write the bytes in address
+// order, close it. The board library uses new bytes from its next open of the board. The tool,
+// the Python module and the calibration dialog all calibrate through these functions, and
+// writeCalibrationBytes is the only way this software writes the bytes: it keeps the
+// calibration history (calibration_history.h).
 #pragma once
 
 #include <array>
@@ -13,7 +15,7 @@
 #include <vector>
 
 #include "bellmor_board_facts.h"
-#include "calibration_calls.h"
+#include "board_calls.h"
 #include "calibration_history.h"
 
 namespace bellmor::config {
@@ -21,11 +23,16 @@ namespace bellmor::config {
 inline constexpr int kCalibrationByteCount = BELLMOR_CALIBRATION_BYTE_COUNT;
 using CalibrationBytes = CalibrationByteArray;
 
+// What a read does at an address that fails: stop the transfer there and keep `bytes` as they
+// were (the tool and scripts report the failure), or go on with the next address and keep that
+// address's byte as it was (the calibration dialog, which does not examine its reads).
+enum class FailedRead { Stops, IsSkipped };
+
 // Returns 0 or the first failing result code; `*failedAddress` (when not null) is then the
-// address that failed, or -1 when the board could not be opened. A failed read leaves `bytes`
-// unchanged. `boardNumber` counts from 1.
+// address that failed, or -1 when the board could not be opened. `boardNumber` counts from 1.
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress = nullptr,
-                         const CalibrationCalls& calls = bellmorCalibrationCalls());
+                         const BoardCalls& calls = bellmorBoardCalls(),
+                         FailedRead failedRead = FailedRead::Stops);
 
 // Who writes and from what: the program ("bellmor eeprom write"), the meter readings behind the
 // new bytes where known, and the history entry whose bytes a restore writes back.
@@ -48,12 +55,12 @@ struct CalibrationWrite {
 // it stay written), closes the board and appends the outcome.
 CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
                                        const CalibrationNote& note,
-                                       const CalibrationCalls& calls = bellmorCalibrationCalls());
+                                       const BoardCalls& calls = bellmorBoardCalls());
 
 // One calibration step: open the board (which resets it), send R1, R2 and the fine R3 code to
 // internal clock `clock` (0..3) with both range outputs off, close the board. Returns 0 or the
 // first failing result code.
 int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine,
-                   const CalibrationCalls& calls = bellmorCalibrationCalls());
+                   const BoardCalls& calls = bellmorBoardCalls());
 
 }  // namespace bellmor::config

@@ -62,10 +62,12 @@ bool bytesFrom(const QJsonValue& value, CalibrationByteArray& bytes) {
   return true;
 }
 
-QJsonObject entryJson(const CalibrationEntry& e) {
+}  // namespace
+
+QJsonObject calibrationEntryJson(const CalibrationEntry& e) {
   QJsonArray readings;
   for (const MeterReading& r : e.readings)
-    readings.append(QJsonObject{{"clock", r.clock},
+    readings.append(QJsonObject{{"clock", r.clock + 1},
                                 {"range", r.r2 ? "R2" : "R1"},
                                 {"coarse", r.coarse},
                                 {"fine", r.fine},
@@ -83,6 +85,8 @@ QJsonObject entryJson(const CalibrationEntry& e) {
   return object;
 }
 
+namespace {
+
 std::optional<CalibrationEntry> entryFrom(const QJsonObject& o) {
   CalibrationEntry e;
   e.id = o["id"].toInt(0);
@@ -94,7 +98,7 @@ std::optional<CalibrationEntry> entryFrom(const QJsonObject& o) {
     return std::nullopt;
   for (const QJsonValue& value : o["readings"].toArray()) {
     const QJsonObject r = value.toObject();
-    e.readings.push_back({r["clock"].toInt(), r["range"].toString() == QLatin1String("R2"),
+    e.readings.push_back({r["clock"].toInt() - 1, r["range"].toString() == QLatin1String("R2"),
                           r["coarse"].toInt(), r["fine"].toInt(), r["frequency"].toDouble(),
                           r["errorPercent"].toDouble()});
   }
@@ -216,7 +220,7 @@ std::optional<int> appendCalibrationEntry(const std::string& file, CalibrationEn
   if (!readAll(history.get(), existing, reason)) return std::nullopt;
   entry.id = parse(existing).highestId + 1;
   entry.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-  if (!appendLine(history.get(), existing, entryJson(entry), reason)) return std::nullopt;
+  if (!appendLine(history.get(), existing, calibrationEntryJson(entry), reason)) return std::nullopt;
   return entry.id;
 }
 

@@ -6,6 +6,7 @@
 // skipped by readers and closed off by the next writer, so every complete entry stays readable.
 #pragma once
 
+#include <QJsonObject>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,10 @@ struct CalibrationEntry {
   int result = 0;          // Failed: the failing result code
   int failedAddress = -1;  // Failed: the address that failed, -1 when the board did not open
 };
+
+// An entry as the history file holds it (clocks counted from 1, as users name them), without its
+// outcome; also what front ends print for scripts.
+QJsonObject calibrationEntryJson(const CalibrationEntry& entry);
 
 // Appends `entry` with the next id and the current time (both filled in) and flushes it to the
 // disk; the id, or none with the reason in `*reason`. The file is created (private to the user)

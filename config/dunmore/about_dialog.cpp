@@ -11,6 +11,8 @@
 namespace bellmor::dunmore {
 namespace {
 
+constexpr int kAboutMargin = 16;
+
 constexpr const char* kHelpPage = R"(<h2>Dunmore</h2>
 <p>Dunmore edits settings of the Bellmor multi-channel amplifier/filter board and sends them to
 the board. Each window holds one complete board setting; files of settings end in .BMR.</p>
@@ -42,12 +44,15 @@ calibration dialog then shows what a meter at the test point would read.</p>)";
 
 }  // namespace
 
-// The icon at the left, the name and copyright beside it, OK at the right.
+// The icon at the left, the name and copyright beside it, OK at the right, with room around them
+// and between the lines.
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("100"));
   setWindowTitle(QStringLiteral("About Dunmore"));
   auto* layout = new QGridLayout(this);
-  layout->setHorizontalSpacing(16);
+  layout->setContentsMargins(kAboutMargin, kAboutMargin, kAboutMargin, kAboutMargin);
+  layout->setHorizontalSpacing(2 * kAboutMargin);
+  layout->setVerticalSpacing(kAboutMargin / 2);
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
   layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);

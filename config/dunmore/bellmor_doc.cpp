@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <string>
 
 #include "profile.h"
 #include "settings_file.h"
@@ -27,11 +28,15 @@ bool CBellmorDoc::OnNewDocument() {
 
 int CBellmorDoc::ApplyToBoard(const config::BoardCalls& calls, bool* profileStored) {
   bool stored = true;
-  const int index = config::ApplyToBoard(*this, calls, &stored);
+  std::string recordProblem;
+  const int index = config::ApplyToBoard(*this, calls, &stored, &recordProblem);
   if (profileStored) *profileStored = stored;
   if (!stored)
     qWarning("Dunmore: the setting could not be remembered in %s",
              config::profileProblem(true).value_or(config::profileLocation()).c_str());
+  // The status line keeps the board's result; the lost record only leaves other programs
+  // saying that the board's filter types are unknown.
+  if (!recordProblem.empty()) qWarning("Dunmore: %s", recordProblem.c_str());
   if (index == 0) SetModifiedFlag(true);
   return index;
 }

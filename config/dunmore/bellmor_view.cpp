@@ -336,7 +336,7 @@ int CBellmorView::IsFcOutOfRange(int channel) const {
 void CBellmorView::CheckAndApply() {
   const config::CheckedApply outcome = ReadForm().checkAndApply([this](bool* profileStored) {
     m_status->clear();
-    return m_document.ApplyToBoard(*m_access.apply, profileStored);
+    return m_document.ApplyToBoard(*m_access.calls, profileStored);
   });
   if (outcome.refused()) {
     m_status->setText(QString::fromLatin1(kFcOutOfRange));
@@ -385,7 +385,7 @@ void CBellmorView::OnSameBypass() {
 }
 
 void CBellmorView::OnClockCalibration() {
-  CClockCalibrationDlg dialog(*m_access.calibration, m_access.meter, this);
+  CClockCalibrationDlg dialog(*m_access.calls, m_access.meter, this);
   dialog.exec();
 }
 

@@ -1,19 +1,23 @@
 #include "clock_calibration_dlg.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
 #include "arrow_pair.h"
 #include "bellmor_board_facts.h"
-#include "dialog_units.h"
 #include "calibration_bytes.h"
+#include "dialog_units.h"
 #include "result_text.h"
 
 namespace bellmor::dunmore {
 namespace {
 
+// The dialog always works on the first board: the library's board 0, the settings core's
+// board 1.
 constexpr int kBoard = 0;
+constexpr int kBoardNumber = kBoard + 1;
 constexpr int kStatusLine = 1140;
 
 struct Row {
@@ -59,18 +63,15 @@ int ToByte(int value) {
 
 }  // namespace
 
-CClockCalibrationDlg::CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter,
+CClockCalibrationDlg::CClockCalibrationDlg(const config::BoardCalls& calls, MeterReader meter,
                                            QWidget* parent)
     : QDialog(parent), m_calls(calls), m_meter(std::move(meter)) {
-  if (m_calls.OpenBoard_I2C(kBoard) == 0) {
-    for (int a = 0; a < kValues; ++a) {
-      unsigned char byte = static_cast<unsigned char>(m_cal[a]);
-      m_calls.EEPROMRead(static_cast<unsigned char>(a), &byte);
-      m_cal[a] = byte;
-    }
-    for (int a = 0; a < kValues; ++a) m_cal[a] = bellmor_calibration_value(a, m_cal[a]);
-    m_calls.CloseBoard(kBoard);
-  }
+  // The reads are not examined: a byte that cannot be read stays 0, and so do all of them when
+  // the board cannot be opened.
+  config::CalibrationBytes bytes{};
+  config::readCalibrationBytes(kBoardNumber, bytes, nullptr, m_calls,
+                               config::FailedRead::IsSkipped);
+  for (int a = 0; a < kValues; ++a) m_cal[a] = bellmor_calibration_value(a, bytes[a]);
   CreateControls();
   for (int row = 0; row < kRows; ++row) ShowReadout(row);
 }
@@ -94,6 +95,11 @@ void CClockCalibrationDlg::CreateControls() {
   label(QStringLiteral("Fine Adjust"), du.Rect(156, 7, 46, 10), Qt::AlignHCenter);
   label(QStringLiteral("Correction"), du.Rect(204, 7, 46, 10), Qt::AlignHCenter);
 
+  // The readouts' "%3d : %3d" padding lines the columns up only where digits and blanks are
+  // equally wide: a fixed-pitch font of the dialog's size.
+  QFont readoutFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  readoutFont.setPointSizeF(font().pointSizeF());
+
   for (int row = 0; row < kRows; ++row) {
     const Row& r = kRowControls[row];
     const int y = 20 + row * 18;
@@ -111,6 +117,7 @@ void CClockCalibrationDlg::CreateControls() {
     }
     m_readout[row] = label(QString(), du.Rect(204, y, 46, 14), Qt::AlignHCenter);
     m_readout[row]->setObjectName(QString::number(r.readout));
+    m_readout[row]->setFont(readoutFont);
   }
 
   QLabel* instructions = label(QString::fromLatin1(kInstructions), du.Rect(258, 7, 138, 158));
@@ -136,11 +143,7 @@ void CClockCalibrationDlg::CreateControls() {
 }
 
 int CClockCalibrationDlg::CalibrateClock(int board, int clock, int r1, int r2, int fine) {
-  const int opened = m_calls.OpenBoard(board);
-  if (opened != 0) return -opened;
-  const int calibrated = m_calls.CalibrateClockRx(clock, r1, r2, fine);
-  const int closed = m_calls.CloseBoard(board);
-  return calibrated != 0 ? -calibrated : -closed;
+  return -config::CalibrateClock(board + 1, clock, r1, r2, fine, m_calls);
 }
 
 void CClockCalibrationDlg::OnCalibrate(int row) {
@@ -180,8 +183,8 @@ void CClockCalibrationDlg::ShowMeter(int row) {
   }
   const int coarse = m_cal[CoarseAddress(row)];
   const int fine = m_cal[CoarseAddress(row) + 1];
-  m_readings[row] = config::MeterReading{Clock(row), IsR2(row), coarse, fine, *hertz,
-                                         config::calibrationErrorPercent(*hertz)};
+  m_readings[row] = config::MeterReading{
+      Clock(row), IsR2(row), coarse, fine, *hertz, config::calibrationErrorPercent(*hertz)};
   m_meterLine->setText(QStringLiteral("Simulated meter at %1: %2 kHz")
                            .arg(QString::fromLatin1(TestPoint(row)))
                            .arg(*hertz / 1000.0, 0, 'f', 3));
@@ -193,8 +196,8 @@ void CClockCalibrationDlg::accept() {
   config::CalibrationNote note{"Dunmore calibration dialog", {}, std::nullopt};
   for (const auto& reading : m_readings)
     if (reading) note.readings.push_back(*reading);
-  // The dialog works on the library's board 0, the settings core's board 1.
-  const config::CalibrationWrite write = config::writeCalibrationBytes(kBoard + 1, bytes, note, m_calls);
+  const config::CalibrationWrite write =
+      config::writeCalibrationBytes(kBoardNumber, bytes, note, m_calls);
   if (!write.historyProblem.empty()) {
     m_status->setText(QString::fromStdString(write.historyProblem));
     return;

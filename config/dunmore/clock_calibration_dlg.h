@@ -7,10 +7,10 @@
 
 #include <QDialog>
 
-#include "bellmor_board_facts.h"
-#include "board_access.h"
 #include <array>
 #include <optional>
+#include "bellmor_board_facts.h"
+#include "board_access.h"
 
 #include "calibration_history.h"
 
@@ -29,7 +29,8 @@ class CClockCalibrationDlg : public QDialog {
   static constexpr int kValues = BELLMOR_CALIBRATION_BYTE_COUNT;
 
   // Reads the sixteen values from the EEPROM of board 0; they stay 0 when it cannot be opened.
-  CClockCalibrationDlg(const CalibrationCalls& calls, MeterReader meter, QWidget* parent = nullptr);
+  CClockCalibrationDlg(const config::BoardCalls& calls, MeterReader meter,
+                       QWidget* parent = nullptr);
 
   int Value(int address) const { return m_cal[address]; }
 
@@ -50,7 +51,7 @@ class CClockCalibrationDlg : public QDialog {
   void ShowReadout(int row);
   void ShowMeter(int row);
 
-  const CalibrationCalls& m_calls;
+  const config::BoardCalls& m_calls;
   MeterReader m_meter;
   int m_cal[kValues] = {};
   QLabel* m_readout[kRows] = {};

@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
+#include <cmath>
 
 #include "winui/qt.h"
 
@@ -78,6 +80,29 @@ QImage lessMoreButton(int state) {
 }
 
 }  // namespace
+
+QImage signalSourcePicture(QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF screen = QRectF(image.rect()).adjusted(1.5, 3.5, -1.5, -3.5);
+  p.setPen(QPen(QColor(64, 64, 64), 1));
+  p.setBrush(QColor(20, 60, 40));
+  p.drawRoundedRect(screen, 2, 2);
+  QPainterPath wave;
+  const int steps = 32;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = screen.left() + 2 + (screen.width() - 4) * i / steps;
+    const double y =
+        screen.center().y() - (screen.height() / 2 - 3) * std::sin(2 * M_PI * i / steps);
+    i == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+  }
+  p.setPen(QPen(QColor(120, 255, 140), 1.6));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  return image;
+}
 
 void makeButtonBitmaps(HostVariables& variables) {
   for (int state = 0; state < 4; ++state)

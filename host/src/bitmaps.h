@@ -2,6 +2,9 @@
 // their channel selectors with ("hBitChannel", "hBitLessMore").
 #pragma once
 
+#include <QImage>
+#include <QSize>
+
 #include "host_variables.h"
 
 namespace daqhost {
@@ -13,5 +16,9 @@ namespace daqhost {
 // sunken and shifted.
 void makeButtonBitmaps(HostVariables& variables);
 void deleteButtonBitmaps(HostVariables& variables);
+
+// The tool bar picture of the host's test signal source, of the tool bar's size: a sine wave on a
+// small screen.
+QImage signalSourcePicture(QSize size);
 
 }  // namespace daqhost

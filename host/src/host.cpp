@@ -74,7 +74,7 @@ int32_t Host::defineDllVariable(const char* name, void* storage, uint32_t size) 
                                 {"bExperimentIsPaused", 4},
                                 {"dwExperimentStartTimeTicks", 4},
                                 {"BBoxModul", 4}};
-  if (!name || !storage) return 0;
+  if (!name || !storage || refusedNames_.count(name)) return 0;
   for (const Known& k : known) {
     if (std::strcmp(k.name, name) != 0) continue;
     if (size < k.size) return 0;  // the value would not fit

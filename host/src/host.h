@@ -68,11 +68,17 @@ class Host {
   // Lookups (messages 30000 and 30001). 0 for unknown or refused names.
   intptr_t lookUpVariable(const char* name);
   intptr_t lookUpService(const char* name);
-  // Test switches: a refused name is unknown to both lookups; a failing service does nothing and
-  // answers 0.
+  // Test switches: a refused name is unknown to both lookups and to DefineDllVariable; a failing
+  // service does nothing and answers 0.
   void refuseName(const std::string& name) { refusedNames_.insert(name); }
   void failService(const std::string& name) { failingServices_.insert(name); }
-  bool serviceFails(const char* name) const { return failingServices_.count(name) > 0; }
+  // Notes a call of a service that does its work (serviceCalls lists them by name, in order) and
+  // answers whether a test made it fail.
+  bool serviceFails(const char* name) {
+    serviceCalls_.push_back(name);
+    return failingServices_.count(name) > 0;
+  }
+  const std::vector<std::string>& serviceCalls() const { return serviceCalls_; }
 
   // Plug-ins. Answers an empty text when the plug-in is bound, otherwise the reason.
   QString loadPlugin(const QString& path);
@@ -89,6 +95,12 @@ class Host {
   HFONT createStackedFont(const LOGFONT* logFont);
   void deleteStackedObject(HGDIOBJ object);
 
+  // What plug-ins hold of the host: the variables they registered (in order), and the memory
+  // blocks and stacked objects they have not given back.
+  const std::vector<RegisteredVariable>& registeredVariables() const { return registered_; }
+  size_t blocksInUse() const { return blocks_.size(); }
+  const std::set<HGDIOBJ>& stackedObjects() const { return stackedObjects_; }
+
   // Module classes.
   const std::vector<std::unique_ptr<ModuleClass>>& classes() const { return classes_; }
   ModuleClass* classByName(const std::string& name) const;
@@ -100,6 +112,9 @@ class Host {
   // Modules. Insertion makes the new module current and sends it 101; a module that the user
   // makes current (selectModule) gets 1.
   Module* insertModule(ModuleClass* moduleClass, QPoint position);
+  // Adds a module with a zeroed data record and sends it nothing, as reading a document does
+  // before it sends 102.
+  Module* addModule(ModuleClass* moduleClass, QPoint position);
   void deleteModule(Module* module);
   void selectModule(Module* module);
   Module* currentModule() const;
@@ -137,13 +152,13 @@ class Host {
  private:
   void publishVariable(const char* name);
   void publishAll();
-  Module* addModule(ModuleClass* moduleClass, QPoint position);
   void finishPlugins();
 
   HWND window_ = nullptr;
   HostVariables variables_;
   std::set<std::string> refusedNames_;
   std::set<std::string> failingServices_;
+  std::vector<std::string> serviceCalls_;
   std::vector<RegisteredVariable> registered_;
   std::vector<std::unique_ptr<ModuleClass>> classes_;
   std::vector<std::unique_ptr<Module>> modules_;
@@ -154,12 +169,4 @@ class Host {
   ModuleClass* signalSource_ = nullptr;
 };
 
-}  // namespace daqhost
-
-namespace daqhost {
-// The names that the lookups know, in their documented order (for tests and the manual).
-size_t variableNameCount();
-size_t serviceNameCount();
-const char* variableName(size_t index);
-const char* serviceName(size_t index);
 }  // namespace daqhost

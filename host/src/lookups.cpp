@@ -1,8 +1,8 @@
-// The names that plug-ins look up: the host's 54 variables and 67 services, and the C functions
-// behind the services.
+// What the host answers to the names that plug-ins look up (daqhost/names.h): its 54 variables
+// and 67 services, and the C functions behind the services.
 #include <cstring>
-#include <functional>
 
+#include "daqhost/names.h"
 #include "host.h"
 
 namespace daqhost {
@@ -17,72 +17,131 @@ intptr_t valueOf(Handle handle) {
   return reinterpret_cast<intptr_t>(handle);
 }
 
+// What a variable lookup answers: the value, or for an "&" name the address of the variable.
+intptr_t answer(DaqHostVariable variable, HostVariables& v) {
+  switch (variable) {
+    case DAQHOST_VARIABLE_hInstVeru:
+      return valueOf(v.instance);
+    case DAQHOST_VARIABLE_MainMenu:
+      return valueOf(v.mainMenu);
+    case DAQHOST_VARIABLE_GlobalModuleClass:
+      return valueOf(&Host::current()->classes());
+    case DAQHOST_VARIABLE_icons:
+      return addressOf(v.icons);
+    case DAQHOST_VARIABLE_hwndDesk:
+      return addressOf(v.desk);
+    case DAQHOST_VARIABLE_wNumberOfModules:
+      return addressOf(v.numberOfModules);
+    case DAQHOST_VARIABLE_uiHighModuleNumber:
+      return addressOf(v.highModuleNumber);
+    case DAQHOST_VARIABLE_CurrentModulePtr:
+      return addressOf(v.currentModule);
+    case DAQHOST_VARIABLE_uiVersionsTyp:
+      return intptr_t(v.versionType);
+    case DAQHOST_VARIABLE_uiDistributorTyp:
+      return intptr_t(v.distributorType);
+    case DAQHOST_VARIABLE_bDateDayLeadingZero:
+      return intptr_t(v.dateDayLeadingZero);
+    case DAQHOST_VARIABLE_bDateMonthLeadingZero:
+      return intptr_t(v.dateMonthLeadingZero);
+    case DAQHOST_VARIABLE_bDateYearLong:
+      return intptr_t(v.dateYearLong);
+    case DAQHOST_VARIABLE_wDateFormat:
+      return intptr_t(v.dateFormat);
+    case DAQHOST_VARIABLE_bTime24h:
+      return intptr_t(v.time24h);
+    case DAQHOST_VARIABLE_bTimeLeadingZero:
+      return intptr_t(v.timeLeadingZero);
+    case DAQHOST_VARIABLE_TimeTrenn:
+      return intptr_t(v.timeSeparator);
+    case DAQHOST_VARIABLE_DezTrenn:
+      return intptr_t(v.decimalSeparator);
+    case DAQHOST_VARIABLE_bDecLeadingZero:
+      return intptr_t(v.decimalLeadingZero);
+    case DAQHOST_VARIABLE_DateTrenn:
+      return intptr_t(v.dateSeparator);
+    case DAQHOST_VARIABLE_bPauseIsDisabled:
+      return addressOf(v.pauseIsDisabled);
+    case DAQHOST_VARIABLE_LAYER_OutputParam:
+      return addressOf(v.layerOutputParam);
+    case DAQHOST_VARIABLE_StreamOptionen:
+      return addressOf(v.streamOptions);
+    case DAQHOST_VARIABLE_TempStreamOptionen:
+      return addressOf(v.tempStreamOptions);
+    case DAQHOST_VARIABLE_CJ_Refs:
+      return addressOf(v.coldJunctionRefs);
+    case DAQHOST_VARIABLE_CJ_Temp:
+      return addressOf(v.coldJunctionTemperature);
+    case DAQHOST_VARIABLE_hBitChannel:
+      return addressOf(v.channelBitmaps);
+    case DAQHOST_VARIABLE_hBitLessMore:
+      return addressOf(v.lessMoreBitmaps);
+    case DAQHOST_VARIABLE_hDkGrayPen:
+      return addressOf(v.darkGrayPen);
+    case DAQHOST_VARIABLE_hPipePenRed:
+      return addressOf(v.pipePenRed);
+    case DAQHOST_VARIABLE_hPipePenGreen:
+      return addressOf(v.pipePenGreen);
+    case DAQHOST_VARIABLE_hLightRedBrush:
+      return valueOf(v.lightRedBrush);
+    case DAQHOST_VARIABLE_hGreenBrush:
+      return valueOf(v.greenBrush);
+    case DAQHOST_VARIABLE_InitialStartupDir:
+      return addressOf(v.initialStartupDir);
+    case DAQHOST_VARIABLE_NameOfFlowChart:
+      return addressOf(v.nameOfFlowChart);
+    case DAQHOST_VARIABLE_FullNameOfFlowChart:
+      return addressOf(v.fullNameOfFlowChart);
+    case DAQHOST_VARIABLE_DefStreamingDir:
+      return addressOf(v.defStreamingDir);
+    case DAQHOST_VARIABLE_DefFlowchartDir:
+      return addressOf(v.defFlowchartDir);
+    case DAQHOST_VARIABLE_DefDataDir:
+      return addressOf(v.defDataDir);
+    case DAQHOST_VARIABLE_DefDeviceDir:
+      return addressOf(v.defDeviceDir);
+    case DAQHOST_VARIABLE_DefUtilityDir:
+      return addressOf(v.defUtilityDir);
+    case DAQHOST_VARIABLE_GlobalFlowChartInfo_Author:
+      return addressOf(v.flowChartInfo.author);
+    case DAQHOST_VARIABLE_GlobalFlowChartInfo_Company:
+      return addressOf(v.flowChartInfo.company);
+    case DAQHOST_VARIABLE_GlobalFlowChartInfo_Department:
+      return addressOf(v.flowChartInfo.department);
+    case DAQHOST_VARIABLE_GlobalFlowChartInfo_Title:
+      return addressOf(v.flowChartInfo.title);
+    case DAQHOST_VARIABLE_GlobalFlowChartInfo_Info:
+      return addressOf(v.flowChartInfo.info);
+    case DAQHOST_VARIABLE_DapSetup:
+      return addressOf(v.dapSetup);
+    case DAQHOST_VARIABLE_ExperimentStartTime:
+      return addressOf(v.experimentStartTime);
+    case DAQHOST_VARIABLE_StartingTimeTicks:
+      return addressOf(v.startingTimeTicks);
+    case DAQHOST_VARIABLE_SysInfo:
+      return addressOf(v.sysInfo);
+    case DAQHOST_VARIABLE_SysOpt:
+      return addressOf(v.sysOpt);
+    case DAQHOST_VARIABLE_DdeInstance:
+      return addressOf(v.ddeInstance);
+    case DAQHOST_VARIABLE_ToolTip:
+      return addressOf(v.toolTip);
+    case DAQHOST_VARIABLE_nWindowOrder:
+      return addressOf(v.windowOrder);
+    case DAQHOST_VARIABLE_COUNT:
+      break;
+  }
+  return 0;
+}
+
 struct VariableName {
   const char* name;
-  std::function<intptr_t(HostVariables&)> answer;
+  DaqHostVariable variable;
 };
 
-const std::vector<VariableName>& variableNames() {
-  using V = HostVariables;
-  static const std::vector<VariableName> names = {
-      {"hInstVeru", [](V& v) { return valueOf(v.instance); }},
-      {"MainMenu", [](V& v) { return valueOf(v.mainMenu); }},
-      {"GlobalModuleClass", [](V&) { return valueOf(&Host::current()->classes()); }},
-      {"icons", [](V& v) { return addressOf(v.icons); }},
-      {"&hwndDesk", [](V& v) { return addressOf(v.desk); }},
-      {"&wNumberOfModules", [](V& v) { return addressOf(v.numberOfModules); }},
-      {"&uiHighModuleNumber", [](V& v) { return addressOf(v.highModuleNumber); }},
-      {"&CurrentModulePtr", [](V& v) { return addressOf(v.currentModule); }},
-      {"uiVersionsTyp", [](V& v) { return intptr_t(v.versionType); }},
-      {"uiDistributorTyp", [](V& v) { return intptr_t(v.distributorType); }},
-      {"bDateDayLeadingZero", [](V& v) { return intptr_t(v.dateDayLeadingZero); }},
-      {"bDateMonthLeadingZero", [](V& v) { return intptr_t(v.dateMonthLeadingZero); }},
-      {"bDateYearLong", [](V& v) { return intptr_t(v.dateYearLong); }},
-      {"wDateFormat", [](V& v) { return intptr_t(v.dateFormat); }},
-      {"bTime24h", [](V& v) { return intptr_t(v.time24h); }},
-      {"bTimeLeadingZero", [](V& v) { return intptr_t(v.timeLeadingZero); }},
-      {"TimeTrenn", [](V& v) { return intptr_t(v.timeSeparator); }},
-      {"DezTrenn", [](V& v) { return intptr_t(v.decimalSeparator); }},
-      {"bDecLeadingZero", [](V& v) { return intptr_t(v.decimalLeadingZero); }},
-      {"DateTrenn", [](V& v) { return intptr_t(v.dateSeparator); }},
-      {"&bPauseIsDisabled", [](V& v) { return addressOf(v.pauseIsDisabled); }},
-      {"&LAYER_OutputParam", [](V& v) { return addressOf(v.layerOutputParam); }},
-      {"&StreamOptionen", [](V& v) { return addressOf(v.streamOptions); }},
-      {"&TempStreamOptionen", [](V& v) { return addressOf(v.tempStreamOptions); }},
-      {"&CJ_Refs", [](V& v) { return addressOf(v.coldJunctionRefs); }},
-      {"&CJ_Temp", [](V& v) { return addressOf(v.coldJunctionTemperature); }},
-      {"hBitChannel", [](V& v) { return addressOf(v.channelBitmaps); }},
-      {"hBitLessMore", [](V& v) { return addressOf(v.lessMoreBitmaps); }},
-      {"hDkGrayPen", [](V& v) { return addressOf(v.darkGrayPen); }},
-      {"hPipePenRed", [](V& v) { return addressOf(v.pipePenRed); }},
-      {"hPipePenGreen", [](V& v) { return addressOf(v.pipePenGreen); }},
-      {"hLightRedBrush", [](V& v) { return valueOf(v.lightRedBrush); }},
-      {"hGreenBrush", [](V& v) { return valueOf(v.greenBrush); }},
-      {"InitialStartupDir", [](V& v) { return addressOf(v.initialStartupDir); }},
-      {"NameOfFlowChart", [](V& v) { return addressOf(v.nameOfFlowChart); }},
-      {"FullNameOfFlowChart", [](V& v) { return addressOf(v.fullNameOfFlowChart); }},
-      {"DefStreamingDir", [](V& v) { return addressOf(v.defStreamingDir); }},
-      {"DefFlowchartDir", [](V& v) { return addressOf(v.defFlowchartDir); }},
-      {"DefDataDir", [](V& v) { return addressOf(v.defDataDir); }},
-      {"DefDeviceDir", [](V& v) { return addressOf(v.defDeviceDir); }},
-      {"DefUtilityDir", [](V& v) { return addressOf(v.defUtilityDir); }},
-      {"GlobalFlowChartInfo.Author", [](V& v) { return addressOf(v.flowChartInfo.author); }},
-      {"GlobalFlowChartInfo.Company", [](V& v) { return addressOf(v.flowChartInfo.company); }},
-      {"GlobalFlowChartInfo.Department",
-       [](V& v) { return addressOf(v.flowChartInfo.department); }},
-      {"GlobalFlowChartInfo.Title", [](V& v) { return addressOf(v.flowChartInfo.title); }},
-      {"GlobalFlowChartInfo.Info", [](V& v) { return addressOf(v.flowChartInfo.info); }},
-      {"DapSetup", [](V& v) { return addressOf(v.dapSetup); }},
-      {"&ExperimentStartTime", [](V& v) { return addressOf(v.experimentStartTime); }},
-      {"&StartingTimeTicks", [](V& v) { return addressOf(v.startingTimeTicks); }},
-      {"&SysInfo", [](V& v) { return addressOf(v.sysInfo); }},
-      {"&SysOpt", [](V& v) { return addressOf(v.sysOpt); }},
-      {"&DdeInstance", [](V& v) { return addressOf(v.ddeInstance); }},
-      {"&ToolTip", [](V& v) { return addressOf(v.toolTip); }},
-      {"&nWindowOrder", [](V& v) { return addressOf(v.windowOrder); }},
-  };
-  return names;
-}
+#define DAQHOST_VARIABLE_ENTRY(id, name, optional) {name, DAQHOST_VARIABLE_##id},
+constexpr VariableName kVariableNames[] = {DAQHOST_VARIABLE_LIST(DAQHOST_VARIABLE_ENTRY)};
+#undef DAQHOST_VARIABLE_ENTRY
 
 // The services, C functions that throw nothing. Each one asks the host whether a test made it
 // fail.
@@ -130,132 +189,59 @@ intptr_t notProvided() noexcept {
   return 0;
 }
 
-struct ServiceName {
-  const char* name;
-  void* function;
-};
-
 void* fn(auto function) {
   return reinterpret_cast<void*>(function);
 }
 
-const std::vector<ServiceName>& serviceNames() {
-  static const std::vector<ServiceName> names = [] {
-    std::vector<ServiceName> made;
-    const char* const all[] = {"MemAlloc",
-                               "MemReAlloc",
-                               "DoMemFree",
-                               "DefineDllModule",
-                               "DefineDllVariable",
-                               "RegisterModuleClass",
-                               "PerformDefaultAction",
-                               "ReleaseOutputBlock",
-                               "GetCurrentOutputBlock",
-                               "GetInputFifo",
-                               "GetInputBlock",
-                               "ReleaseInputBlock",
-                               "ChangeModuleSize",
-                               "SendModuleMessage",
-                               "MODUL_InitAll",
-                               "MODUL_DestroyAll",
-                               "InitMatrixNew",
-                               "ShowWarning",
-                               "EnableAllWindows",
-                               "ShowInternalError",
-                               "StopExperiment",
-                               "PauseExperiment",
-                               "CurrentExperimentTime",
-                               "BBox_FullEnter",
-                               "BBox_FullLeave",
-                               "BBox_LightEnter",
-                               "BBox_LightLeave",
-                               "CreateSatellite",
-                               "UpdateSatellite",
-                               "RemoveUselessSatellites",
-                               "SetupModuleBarBitmaps",
-                               "CreateStackedPen",
-                               "CreateStackedPenIndirect",
-                               "CreateStackedFontIndirect",
-                               "CreateStackedSolidBrush",
-                               "CreateStackedBrushIndirect",
-                               "DeleteStackedObject",
-                               "do_fft",
-                               "EditText",
-                               "LoadInterpolationTable",
-                               "LoadTableFromFile",
-                               "InitPrinter",
-                               "PrintHeader",
-                               "ExitPrinter",
-                               "PrintFooter",
-                               "NextPage",
-                               "CheckedCreateFile",
-                               "CheckedOpenFile",
-                               "CreateAndShowToolTipWindow",
-                               "SendPanelMessage",
-                               "GlStr_RegisterByText",
-                               "GlStr_UnregisterByText",
-                               "ExpandString",
-                               "ExpandVarNumber",
-                               "GlStr_RegisterByNumber",
-                               "GlStr_UnregisterByNumber",
-                               "GlStr_Set",
-                               "GlStr_Get",
-                               "GlStr_PrefixGet",
-                               "GlVar_RegisterByNumber",
-                               "GlVar_UnregisterByNumber",
-                               "GlVar_Set",
-                               "GlVar_Get",
-                               "GlVar_PrefixGet",
-                               "GlVar_VarStringGet",
-                               "DsbHasChanged",
-                               "RegisterMenuEntry"};
-    const std::vector<ServiceName> working = {
-        {"MemAlloc", fn(&memAlloc)},
-        {"DoMemFree", fn(&doMemFree)},
-        {"DefineDllModule", fn(&defineDllModule)},
-        {"DefineDllVariable", fn(&defineDllVariable)},
-        {"RegisterModuleClass", fn(&registerModuleClass)},
-        {"PerformDefaultAction", fn(&performDefaultAction)},
-        {"ChangeModuleSize", fn(&changeModuleSize)},
-        {"CreateStackedFontIndirect", fn(&createStackedFontIndirect)},
-        {"DeleteStackedObject", fn(&deleteStackedObject)}};
-    for (const char* name : all) {
-      void* function = fn(&notProvided);
-      for (const ServiceName& w : working)
-        if (std::strcmp(w.name, name) == 0) function = w.function;
-      made.push_back({name, function});
-    }
-    return made;
-  }();
-  return names;
+// The function behind a service: its own for those this host provides, else notProvided.
+void* serviceFunction(DaqHostService service) {
+  switch (service) {
+    case DAQHOST_SERVICE_MemAlloc:
+      return fn(&memAlloc);
+    case DAQHOST_SERVICE_DoMemFree:
+      return fn(&doMemFree);
+    case DAQHOST_SERVICE_DefineDllModule:
+      return fn(&defineDllModule);
+    case DAQHOST_SERVICE_DefineDllVariable:
+      return fn(&defineDllVariable);
+    case DAQHOST_SERVICE_RegisterModuleClass:
+      return fn(&registerModuleClass);
+    case DAQHOST_SERVICE_PerformDefaultAction:
+      return fn(&performDefaultAction);
+    case DAQHOST_SERVICE_ChangeModuleSize:
+      return fn(&changeModuleSize);
+    case DAQHOST_SERVICE_CreateStackedFontIndirect:
+      return fn(&createStackedFontIndirect);
+    case DAQHOST_SERVICE_DeleteStackedObject:
+      return fn(&deleteStackedObject);
+    default:
+      return fn(&notProvided);
+  }
 }
+
+struct ServiceName {
+  const char* name;
+  DaqHostService service;
+};
+
+#define DAQHOST_SERVICE_ENTRY(id, name) {name, DAQHOST_SERVICE_##id},
+constexpr ServiceName kServiceNames[] = {DAQHOST_SERVICE_LIST(DAQHOST_SERVICE_ENTRY)};
+#undef DAQHOST_SERVICE_ENTRY
 
 }  // namespace
 
-size_t variableNameCount() {
-  return variableNames().size();
-}
-size_t serviceNameCount() {
-  return serviceNames().size();
-}
-const char* variableName(size_t index) {
-  return variableNames().at(index).name;
-}
-const char* serviceName(size_t index) {
-  return serviceNames().at(index).name;
-}
-
 intptr_t Host::lookUpVariable(const char* name) {
   if (!name || refusedNames_.count(name)) return 0;
-  for (const VariableName& entry : variableNames())
-    if (std::strcmp(entry.name, name) == 0) return entry.answer(variables_);
+  for (const VariableName& entry : kVariableNames)
+    if (std::strcmp(entry.name, name) == 0) return answer(entry.variable, variables_);
   return 0;
 }
 
 intptr_t Host::lookUpService(const char* name) {
   if (!name || refusedNames_.count(name)) return 0;
-  for (const ServiceName& entry : serviceNames())
-    if (std::strcmp(entry.name, name) == 0) return reinterpret_cast<intptr_t>(entry.function);
+  for (const ServiceName& entry : kServiceNames)
+    if (std::strcmp(entry.name, name) == 0)
+      return reinterpret_cast<intptr_t>(serviceFunction(entry.service));
   return 0;
 }
 

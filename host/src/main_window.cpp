@@ -26,6 +26,8 @@ MainWindow* currentWindow = nullptr;
 
 const int kModuleWidth = 96;
 const int kModuleHeight = 80;
+// The size of the module classes' small bitmaps, as plug-ins draw them.
+const QSize kToolBarIconSize(24, 24);
 
 const WINUI_MENUITEM kHostMenu[] = {
     {MF_POPUP, 0, "&File"},
@@ -167,6 +169,7 @@ MainWindow::MainWindow(Host& host) : host_(host) {
   auto* bar = qtFrame->addToolBar(QStringLiteral("Modules"));
   bar->setObjectName(QStringLiteral("modules"));
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  bar->setIconSize(kToolBarIconSize);
   qtFrame->statusBar()->showMessage(QStringLiteral("Ready"));
   static DialogCopyCommands* copyCommands = new DialogCopyCommands();
   qApp->installEventFilter(copyCommands);
@@ -231,7 +234,9 @@ void MainWindow::rebuildToolBar() {
   bar->clear();
   for (auto& moduleClass : host_.classes()) {
     if (!host_.classOffered(moduleClass.get())) continue;
-    QImage icon = winui::qt::bitmapImage(moduleClass->record.smallBitmap);
+    QImage icon = moduleClass.get() == host_.signalSourceClass()
+                      ? signalSourcePicture(kToolBarIconSize)
+                      : winui::qt::bitmapImage(moduleClass->record.smallBitmap);
     const char* title =
         moduleClass->record.longName ? moduleClass->record.longName : moduleClass->name.c_str();
     QAction* action = bar->addAction(QString::fromUtf8(title));
@@ -242,6 +247,8 @@ void MainWindow::rebuildToolBar() {
     QObject::connect(action, &QAction::triggered, [this, target] { insertModule(target); });
   }
   shownClasses_ = host_.classes().size();
+  // The frame makes room for the new buttons now, labels and all, not at some later layout.
+  qtFrame->layout()->activate();
 }
 
 Module* MainWindow::insertModule(ModuleClass* moduleClass) {
@@ -264,6 +271,14 @@ QString MainWindow::saveDocument(const QString& path) {
   if (error.isEmpty()) documentPath_ = path;
   showStatus(error.isEmpty() ? QStringLiteral("Saved %1").arg(path) : error);
   return error;
+}
+
+void MainWindow::setUpModule(Module* module) {
+  const QString name = QString::fromUtf8(module->record.name);
+  showStatus(QStringLiteral("Setting up %1").arg(name));
+  host_.sendModuleMessage(module, DAQHOST_MODULE_SETUP);
+  // The module may be gone with its set-up (a plug-in may delete it).
+  showStatus(QStringLiteral("Set-up of %1 closed").arg(name));
 }
 
 Module* MainWindow::selectedOrAsk() {
@@ -338,7 +353,7 @@ bool MainWindow::command(int number) {
       insertModule(host_.signalSourceClass());
       return true;
     case kModuleSetup:
-      if (selectedOrAsk()) host_.sendModuleMessage(current, DAQHOST_MODULE_SETUP);
+      if (selectedOrAsk()) setUpModule(current);
       return true;
     case kModuleApply:
       if (selectedOrAsk()) {
@@ -527,7 +542,7 @@ LRESULT MainWindow::moduleProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_LBUTTONDBLCLK:
       self->host_.selectModule(module);
-      self->host_.sendModuleMessage(module, DAQHOST_MODULE_SETUP);
+      self->setUpModule(module);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);

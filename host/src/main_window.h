@@ -65,6 +65,8 @@ class MainWindow {
   Module* moduleOfWindow(HWND window) const;
   // The current module, or null after asking the user on the status line to select one.
   Module* selectedOrAsk();
+  // Opens the module's set-up (modal, in the plug-in); the status line then says it closed.
+  void setUpModule(Module* module);
   void connectCurrentModule();
   QString documentPath_;
   Host& host_;

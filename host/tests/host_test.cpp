@@ -6,8 +6,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <cstring>
 
+#include "daqhost/names.h"
 #include "host_fixture.h"
 #include "winui/qt.h"
 
@@ -23,14 +26,17 @@ intptr_t lookUp(HWND host, UINT message, const char* name) {
 
 TEST_F(HostTest, EveryNameIsAnsweredAndUnknownNamesAreNot) {
   HWND frame = window->frame();
-  ASSERT_EQ(daqhost::variableNameCount(), 54u);
-  ASSERT_EQ(daqhost::serviceNameCount(), 67u);
-  for (size_t i = 0; i < daqhost::variableNameCount(); ++i)
-    EXPECT_NE(lookUp(frame, DAQHOST_MSG_VARIABLE, daqhost::variableName(i)), 0)
-        << daqhost::variableName(i);
-  for (size_t i = 0; i < daqhost::serviceNameCount(); ++i)
-    EXPECT_NE(lookUp(frame, DAQHOST_MSG_SERVICE, daqhost::serviceName(i)), 0)
-        << daqhost::serviceName(i);
+#define VARIABLE_NAME(id, name, optional) name,
+#define SERVICE_NAME(id, name) name,
+  const std::vector<const char*> variables = {DAQHOST_VARIABLE_LIST(VARIABLE_NAME)};
+  const std::vector<const char*> services = {DAQHOST_SERVICE_LIST(SERVICE_NAME)};
+#undef VARIABLE_NAME
+#undef SERVICE_NAME
+  ASSERT_EQ(variables.size(), 54u);
+  ASSERT_EQ(services.size(), 67u);
+  for (const char* name : variables)
+    EXPECT_NE(lookUp(frame, DAQHOST_MSG_VARIABLE, name), 0) << name;
+  for (const char* name : services) EXPECT_NE(lookUp(frame, DAQHOST_MSG_SERVICE, name), 0) << name;
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_VARIABLE, "NoSuchVariable"), 0);
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_VARIABLE, "MemAlloc"), 0);  // a service, not a variable
   EXPECT_EQ(lookUp(frame, DAQHOST_MSG_SERVICE, "MainMenu"), 0);
@@ -222,6 +228,7 @@ TEST_F(HostTest, ModuleInsertSetupApplyConnectDelete) {
                      QPoint(40, 30));
   EXPECT_EQ(record.dialogs, 1);
   EXPECT_EQ(record.lastDialogResult, IDOK);
+  EXPECT_EQ(window->status(), "Set-up of TESTMOD closed");  // no longer "Inserted TESTMOD"
   EXPECT_EQ(int32_t{module->record.channelCount}, 6);  // ChangeModuleSize from the dialog
 
   window->command(daqhost::kModuleApply);
@@ -317,6 +324,29 @@ TEST_F(HostTest, WindowWithTwoModulesPicture) {
   // The selected module's frame is drawn red.
   QImage moduleShot = winui::qt::clientWidget(module->record.window)->grab().toImage();
   EXPECT_EQ(moduleShot.pixelColor(1, 40), QColor(200, 0, 0));
+}
+
+// Every class on the tool bar has a picture and its whole label, also for buttons that a plug-in
+// loaded into the window on show adds.
+TEST_F(HostTest, ToolBarButtonsShowTheirPictureAndWholeLabel) {
+  window->show();
+  processEvents();
+  ASSERT_EQ(loadPlugin(), QString());
+  window->insertModule(testClass());  // the tool bar learns of the plug-in's class
+  processEvents();
+  auto* bar = winui::qt::frameWidget(window->frame())->findChild<QToolBar*>("modules");
+  ASSERT_NE(bar, nullptr);
+  QStringList labels;
+  for (QAction* action : bar->actions()) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    labels << button->text();
+    EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+    EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
+  }
+  EXPECT_EQ(labels, (QStringList{"Test signal source", "Module of the host tests"}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ for file in bin/bellmor include/bellmor/bellmor.h include/bellmor/lattix.h \
     "$libdir/bellmor-backends/libBellmorSim.so" "$libdir/pkgconfig/bellmor.pc" \
     "$libdir/pkgconfig/lattix.pc" \
     "$libdir/cmake/Bellmor/BellmorConfig.cmake" share/man/man1/bellmor.1.gz \
-    share/bash-completion/completions/bellmor; do
+    share/bash-completion/completions/bellmor libexec/bellmor/bellmor-plot; do
   [ -e "$prefix/$file" ] || fail "missing $file"
 done
 soname=$(objdump -p "$prefix/$libdir/libBELLMOR.so.1" | awk '/SONAME/{print $2}')
@@ -39,6 +39,13 @@ cmake --build "$scratch/cmake-example" >/dev/null
 "$scratch/cmake-example/open_board" | grep -q "board 1 opened" ||
   fail "open_board built with find_package(Bellmor) failed"
 "$prefix/bin/bellmor" cards list | grep -q bellmor || fail "the installed tool cannot list the cards"
+# The tool needs no graphics library: plots come from its helper in libexec, which it finds.
+if readelf -d "$prefix/bin/bellmor" | grep -Eq 'libQt6(Gui|Widgets|Charts|Svg)'; then
+  fail "the installed tool links a Qt graphics library"
+fi
+BELLMOR_DRIVE_ROOT=$scratch/drives "$prefix/bin/bellmor" plot --prefix "$scratch/plot" >/dev/null ||
+  fail "the installed tool cannot draw its plots"
+[ -s "$scratch/plot-clocks.png" ] || fail "the installed tool's plot wrote no picture"
 module=$(ls "$prefix"/lib/python3*/dist-packages/bellmor.*.so 2>/dev/null || true)
 [ -n "$module" ] || fail "missing the Python module in lib/python3*/dist-packages"
 # An instrumented module needs the sanitizer runtimes preloaded; the Python tests do that.

@@ -86,21 +86,31 @@ const PlatformBackendProbe* loadModule(const std::string& path) {
   return usable ? found : nullptr;
 }
 
-// Every probe in the order the choice asks them: the built-in ones, then the modules'.
-const std::vector<const PlatformBackendProbe*>& allProbes() {
+// The modules' probes, loaded the first time a choice or a front end needs them.
+const std::vector<const PlatformBackendProbe*>& moduleProbes() {
   static std::vector<const PlatformBackendProbe*> probes;
   static std::once_flag once;
   std::call_once(once, [] {
-    probes.assign(std::begin(kBuiltInProbes), std::end(kBuiltInProbes));
     for (const std::string& path : moduleFiles(ownFolder() + kModuleFolder))
       if (const PlatformBackendProbe* probe = loadModule(path)) probes.push_back(probe);
   });
   return probes;
 }
 
-const PlatformBackendProbe* probeNamed(std::string_view name,
-                                       const std::vector<const PlatformBackendProbe*>& probes) {
-  for (const PlatformBackendProbe* probe : probes)
+// Every probe in the order the choice asks them: the built-in ones, then the modules'.
+std::vector<const PlatformBackendProbe*> allProbes() {
+  std::vector<const PlatformBackendProbe*> probes(std::begin(kBuiltInProbes),
+                                                  std::end(kBuiltInProbes));
+  const auto& modules = moduleProbes();
+  probes.insert(probes.end(), modules.begin(), modules.end());
+  return probes;
+}
+
+// The back end of that name; a built-in name loads no module.
+const PlatformBackendProbe* probeNamed(std::string_view name) {
+  for (const PlatformBackendProbe* probe : kBuiltInProbes)
+    if (name == probe->name) return probe;
+  for (const PlatformBackendProbe* probe : moduleProbes())
     if (name == probe->name) return probe;
   return nullptr;
 }
@@ -110,16 +120,15 @@ bool findsCard(const PlatformBackendProbe& probe, const std::vector<PlatformPciI
          probe.finds_card(ids.data(), ids.size()) == 1;
 }
 
-// The automatic choice: the first built-in back end that finds a card looked for (so that a
-// machine with a card loads no module), else the first module that does, else the fallback.
+// The automatic choice: the first back end that finds a card looked for (the built-in ones are
+// asked first, so a machine with a card loads no module), else the fallback.
 const PlatformBackendProbe* automaticChoice() {
   const std::vector<PlatformPciIds> ids = idsLookedFor();
   for (const PlatformBackendProbe* probe : kBuiltInProbes)
     if (findsCard(*probe, ids)) return probe;
-  const auto& probes = allProbes();
-  for (const PlatformBackendProbe* probe : probes)
+  for (const PlatformBackendProbe* probe : moduleProbes())
     if (findsCard(*probe, ids)) return probe;
-  for (const PlatformBackendProbe* probe : probes)
+  for (const PlatformBackendProbe* probe : allProbes())
     if (probe->fallback) return probe;
   std::fprintf(stderr,
                "bellmor: no driver back end answers: none finds a card that this program looks "
@@ -136,7 +145,7 @@ std::string knownNames() {
 }
 
 const PlatformBackendProbe* namedChoice(const char* name) {
-  if (const PlatformBackendProbe* probe = probeNamed(name, allProbes())) return probe;
+  if (const PlatformBackendProbe* probe = probeNamed(name)) return probe;
   std::fprintf(stderr, "bellmor: %s=%s names no driver back end (use %s); no driver answers\n",
                PLATFORM_BACKEND_ENV, name, knownNames().c_str());
   return nullptr;
@@ -181,7 +190,7 @@ const void* platform_backend_interface(const char* backend, const char* interfac
   return platform::contain("platform", "platform_backend_interface",
                            static_cast<const void*>(nullptr), [&]() -> const void* {
                              if (backend == nullptr || interface == nullptr) return nullptr;
-                             const PlatformBackendProbe* probe = probeNamed(backend, allProbes());
+                             const PlatformBackendProbe* probe = probeNamed(backend);
                              return probe != nullptr && probe->find_interface != nullptr
                                         ? probe->find_interface(interface)
                                         : nullptr;

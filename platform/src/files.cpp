@@ -158,11 +158,12 @@ bool isAbandoned(int folder, const char* name) {
     return false;
   }
   UniqueFd left(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   return left.valid() && fstat(left.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
          opened.st_uid == geteuid() && flock(left.get(), LOCK_EX | LOCK_NB) == 0 &&
-         fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+         fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+         named.st_dev == opened.st_dev;
 }
 
 // Removes the temporary files that writers killed between linking and renaming left in the

@@ -52,8 +52,8 @@ std::vector<std::string> saveFilesOf(int folder, std::string_view base) {
 // The lock file "<base>.lock" in `folder`, taken as QLockFile takes it; invalid when another
 // writer has it.
 UniqueFd takeLock(int folder, const std::string& lockName) {
-  UniqueFd lock(openat(folder, lockName.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  UniqueFd lock(
+      openat(folder, lockName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (lock.valid() && !takeUnheldLock(lock.get())) return UniqueFd();
   return lock;
 }

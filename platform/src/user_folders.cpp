@@ -36,6 +36,18 @@ bool createEachFolder(const std::string& path, mode_t mode) {
   }
 }
 
+constexpr mode_t kOthersAccess = 0077;
+
+// Why `path` is not a folder of the user's own that nobody else may enter; none when it is.
+std::optional<std::string> whyNotPrivate(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return "not a folder";
+  if (status.st_uid != geteuid()) return "the folder belongs to another user";
+  if ((status.st_mode & kOthersAccess) != 0) return "others may enter the folder";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> userFolderPath(UserFolder folder) {
@@ -51,6 +63,32 @@ std::optional<std::string> userFolderPath(UserFolder folder) {
   if (auto set = absoluteVariable(rule.variable)) return set;
   if (auto home = homeFolder()) return *home + rule.belowHome;
   return std::nullopt;
+}
+
+std::optional<std::string> privateRuntimeFolder(std::string* reason) {
+  if (const auto runtime = absoluteVariable("XDG_RUNTIME_DIR"); runtime && !whyNotPrivate(*runtime))
+    return runtime;
+  const std::optional<std::string> state = userFolderPath(UserFolder::State);
+  if (!state) {
+    *reason = "the user has no home folder";
+    return std::nullopt;
+  }
+  const std::string folder = *state + "/bellmor-runtime";
+  if (!createFolders(folder, reason)) {
+    *reason = folder + ": " + *reason;
+    return std::nullopt;
+  }
+  // The program's own folder: one that was opened to others is closed again.
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+      status.st_uid == geteuid() && (status.st_mode & kOthersAccess) != 0) {
+    chmod(folder.c_str(), status.st_mode & 0700);
+  }
+  if (const auto problem = whyNotPrivate(folder)) {
+    *reason = folder + ": " + *problem;
+    return std::nullopt;
+  }
+  return folder;
 }
 
 bool createFolders(const std::string& path, std::string* reason, mode_t mode) {

@@ -1,12 +1,17 @@
 // The Linux back end's answers to the kernel PCI driver's requests, over a fake sysfs tree.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "fake_sysfs.h"
 #include "platform/device.h"
@@ -271,6 +276,106 @@ TEST_F(LinuxPciTest, DmaIsRefusedWithAMessage) {
                        "DMA buffers are not available"));
   EXPECT_EQ(dma.handle, 0u);
   EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
+}
+
+// True when `act` returns within 5 s. A call that blocks stays behind on a thread of its own,
+// so that the test fails instead of hanging.
+template <typename Act>
+bool finishesInTime(Act act) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([done, act] {
+    act();
+    done->set_value();
+  }).detach();
+  return finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+}
+
+// A FIFO, a link to an endless device or an oversized file in place of one of the kernel's files
+// is never waited on or read without end, and is said as what it is.
+TEST_F(LinuxPciTest, KernelFilesThatAreNotRegularOrTooLongAreRefusedWithoutBlocking) {
+  const std::filesystem::path card = tree.folder(kBellmorCardName);
+  const struct {
+    const char* file;
+    const char* stand_in;  // "fifo", "zero" (a link to /dev/zero) or "long"
+    const char* said;
+  } cases[] = {
+      {"vendor", "fifo", "vendor is a FIFO"},
+      {"device", "zero", "device is a symbolic link"},
+      {"irq", "fifo", "irq is a FIFO"},
+      {"resource", "zero", "resource is a symbolic link"},
+      {"resource", "long", "resource is longer than the 4096 bytes"},
+      {"config", "fifo", "config is a FIFO"},
+      {"config", "zero", "config is a symbolic link"},
+      {"resource2", "fifo", "resource2 is a FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as " + c.stand_in);
+    const std::filesystem::path file = card / c.file;
+    const std::filesystem::path saved = card / "saved";
+    std::filesystem::rename(file, saved);
+    if (std::string(c.stand_in) == "fifo") {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else if (std::string(c.stand_in) == "zero") {
+      std::filesystem::create_symlink("/dev/zero", file);
+    } else {
+      std::filesystem::copy_file(saved, file);
+      std::filesystem::resize_file(file, 8192);
+    }
+    std::string said;
+    EXPECT_TRUE(finishesInTime([&] {
+      said = saidDuring([&] {
+        KpciScan found{};
+        found.vendor_id = kBellmorVendor;
+        found.device_id = kBellmorDevice;
+        request(driver, KPCI_REQUEST_PCI_SCAN, found);
+        KpciCardInfo info{};
+        info.location = {0, 0x10, 0};
+        request(driver, KPCI_REQUEST_CARD_INFO, info);
+        KpciRegistration registration{};
+        registration.location = info.location;
+        registration.resources = info.resources;
+        if (request(driver, KPCI_REQUEST_REGISTER_CARD, registration) == KPCI_STATUS_SUCCESS) {
+          request(driver, KPCI_REQUEST_UNREGISTER_CARD, registration);
+        }
+        uint32_t word = 0;
+        KpciConfigAccess access{};
+        access.location = info.location;
+        access.buffer = reinterpret_cast<uintptr_t>(&word);
+        access.bytes = 4;
+        access.read = 1;
+        request(driver, KPCI_REQUEST_CONFIG_ACCESS, access);
+      });
+    }));
+    EXPECT_TRUE(contains(said, c.said)) << said;
+    EXPECT_FALSE(contains(said, "CAP_SYS_ADMIN")) << said;
+    std::filesystem::remove(file);
+    std::filesystem::rename(saved, file);
+  }
+}
+
+// Only a configuration that shows exactly the first 64 bytes is the kernel hiding the rest; an
+// empty or otherwise short file is said as it is.
+TEST_F(LinuxPciTest, AShortConfigurationIsSaidAsItIs) {
+  const std::filesystem::path config = tree.folder(kBellmorCardName) / "config";
+  const struct {
+    uintmax_t bytes;
+    const char* said;
+  } cases[] = {
+      {0, "config is empty"},
+      {100, "config ends after 100 bytes, short of the 256 needed"},
+      {64, "the kernel shows this program only the first 64 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::filesystem::resize_file(config, c.bytes);
+    KpciRegistration registration = cardRegistration({0, 0x10, 0});
+    const std::string said = saidDuring([&] {
+      EXPECT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_REFUSED);
+    });
+    EXPECT_TRUE(contains(said, c.said)) << said;
+    EXPECT_EQ(contains(said, "CAP_SYS_ADMIN"), c.bytes == 64) << said;
+  }
 }
 
 TEST_F(LinuxPciTest, OpensAndRecordsFollowTheDriverConvention) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "two_accounts.h"
+
 namespace {
 
 using platform::UserFolder;
@@ -91,6 +93,61 @@ TEST(UserFolders, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   EXPECT_EQ(reason, std::strerror(ENOTDIR));
   EXPECT_FALSE(platform::createFolders((base / "file/below").string(), &reason));
   EXPECT_EQ(reason, std::strerror(ENOTDIR));
+  std::filesystem::remove_all(base);
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Sockets of the user's programs go only into a folder that nobody else may enter: the runtime
+// folder when it is one, else a folder of the program's own in the state folder, never /tmp.
+TEST(UserFolders, TheRuntimeFolderIsOnlyEverOneThatNobodyElseMayEnter) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "user-folders-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path base = pattern;
+  for (const auto& [name, mode] : {std::pair{"private", 0700}, {"open", 0755}}) {
+    std::filesystem::create_directory(base / name);
+    ASSERT_EQ(chmod((base / name).c_str(), mode), 0);
+  }
+  std::filesystem::create_symlink(base / "private", base / "link");
+  const std::string own = (base / "state/bellmor-runtime").string();
+  Environment environment;
+  environment.set("XDG_STATE_HOME", (base / "state").c_str());
+  const struct {
+    std::optional<std::string> runtime;
+    std::string chosen;
+  } cases[] = {
+      {(base / "private").string(), (base / "private").string()},
+      {(base / "open").string(), own},
+      {(base / "link").string(), own},
+      {(base / "missing").string(), own},
+      {"relative", own},
+      {std::nullopt, own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runtime.value_or("-"));
+    environment.set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
+    std::string reason;
+    EXPECT_EQ(platform::privateRuntimeFolder(&reason), c.chosen) << reason;
+  }
+  EXPECT_EQ(modeOf(own), 0700u);
+  ASSERT_EQ(chmod(own.c_str(), 0755), 0);  // the program's own folder, opened by hand
+  std::string reason;
+  EXPECT_EQ(platform::privateRuntimeFolder(&reason), own) << reason;
+  EXPECT_EQ(modeOf(own), 0700u);
+
+  // Folders that another account owns (only root can make them).
+  if (geteuid() == 0) {
+    constexpr uid_t kOther = two_accounts::kAttacker;
+    ASSERT_EQ(chown((base / "private").c_str(), kOther, kOther), 0);
+    environment.set("XDG_RUNTIME_DIR", (base / "private").c_str());
+    EXPECT_EQ(platform::privateRuntimeFolder(&reason), own) << reason;
+    ASSERT_EQ(chown(own.c_str(), kOther, kOther), 0);
+    EXPECT_EQ(platform::privateRuntimeFolder(&reason), std::nullopt);
+    EXPECT_EQ(reason, own + ": the folder belongs to another user");
+  }
   std::filesystem::remove_all(base);
 }
 

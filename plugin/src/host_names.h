@@ -1,6 +1,8 @@
 // The names by which the plug-in looks up the host's variables and services when it binds, in
-// the order it asks for them.
+// the order it asks for them: the host's own lists (daqhost/names.h).
 #pragma once
+
+#include "daqhost/names.h"
 
 namespace bellmor::plugin {
 
@@ -9,8 +11,8 @@ struct HostVariableName {
   bool optional;  // a 0 answer is stored and binding goes on
 };
 
-inline constexpr int kHostVariableCount = 54;
-inline constexpr int kHostServiceCount = 67;
+inline constexpr int kHostVariableCount = DAQHOST_VARIABLE_COUNT;
+inline constexpr int kHostServiceCount = DAQHOST_SERVICE_COUNT;
 
 extern const HostVariableName kHostVariableNames[kHostVariableCount];
 extern const char* const kHostServiceNames[kHostServiceCount];

@@ -6,7 +6,7 @@
 
 #include "apply_board_setup.h"
 #include "bellmor.h"
-#include "recording_board.h"
+#include "installed_board.h"
 
 namespace bellmor::plugin {
 namespace {

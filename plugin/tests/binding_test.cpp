@@ -35,7 +35,7 @@ class BindingTest : public ::testing::Test {
 TEST_F(BindingTest, BindsRegistersAndInsertsItsMenuAtPositionThree) {
   ASSERT_EQ(Load(), 1);
   EXPECT_EQ(m_host.lookups, AllLookups());
-  EXPECT_EQ(m_host.defineModuleCalls, 1);
+  EXPECT_EQ(m_host.ServiceCalls("DefineDllModule"), 1);
   const std::vector<std::pair<std::string, uint32_t>> expected = {
       {"fGlobalMilliSecondsPerSample", 8},
       {"uiGlobalBlockSize", 4},
@@ -44,10 +44,11 @@ TEST_F(BindingTest, BindsRegistersAndInsertsItsMenuAtPositionThree) {
       {"bExperimentIsPaused", 4},
       {"dwExperimentStartTimeTicks", 4},
       {"BBoxModul", 4}};
-  ASSERT_EQ(m_host.definedVariables.size(), expected.size());
+  const auto& defined = m_host.host.registeredVariables();
+  ASSERT_EQ(defined.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(m_host.definedVariables[i].name, expected[i].first);
-    EXPECT_EQ(m_host.definedVariables[i].size, expected[i].second);
+    EXPECT_EQ(defined[i].name, expected[i].first);
+    EXPECT_EQ(defined[i].size, expected[i].second);
   }
 
   const HMENU menu = m_host.MainMenu();
@@ -60,8 +61,9 @@ TEST_F(BindingTest, BindsRegistersAndInsertsItsMenuAtPositionThree) {
   EXPECT_EQ(GetMenuItemID(popup, 0), 2950u);
   EXPECT_EQ(MenuText(popup, 0), "&BELLMOR Setup");
 
-  ASSERT_EQ(m_host.registeredClasses.size(), 1u);
-  const ModuleClassRecord& record = m_host.registeredClasses[0];
+  const std::vector<ModuleClassRecord> classes = m_host.RegisteredClasses();
+  ASSERT_EQ(classes.size(), 1u);
+  const ModuleClassRecord& record = classes[0];
   EXPECT_NE(record.instance, nullptr);
   EXPECT_STREQ(record.className, "BELLMOR");
   EXPECT_EQ(record.dataRecordSize, 564);
@@ -91,44 +93,44 @@ TEST_F(BindingTest, BindsRegistersAndInsertsItsMenuAtPositionThree) {
   EXPECT_EQ(m_host.Finish(), 1);
   EXPECT_FALSE(GetClassInfo(record.instance, "EVA:CONTROLKANAL", &channel));
   EXPECT_FALSE(GetClassInfo(record.instance, "EVA:CONTROLLESSMORE", &lessMore));
-  EXPECT_TRUE(m_host.fontsDeleted.empty());  // no dialog made a font
-  EXPECT_EQ(GetMenuItemCount(menu), 6);      // the popup stays
+  EXPECT_EQ(m_host.ServiceCalls("DeleteStackedObject"), 0);  // no dialog made a font
+  EXPECT_EQ(GetMenuItemCount(menu), 6);                      // the popup stays
 }
 
 TEST_F(BindingTest, OptionalNamesMayBeMissingARequiredOneStopsTheLookups) {
-  m_host.unknownNames = {"wDateFormat"};
+  m_host.host.refuseName("wDateFormat");
   EXPECT_EQ(Load(), 1);
   m_host.Finish();
 
   TestHost host;
-  host.unknownNames = {"DateTrenn"};
+  host.host.refuseName("DateTrenn");
   EXPECT_EQ(host.Load(FERNHOOK_UNDER_TEST), 0);
   const std::vector<std::string> all = AllLookups();
   const std::vector<std::string> first20(all.begin(), all.begin() + 20);
   EXPECT_EQ(host.lookups, first20);
   EXPECT_EQ(host.lookups.back(), "variable DateTrenn");
-  EXPECT_EQ(host.defineModuleCalls, 0);
+  EXPECT_EQ(host.ServiceCalls("DefineDllModule"), 0);
 }
 
 TEST_F(BindingTest, EveryServiceIsRequired) {
-  m_host.unknownNames = {"RegisterMenuEntry"};
+  m_host.host.refuseName("RegisterMenuEntry");
   EXPECT_EQ(Load(), 0);
   EXPECT_EQ(m_host.lookups, AllLookups());
-  EXPECT_EQ(m_host.defineModuleCalls, 0);
+  EXPECT_EQ(m_host.ServiceCalls("DefineDllModule"), 0);
 }
 
 TEST_F(BindingTest, RefusalsByTheHostEndTheBindingWhereTheyHappen) {
-  m_host.defineModuleAnswer = 0;
+  m_host.host.failService("DefineDllModule");
   EXPECT_EQ(Load(), 0);
-  EXPECT_TRUE(m_host.definedVariables.empty());
+  EXPECT_TRUE(m_host.host.registeredVariables().empty());
   m_host.Finish();
 
   TestHost host;
-  host.refusedVariables = {"bAnimation"};
+  host.host.refuseName("bAnimation");  // DefineDllVariable refuses it
   EXPECT_EQ(host.Load(FERNHOOK_UNDER_TEST), 0);
-  ASSERT_EQ(host.definedVariables.size(), 2u);  // the two before stay registered
+  ASSERT_EQ(host.host.registeredVariables().size(), 2u);  // the two before stay registered
   EXPECT_EQ(GetMenuItemCount(host.MainMenu()), 5);
-  EXPECT_TRUE(host.registeredClasses.empty());
+  EXPECT_TRUE(host.RegisteredClasses().empty());
 }
 
 }  // namespace

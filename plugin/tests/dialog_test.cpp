@@ -12,7 +12,7 @@
 #include "bellmor.h"
 #include "board_setup_record.h"
 #include "dialog_driver.h"
-#include "recording_board.h"
+#include "installed_board.h"
 #include "result_names.h"
 #include "test_host.h"
 #include "winui/qt.h"
@@ -97,8 +97,8 @@ TEST_F(SetupDialogTest, MoreAndLessChangeTheActiveChannels) {
     EXPECT_EQ(States(dialog, kChannel0, 16), "1222222300000000");
     Click(dialog, IDOK);
   });
-  ASSERT_FALSE(m_host.sizeChanges.empty());
-  EXPECT_EQ(m_host.sizeChanges.back().second, 7);
+  EXPECT_EQ(m_host.ServiceCalls("ChangeModuleSize"), 1);
+  EXPECT_EQ(int32_t{module->channelCount}, 7);
 }
 
 TEST_F(SetupDialogTest, LessMovesTheSelectionOffTheRemovedChannel) {
@@ -169,7 +169,7 @@ LRESULT SpyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 TEST_F(SetupDialogTest, WhileAnExperimentRunsCountsAreFixedAndDoubleClicksSendNothing) {
   HostModule* module = Module(4);
   for (uint32_t running : {0u, 1u}) {
-    m_host.SetExperimentRunning(running);
+    m_host.SetExperimentRunning(running != 0);
     g_dialogMessages.clear();
     InDialog(module, [&](HWND dialog) {
       g_dialogProc = reinterpret_cast<WNDPROC>(
@@ -267,8 +267,8 @@ TEST_F(SetupDialogTest, LabelsAndButtonsGetANormalWeightFontEditsKeepTheDialogFo
   HostModule* module = Module(4);
   for (int dialogs = 0; dialogs < 2; ++dialogs) {
     InDialog(module, [&](HWND dialog) {
-      ASSERT_EQ(m_host.fontsMade.size(), 1u);
-      const auto normal = reinterpret_cast<LRESULT>(m_host.fontsMade[0]);
+      ASSERT_EQ(m_host.host.stackedObjects().size(), 1u);
+      const auto normal = reinterpret_cast<LRESULT>(*m_host.host.stackedObjects().begin());
       for (int control : {1036, 1024, 1074, 1088, 1, 1038, kChannel0, kLess}) {
         EXPECT_EQ(SendDlgItemMessage(dialog, control, WM_GETFONT, 0, 0), normal) << control;
         EXPECT_EQ(FontWeight(GetDlgItem(dialog, control)), FW_NORMAL) << control;
@@ -280,9 +280,10 @@ TEST_F(SetupDialogTest, LabelsAndButtonsGetANormalWeightFontEditsKeepTheDialogFo
       Click(dialog, IDCANCEL);
     });
   }
-  const HFONT font = m_host.fontsMade[0];
+  EXPECT_EQ(m_host.ServiceCalls("CreateStackedFontIndirect"), 1);
   m_host.Finish();
-  EXPECT_EQ(m_host.fontsDeleted, std::vector<HGDIOBJ>{font});
+  EXPECT_EQ(m_host.ServiceCalls("DeleteStackedObject"), 1);
+  EXPECT_TRUE(m_host.host.stackedObjects().empty());
 }
 
 TEST_F(SetupDialogTest, BoardNumbersAreHexadecimal) {
@@ -395,9 +396,9 @@ TEST_F(SetupDialogTest, CancelKeepsEverythingAsItWas) {
   EXPECT_STREQ(module->name, "Amp");
   EXPECT_STREQ(module->description, "Amp module");
   EXPECT_EQ(int32_t{module->channelCount}, 4);
-  EXPECT_TRUE(m_host.sizeChanges.empty());
+  EXPECT_EQ(m_host.ServiceCalls("ChangeModuleSize"), 0);
   EXPECT_TRUE(m_recorder->Calls().empty());
-  EXPECT_EQ(m_host.blocksFreed, m_host.blocksAllocated);
+  EXPECT_EQ(m_host.host.blocksInUse(), 0u);
 }
 
 TEST_F(SetupDialogTest, OkStoresNamesWithinTheirLimitsAndTheToggles) {
@@ -418,7 +419,7 @@ TEST_F(SetupDialogTest, OkStoresNamesWithinTheirLimitsAndTheToggles) {
   EXPECT_EQ(r.m_bandPassMode, 1);
   EXPECT_EQ(r.m_acCouple[0], 1);
   EXPECT_EQ(r.m_acCouple[1], 0);
-  EXPECT_EQ(m_host.blocksFreed, m_host.blocksAllocated);
+  EXPECT_EQ(m_host.host.blocksInUse(), 0u);
 }
 
 TEST_F(SetupDialogTest, CopyMessagesSpreadTheSelectedChannelOverTheActiveOnes) {
@@ -448,11 +449,11 @@ TEST_F(SetupDialogTest, CopyMessagesSpreadTheSelectedChannelOverTheActiveOnes) {
 
 TEST_F(SetupDialogTest, WithoutAWorkingCopyTheDialogEndsAtOnce) {
   HostModule* module = Module();
-  m_host.memAllocFails = true;
+  m_host.host.failService("MemAlloc");
   DialogScript script;
   EXPECT_EQ(m_host.Send(module, 103), 1);
   EXPECT_EQ(script.UnexpectedDialogs(), 0);
-  EXPECT_EQ(m_host.blocksAllocated, 0);
+  EXPECT_EQ(m_host.host.blocksInUse(), 0u);
 }
 
 TEST_F(SetupDialogTest, AFailedApplyAfterOkReopensTheDialogOnTheStoredRecord) {
@@ -476,7 +477,7 @@ TEST_F(SetupDialogTest, AFailedApplyAfterOkReopensTheDialogOnTheStoredRecord) {
   EXPECT_EQ(resultLine, ResultNameEntry(3));
   EXPECT_EQ(RecordOf(module).m_lastResult, ERROR_CLOCK_SOURCE_OUT_OF_RANGE);
   EXPECT_EQ(m_recorder->Calls().back(), "CloseBoard(0)");
-  EXPECT_EQ(m_host.blocksFreed, m_host.blocksAllocated);
+  EXPECT_EQ(m_host.host.blocksInUse(), 0u);
 }
 }  // namespace
 }  // namespace bellmor::plugin::testing

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "apply_record.h"
 #include "bellmor.h"
 #include "board_setup_record.h"
 #include "dialog_driver.h"
 #include "host.h"
+#include "machine_places.h"
 #include "main_window.h"
 #include "result_names.h"
 #include "sim/frontend_view.h"
@@ -62,6 +64,7 @@ TEST_F(EndToEndTest, InsertingAModuleProgramsTheBoardWithItsDefaults) {
   for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(board.analog.pairs[k].clockSource, k);
   EXPECT_NEAR(board.clocks[2].hertz, 1000000.0, 20000.0);
   m_window.insertModule(m_class);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the tool bar shows its buttons
   const std::string path = std::string(FERNHOOK_TEST_OUTPUT_DIR) + "/host_with_modules.png";
   EXPECT_TRUE(m_window.grab().save(QString::fromStdString(path)));
 }
@@ -103,6 +106,17 @@ TEST_F(EndToEndTest, ASettingEditedInTheDialogReachesTheBoardOnOk) {
   EXPECT_TRUE(board.analog.pairs[1].filterTypeBit);
   EXPECT_TRUE(board.analog.bandPass);
   EXPECT_NEAR(board.clocks[1].hertz, 500000.0, 10000.0);  // 5000 Hz x 100 on internal clock 2
+
+  // The apply left its record: other programs know pair 1's full filter type while the board
+  // holds what the plug-in sent.
+  machine::installMachinePlaces();
+  const config::RecordCheck record = config::checkApplyRecord(1, machine::boardState(board));
+  ASSERT_EQ(record.standing, config::RecordStanding::Matches);
+  EXPECT_EQ(record.record->program, "Fernhook");
+  EXPECT_EQ(config::knownFilterType(record, 2).filterType, 1);
+  EXPECT_EQ(config::knownFilterType(record, 3).filterType, 1);
+  EXPECT_EQ(record.record->setting.m_bypass[0], 1);  // the default module bypasses channel 0
+  config::installBoardPlaces(config::nowhere());
 }
 
 TEST_F(EndToEndTest, ABoardRefusalReopensTheDialogWithTheBoardLibrarysCode) {

@@ -8,7 +8,7 @@
 #include "bellmor.h"
 #include "board_setup_record.h"
 #include "dialog_driver.h"
-#include "recording_board.h"
+#include "installed_board.h"
 #include "result_names.h"
 #include "test_host.h"
 
@@ -99,13 +99,16 @@ TEST_F(ModuleTest, FixedAnswersAndEverythingElseToTheHostsDefaultAction) {
   for (uint32_t message : {117u, 118u, 119u, 120u, 121u, 122u, 123u})
     EXPECT_EQ(m_host.Send(module, message, 0, reinterpret_cast<intptr_t>(block)), 0);
   for (uint8_t b : block) ASSERT_EQ(b, 0xA5);
-  EXPECT_TRUE(m_host.defaultActions.empty());
-  EXPECT_EQ(m_host.Send(module, 2, 5, 6), 77);
-  ASSERT_EQ(m_host.defaultActions.size(), 1u);
-  EXPECT_EQ(m_host.defaultActions[0].module, module);
-  EXPECT_EQ(m_host.defaultActions[0].message, 2u);
-  EXPECT_EQ(m_host.defaultActions[0].param1, 5);
-  EXPECT_EQ(m_host.defaultActions[0].param2, 6);
+  const auto& defaultActions = m_host.host.defaultActions();
+  EXPECT_TRUE(defaultActions.empty());
+  // The host's default action answers 1 to message 1 alone; the plug-in answers 1 to 1 itself,
+  // so a 0 here is the host's answer passed on.
+  EXPECT_EQ(m_host.Send(module, 2, 5, 6), 0);
+  ASSERT_EQ(defaultActions.size(), 1u);
+  EXPECT_EQ(defaultActions[0].module, module);
+  EXPECT_EQ(defaultActions[0].message, 2u);
+  EXPECT_EQ(defaultActions[0].p1, 5);
+  EXPECT_EQ(defaultActions[0].p2, 6);
   EXPECT_TRUE(Board().Calls().empty());
 }
 

@@ -5,70 +5,15 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
-#include "board_setup_record.h"
 #include "winui/qt.h"
 
 namespace bellmor::plugin::testing {
 namespace {
 
 TestHost* g_host = nullptr;
-
-// Services.
-int32_t DefineDllModule() {
-  ++g_host->defineModuleCalls;
-  return g_host->defineModuleAnswer;
-}
-
-int32_t DefineDllVariable(const char* name, void* storage, uint32_t size) {
-  if (g_host->refusedVariables.count(name)) return 0;
-  g_host->definedVariables.push_back({name, storage, size});
-  std::memset(storage, 0, size);
-  return 1;
-}
-
-int32_t RegisterModuleClass(const ModuleClassRecord* record) {
-  g_host->registeredClasses.push_back(*record);
-  return 1;
-}
-
-intptr_t PerformDefaultAction(HostModule* module, uint32_t message, intptr_t p1, intptr_t p2) {
-  g_host->defaultActions.push_back({module, message, p1, p2});
-  return 77;
-}
-
-void* MemAlloc(uint32_t size) {
-  if (g_host->memAllocFails) return nullptr;
-  ++g_host->blocksAllocated;
-  return std::calloc(1, size);
-}
-
-void DoMemFree(void* block) {
-  if (block) ++g_host->blocksFreed;
-  std::free(block);
-}
-
-void ChangeModuleSize(HostModule* module, int32_t, int32_t channelCount) {
-  g_host->sizeChanges.push_back({module, channelCount});
-  module->channelCount = channelCount;
-}
-
-HFONT CreateStackedFontIndirect(const LOGFONT* logFont) {
-  HFONT font = CreateFontIndirect(logFont);
-  g_host->fontsMade.push_back(font);
-  return font;
-}
-
-void DeleteStackedObject(HGDIOBJ object) {
-  g_host->fontsDeleted.push_back(object);
-  DeleteObject(object);
-}
-
-intptr_t NoService() {
-  return 0;
-}
 
 LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == DAQHOST_MSG_VARIABLE || message == DAQHOST_MSG_SERVICE) && g_host)
@@ -77,7 +22,7 @@ LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 HINSTANCE OwnInstance() {
-  return WinuiInstanceFromAddress(reinterpret_cast<void*>(&NoService));
+  return WinuiInstanceFromAddress(reinterpret_cast<void*>(&HostWindowProc));
 }
 
 // Recognisable button faces: channel states never set (grey), selected (yellow), active (green),
@@ -120,24 +65,31 @@ TestHost::TestHost() {
     AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
   }
   SetMenu(m_window, m_menu);
+  host.setWindow(m_window);
+  daqhost::HostVariables& v = host.variables();
+  v.instance = OwnInstance();
+  v.mainMenu = m_menu;
   const QColor channelFill[4] = {Qt::gray, Qt::yellow, QColor(0, 160, 0), QColor(60, 60, 60)};
   const char* channelMark[4] = {"?", "S", "A", "-"};
   for (int s = 0; s < 4; ++s)
-    m_channelBitmaps[s] = Face(22, 30, channelFill[s], channelMark[s], Qt::black, false);
+    v.channelBitmaps[s] = Face(22, 30, channelFill[s], channelMark[s], Qt::black, false);
   for (int s = 0; s < 6; ++s) {
     const bool less = s < 3;
     const int kind = s % 3;  // disabled, enabled, pressed
-    m_lessMoreBitmaps[s] = Face(24, 32, kind == 2 ? Qt::darkGray : Qt::lightGray, less ? "<" : ">",
+    v.lessMoreBitmaps[s] = Face(24, 32, kind == 2 ? Qt::darkGray : Qt::lightGray, less ? "<" : ">",
                                 kind == 0 ? Qt::gray : Qt::black, kind == 2);
   }
 }
 
 TestHost::~TestHost() {
   Finish();
+  host.clearModules();
   DestroyWindow(m_window);
   UnregisterClass("FernhookTestHost", OwnInstance());
-  for (HBITMAP b : m_channelBitmaps) DeleteObject(b);
-  for (HBITMAP b : m_lessMoreBitmaps) DeleteObject(b);
+  daqhost::HostVariables& v = host.variables();
+  for (HBITMAP b : v.channelBitmaps) DeleteObject(b);
+  for (HBITMAP b : v.lessMoreBitmaps) DeleteObject(b);
+  v.mainMenu = nullptr;  // destroyed with the window
   g_host = nullptr;
 }
 
@@ -171,71 +123,52 @@ void TestHost::UseBoardCalls(const BoardCalls* calls) {
   if (hook) hook(calls);
 }
 
-intptr_t TestHost::VariableAddress(const std::string& name) {
-  if (name == "&CurrentModulePtr") return reinterpret_cast<intptr_t>(&m_currentModule);
-  return reinterpret_cast<intptr_t>(&m_scratch[name.size() % 16]);
-}
-
 intptr_t TestHost::AnswerLookup(UINT message, const char* name) {
   const bool variable = message == DAQHOST_MSG_VARIABLE;
   lookups.push_back(std::string(variable ? "variable " : "service ") + name);
-  if (unknownNames.count(name)) return 0;
-  const std::string n = name;
-  if (variable) {
-    if (n[0] == '&') return VariableAddress(n);
-    if (n == "MainMenu") return reinterpret_cast<intptr_t>(m_menu);
-    if (n == "hBitChannel") return reinterpret_cast<intptr_t>(m_channelBitmaps);
-    if (n == "hBitLessMore") return reinterpret_cast<intptr_t>(m_lessMoreBitmaps);
-    return 1;
-  }
-  const struct {
-    const char* name;
-    void* address;
-  } services[] = {
-      {"DefineDllModule", reinterpret_cast<void*>(&DefineDllModule)},
-      {"DefineDllVariable", reinterpret_cast<void*>(&DefineDllVariable)},
-      {"RegisterModuleClass", reinterpret_cast<void*>(&RegisterModuleClass)},
-      {"PerformDefaultAction", reinterpret_cast<void*>(&PerformDefaultAction)},
-      {"MemAlloc", reinterpret_cast<void*>(&MemAlloc)},
-      {"DoMemFree", reinterpret_cast<void*>(&DoMemFree)},
-      {"ChangeModuleSize", reinterpret_cast<void*>(&ChangeModuleSize)},
-      {"CreateStackedFontIndirect", reinterpret_cast<void*>(&CreateStackedFontIndirect)},
-      {"DeleteStackedObject", reinterpret_cast<void*>(&DeleteStackedObject)},
-  };
-  for (const auto& service : services)
-    if (n == service.name) return reinterpret_cast<intptr_t>(service.address);
-  return reinterpret_cast<intptr_t>(&NoService);
+  return variable ? host.lookUpVariable(name) : host.lookUpService(name);
+}
+
+std::vector<ModuleClassRecord> TestHost::RegisteredClasses() const {
+  std::vector<ModuleClassRecord> records;
+  for (const auto& moduleClass : host.classes())
+    if (moduleClass.get() != host.signalSourceClass()) records.push_back(moduleClass->record);
+  return records;
+}
+
+int TestHost::ServiceCalls(const std::string& name) const {
+  const auto& calls = host.serviceCalls();
+  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
 HostModule* TestHost::NewModule(const char* name, int32_t channelCount) {
-  auto module = std::make_unique<HostModule>();
-  std::memset(module.get(), 0, sizeof(HostModule));
-  module->window = m_window;
-  std::snprintf(module->name, sizeof module->name, "%s", name);
-  std::snprintf(module->description, sizeof module->description, "%s module", name);
-  module->channelCount = channelCount;
-  m_records.push_back(std::make_unique<uint8_t[]>(kBoardSetupRecordSize));
-  std::memset(m_records.back().get(), 0, kBoardSetupRecordSize);
-  module->dataRecord = m_records.back().get();
-  m_modules.push_back(std::move(module));
-  m_currentModule = m_modules.back().get();
-  return m_currentModule;
+  const std::vector<ModuleClassRecord> classes = RegisteredClasses();
+  if (classes.empty()) return nullptr;
+  daqhost::Module* module = host.addModule(host.classByName(classes.back().className), {});
+  HostModule& record = module->record;
+  record.window = m_window;
+  std::snprintf(record.name, sizeof record.name, "%s", name);
+  std::snprintf(record.description, sizeof record.description, "%s module", name);
+  record.channelCount = channelCount;
+  host.variables().currentModule = &record;
+  return &record;
 }
 
 HostModule* TestHost::Insert(const char* name, int32_t channelCount) {
   HostModule* module = NewModule(name, channelCount);
-  Send(module, 101);
+  Send(module, DAQHOST_MODULE_CREATED);
   return module;
 }
 
 intptr_t TestHost::Send(HostModule* module, uint32_t message, intptr_t param1, intptr_t param2) {
-  if (registeredClasses.empty()) return 0;
-  return registeredClasses.back().messageProc(module, message, param1, param2);
+  return host.sendModuleMessage(host.moduleOf(module), message, param1, param2);
 }
 
-void TestHost::SetExperimentRunning(uint32_t running) {
-  for (const DefinedVariable& v : definedVariables)
-    if (v.name == "bExperimentIsRunning") std::memcpy(v.storage, &running, sizeof running);
+void TestHost::SetExperimentRunning(bool running) {
+  if (running)
+    host.startExperiment();
+  else
+    host.stopExperiment();
 }
 
 }  // namespace bellmor::plugin::testing

@@ -1,32 +1,21 @@
-// A host for the plug-in tests, in process: a winui window that answers the plug-in's name
-// lookups, the services the plug-in calls (recording what it asked for), a main menu of five
-// popups, channel and less/more bitmaps, and module records. Switches make a name unknown or a
-// variable registration refused. The plug-in library is opened with dlopen as a host opens it.
+// The plug-in tests' host: daq-host's own host (daqhost::Host, in process, as the host's tests use
+// it) answers the plug-in's lookups and services and keeps its module records. Around it a winui
+// window that records each lookup before the host answers it, a main menu of five popups and
+// channel and less/more bitmaps. The plug-in library is opened with dlopen as a host opens it and
+// closed again at the end of each test, so every test starts with a fresh plug-in.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board_calls.h"
 #include "daqhost/extension.h"
+#include "host.h"
 #include "winui/winui.h"
 
 namespace bellmor::plugin::testing {
-
-struct DefinedVariable {
-  std::string name;
-  void* storage;
-  uint32_t size;
-};
-
-struct DefaultAction {
-  HostModule* module;
-  uint32_t message;
-  intptr_t param1, param2;
-};
 
 class TestHost {
  public:
@@ -42,52 +31,34 @@ class TestHost {
 
   HWND Window() const { return m_window; }
   HMENU MainMenu() const { return m_menu; }
-  HBITMAP ChannelBitmap(int state) const { return m_channelBitmaps[state]; }
-  HBITMAP LessMoreBitmap(int state) const { return m_lessMoreBitmaps[state]; }
 
-  // Switches.
-  std::set<std::string> unknownNames;      // lookups of these answer 0
-  std::set<std::string> refusedVariables;  // DefineDllVariable answers 0
-  int defineModuleAnswer = 1;
-  bool memAllocFails = false;
-
-  // What the plug-in did.
+  // The host itself: its switches (refuseName, failService) and what the plug-in registered or
+  // holds (registeredVariables, blocksInUse, stackedObjects, defaultActions).
+  daqhost::Host host;
   std::vector<std::string> lookups;  // "variable NAME" / "service NAME", in order
-  int defineModuleCalls = 0;
-  std::vector<DefinedVariable> definedVariables;
-  std::vector<ModuleClassRecord> registeredClasses;
-  std::vector<DefaultAction> defaultActions;
-  std::vector<HFONT> fontsMade;
-  std::vector<HGDIOBJ> fontsDeleted;
-  int blocksAllocated = 0, blocksFreed = 0;
-  std::vector<std::pair<HostModule*, int32_t>> sizeChanges;
 
-  // A module of the registered class: zeroed HostModule and data record, made current. Sends
-  // nothing; Insert also sends 101 as a host does on insertion.
+  // The module classes that the plug-in registered, in order.
+  std::vector<ModuleClassRecord> RegisteredClasses() const;
+  // How often the plug-in called the host's service `name`.
+  int ServiceCalls(const std::string& name) const;
+
+  // A module of the plug-in's class, made current, its window the host window. NewModule sends
+  // nothing; Insert sends 101 as a host does on insertion.
   HostModule* NewModule(const char* name = "Board", int32_t channelCount = 8);
   HostModule* Insert(const char* name = "Board", int32_t channelCount = 8);
-  void MakeCurrent(HostModule* module) { m_currentModule = module; }
   intptr_t Send(HostModule* module, uint32_t message, intptr_t param1 = 0, intptr_t param2 = 0);
 
-  // Sets the registered "bExperimentIsRunning" as the host keeps it current.
-  void SetExperimentRunning(uint32_t running);
+  // Starts or stops an experiment: the host keeps "bExperimentIsRunning" current.
+  void SetExperimentRunning(bool running);
 
   static TestHost* Current();
-
   intptr_t AnswerLookup(UINT message, const char* name);
-  intptr_t VariableAddress(const std::string& name);
 
  private:
   HWND m_window = nullptr;
   HMENU m_menu = nullptr;
   void* m_library = nullptr;
   bool m_finished = true;
-  HostModule* m_currentModule = nullptr;
-  HBITMAP m_channelBitmaps[4] = {};
-  HBITMAP m_lessMoreBitmaps[6] = {};
-  std::vector<std::unique_ptr<HostModule>> m_modules;
-  std::vector<std::unique_ptr<uint8_t[]>> m_records;
-  intptr_t m_scratch[16] = {};  // storage behind the "&" names the plug-in only stores
 };
 
 }  // namespace bellmor::plugin::testing

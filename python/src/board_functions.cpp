@@ -6,6 +6,9 @@
 #include <string>
 
 #include "apply.h"
+#include "apply_record.h"
+#include "clock_landing.h"
+#include "machine_places.h"
 #include "bellmor_common.h"
 #include "calibration_bytes.h"
 #include "errors.h"
@@ -42,10 +45,30 @@ py::dict apply(BoardSetting setting, std::optional<int> board) {
     raiseBoardError(-outcome.resultIndex, "board " + std::to_string(setting.m_boardNumber));
   py::dict result = resultDict(0);
   result["profile_stored"] = outcome.profileStored;
+  const BoardSetting sent = form.setting(setting);
   py::list clocks;
-  for (float hertz : form.setting(setting).m_clockFrequency) clocks.append(hertz);
+  for (float hertz : sent.m_clockFrequency) clocks.append(hertz);
   result["clock_frequencies"] = clocks;
+  // The programmed clocks as this board's calibration lands them: a warning, the result stands.
+  py::list offRequest;
+  for (const config::ClockLanding& landing : config::clocksOffTheirRequestOnBoard(sent)) {
+    offRequest.append(py::dict(py::arg("clock") = landing.clock + 1,
+                               py::arg("requested") = landing.requested,
+                               py::arg("landed") = landing.landed,
+                               py::arg("error_percent") = landing.errorPercent));
+    if (PyErr_WarnEx(PyExc_UserWarning, config::clockLandingText(landing).c_str(), 1) != 0)
+      throw py::error_already_set();
+  }
+  result["clocks_off_their_request"] = offRequest;
   return result;
+}
+
+// What the record of the last apply says of the board, under the same rule as 'bellmor show'.
+py::object lastApplyDict(const config::RecordCheck& check) {
+  if (!check.record) return py::none();
+  return py::dict(py::arg("program") = check.record->program,
+                  py::arg("time") = check.record->time,
+                  py::arg("board_holds_it") = check.standing == config::RecordStanding::Matches);
 }
 
 py::dict clockDict(const sf::ClockReading& clock) {
@@ -61,10 +84,13 @@ py::dict clockDict(const sf::ClockReading& clock) {
 }
 
 py::dict boardDict(int boardNumber, const sf::BoardView& board) {
+  const config::RecordCheck record =
+      config::checkApplyRecord(boardNumber, machine::boardState(board));
   py::dict d;
   d["board"] = boardNumber;
   d["location"] = py::make_tuple(board.location.bus, board.location.slot, board.location.function);
   d["programmed"] = board.programmed;
+  d["last_apply"] = lastApplyDict(record);
   d["control_words"] =
       py::dict(py::arg("gain") = board.words.gain, py::arg("switch") = board.words.switches,
                py::arg("filter_pacer") = board.words.filterPacer);
@@ -72,8 +98,25 @@ py::dict boardDict(int boardNumber, const sf::BoardView& board) {
   for (unsigned ch = 0; ch < sim::bellmor::kChannels; ++ch) {
     const auto& c = board.analog.channels[ch];
     const auto& pair = board.analog.pairs[ch / 2];
+    // The full filter type, and the cut-off that follows, only from a record the board matches.
+    const config::KnownFilterType type = config::knownFilterType(record, static_cast<int>(ch));
+    const double ratio = bellmor_filter_clock_ratio(type.filterType);
+    const bool internal = pair.clockSource < sim::bellmor::kClocks;
+    py::dict unknown;
+    if (type.unknownBecause) {
+      unknown["filter_type"] = type.unknownBecause;
+      if (internal) unknown["fc"] = type.unknownBecause;
+    }
     channels.append(py::dict(py::arg("filtered") = c.filtered, py::arg("ac_coupled") = c.acCoupled,
                              py::arg("gain") = c.gain, py::arg("gain_code") = c.gainCode,
+                             py::arg("filter_type") = type.unknownBecause
+                                                          ? py::object(py::none())
+                                                          : py::object(py::int_(type.filterType)),
+                             py::arg("fc") = ratio > 0 && internal
+                                                 ? py::object(py::float_(
+                                                       board.clocks[pair.clockSource].hertz / ratio))
+                                                 : py::object(py::none()),
+                             py::arg("unknown") = unknown,
                              py::arg("filter_type_bit") = pair.filterTypeBit,
                              py::arg("clock_source") = pair.clockSource));
   }
@@ -139,11 +182,16 @@ void defineBoardFunctions(py::module_& module) {
              "clock frequencies follow from the cut-offs, the cut-offs are checked "
              "(SettingError), the setting is remembered in the profile and sent to its board, "
              "or to `board` (from 1). Returns the result's code, name and message; a board "
-             "failure raises BoardError.");
+             "failure raises BoardError. A clock that this board's calibration lands more than "
+             "1 % from its request gives a UserWarning and is listed in "
+             "clocks_off_their_request.");
   module.def("show", &show, py::arg("board") = 1,
              "What simulated board `board` (from 1) does: whether it holds a setting, its control "
              "words decoded, each clock as a meter at its test point reads it, pacer, "
-             "calibration bytes.");
+             "calibration bytes. A channel's filter_type and fc come from the record of the last "
+             "apply by this software only while the board still holds what that apply "
+             "produced; otherwise they are None and 'unknown' says why ('no record', 'changed "
+             "since by another program').");
   module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
              "The sixteen calibration bytes of board `board` (from 1).");
   module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,

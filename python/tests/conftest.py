@@ -3,7 +3,18 @@ variables are set before the module (and the libraries under it) first look at t
 import os
 import tempfile
 
+import pytest
+
 _sandbox = tempfile.TemporaryDirectory(prefix="bellmor-python-")
 for variable, folder in (("BELLMOR_SIM_STATE_DIR", "state"), ("XDG_CONFIG_HOME", "config"),
                          ("BELLMOR_DRIVE_ROOT", "drives")):
     os.environ[variable] = os.path.join(_sandbox.name, folder)
+
+
+@pytest.fixture(autouse=True)
+def empty_profile():
+    """Every test starts from the profile's defaults, whatever an earlier test applied."""
+    profile = os.path.join(os.environ["XDG_CONFIG_HOME"], "Hartwell", "Dunmore.conf")
+    if os.path.exists(profile):
+        os.remove(profile)
+    yield

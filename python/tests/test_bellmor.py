@@ -1,4 +1,7 @@
 
+import json
+import os
+
 import pytest
 
 import bellmor
@@ -79,6 +82,35 @@ def test_apply_programs_the_simulated_board_and_show_measures_it():
         bellmor.show(2)
 
 
+def test_show_gives_the_applied_filter_types_only_while_the_board_holds_them():
+    setting = bellmor.Setting()
+    setting["channels.*.filterType"] = "2F Bessel 33kHz"
+    bellmor.apply(setting)
+    board = bellmor.show()
+    assert board["last_apply"]["board_holds_it"]
+    assert board["last_apply"]["program"] == "bellmor Python module"
+    assert [c["filter_type"] for c in board["channels"]] == [6] * 8
+    assert board["channels"][0]["fc"] == pytest.approx(1000.0, rel=0.01)
+    assert board["channels"][0]["unknown"] == {}
+    bellmor.eeprom_write(bellmor.eeprom_read())   # the board is left alone by an EEPROM write
+    assert bellmor.show()["last_apply"]["board_holds_it"]
+
+
+def test_apply_warns_of_a_clock_that_the_calibration_lands_far_from_its_request():
+    setting = bellmor.Setting()
+    setting["channels.*.clockSource"] = "Internal Clock 4"
+    setting["channels.0.fc"] = "100 mHz"           # clock 4 at 5 Hz (3F Elliptic: ratio 50)
+    calibration = bellmor.eeprom_read()
+    try:
+        bellmor.eeprom_write(bytes([128, 0, 128, 0] * 3 + [200, 0, 200, 0]))   # low pots
+        with pytest.warns(UserWarning, match=r"Internal Clock 4 lands at .* from the 5 Hz asked for"):
+            result = bellmor.apply(setting)
+        assert result["code"] == 0
+        assert [c["clock"] for c in result["clocks_off_their_request"]] == [4]
+    finally:
+        bellmor.eeprom_write(calibration)
+
+
 def test_board_failures_raise_with_their_result_code():
     setting = bellmor.Setting()
     with pytest.raises(bellmor.BoardError) as error:
@@ -118,7 +150,9 @@ def test_apply_checks_the_cut_off_that_a_shared_clock_gives():
         bellmor.apply(setting)
 
 
-def test_eeprom_bytes_round_trip():
+def test_eeprom_bytes_round_trip_and_each_write_is_kept_in_the_history():
+    history = os.path.join(os.environ["BELLMOR_SIM_STATE_DIR"], "calibration-history")
+    kept = open(history).read().count("\n") if os.path.exists(history) else 0
     original = bellmor.eeprom_read()
     assert len(original) == 16
     changed = bytes(range(100, 116))
@@ -126,6 +160,10 @@ def test_eeprom_bytes_round_trip():
     assert bellmor.eeprom_read() == changed
     assert bellmor.show()["calibration"] == changed
     bellmor.eeprom_write(original)
+    lines = [json.loads(line) for line in open(history).read().splitlines()[kept:]]
+    entries = [line for line in lines if "id" in line]
+    assert [(e["program"], bytes(e["before"]), bytes(e["after"])) for e in entries] == [
+        ("bellmor Python module", original, changed), ("bellmor Python module", changed, original)]
     with pytest.raises(bellmor.SettingError):
         bellmor.eeprom_write(bytes(15))
     with pytest.raises(bellmor.BoardError) as error:

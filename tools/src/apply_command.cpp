@@ -7,6 +7,7 @@
 
 #include "apply.h"
 #include "board_numbers.h"
+#include "clock_landing.h"
 #include "form_model.h"
 #include "library_diagnostics.h"
 #include "number_text.h"
@@ -45,9 +46,11 @@ int runApply(Arguments& arguments) {
   const config::BoardSetting derived = form.setting(setting);
   warnOfDerivedCutOffs(setting, derived);
 
+  std::string recordProblem;
   const config::CheckedApply outcome = form.checkAndApply([&](bool* profileStored) {
     const DiagnosticsToStandardError diagnostics;
-    return config::ApplyToBoard(derived, config::bellmorBoardCalls(), profileStored);
+    return config::ApplyToBoard(derived, config::bellmorBoardCalls(), profileStored,
+                                &recordProblem);
   });
   if (outcome.refused()) {
     if (json) {
@@ -74,10 +77,29 @@ int runApply(Arguments& arguments) {
   if (!outcome.profileStored)
     std::cerr << "bellmor: warning: could not store the setting in the profile "
               << config::profileProblem(true).value_or(config::profileLocation()) << "\n";
+  if (!recordProblem.empty())
+    std::cerr << "bellmor: warning: " << recordProblem
+              << "; show reports the board's filter types as unknown\n";
+  // The programmed clocks as this board's calibration lands them; the result stands.
+  QJsonArray offRequest;
+  if (index == 0) {
+    const auto landings = [&] {
+      const DiagnosticsToStandardError diagnostics;
+      return config::clocksOffTheirRequestOnBoard(derived);
+    }();
+    for (const config::ClockLanding& landing : landings) {
+      std::cerr << "bellmor: warning: " << config::clockLandingText(landing) << "\n";
+      offRequest.append(QJsonObject{{"clock", landing.clock + 1},
+                                    {"requested", landing.requested},
+                                    {"landed", landing.landed},
+                                    {"errorPercent", landing.errorPercent}});
+    }
+  }
   if (json) {
     QJsonObject result;
     addResultJson(result, index);
     result["profileStored"] = outcome.profileStored;
+    result["clocksOffTheirRequest"] = offRequest;
     QJsonArray clocks;
     for (float frequency : derived.m_clockFrequency) clocks.append(jsonFloat(frequency));
     result["clockFrequencies"] = clocks;

@@ -123,7 +123,8 @@ int checkRest(const Command& command, const Arguments& arguments, size_t least, 
   return kSuccess;
 }
 
-int runAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions) {
+int runAction(const Command& command, Arguments& arguments) {
+  const std::vector<Action>& actions = command.actions;
   std::string choices;
   for (size_t i = 0; i < actions.size(); ++i) {
     const char* separator = i == 0 ? "" : i + 1 == actions.size() ? " or " : ", ";

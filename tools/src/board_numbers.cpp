@@ -29,10 +29,14 @@ int takeBoardNumber(const Command& command, Arguments& arguments, std::optional<
 std::string boardResultMessage(int index, int boardNumber) {
   const std::string message = resultMessage(index);
   if (!isBoardNumberResult(index)) return message;
-  const DiagnosticsToStandardError diagnostics;
-  const uint32_t boards = LATTIX_CountCards(BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID);
+  const uint32_t boards = boardCount();
   return message + " (board " + std::to_string(boardNumber) + " was asked for; the machine has " +
          std::to_string(boards) + (boards == 1 ? " board)" : " boards)");
+}
+
+uint32_t boardCount() {
+  const DiagnosticsToStandardError diagnostics;
+  return LATTIX_CountCards(BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID);
 }
 
 }  // namespace bellmor::tool

@@ -2,6 +2,7 @@
 // board number the machine lacks is reported with the number of boards it has.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,5 +17,8 @@ int takeBoardNumber(const Command& command, Arguments& arguments, std::optional<
 // The message of a result index; for a board the library cannot open because of its number,
 // followed by which board was asked for and how many the machine has.
 std::string boardResultMessage(int index, int boardNumber);
+
+// How many boards the machine has.
+uint32_t boardCount();
 
 }  // namespace bellmor::tool

@@ -54,36 +54,16 @@ std::string changesText(const CalibrationEntry& e) {
   return text.empty() ? "none" : text;
 }
 
-QJsonArray bytesJson(const config::CalibrationByteArray& bytes) {
-  QJsonArray array;
-  for (uint8_t b : bytes) array.append(b);
-  return array;
-}
-
 QJsonObject entryJson(const CalibrationEntry& e) {
-  QJsonArray readings;
-  for (const config::MeterReading& r : e.readings)
-    readings.append(QJsonObject{{"clock", r.clock + 1},
-                                {"range", r.r2 ? "R2" : "R1"},
-                                {"coarse", r.coarse},
-                                {"fine", r.fine},
-                                {"frequency", r.hertz},
-                                {"errorPercent", r.errorPercent}});
-  QJsonObject object{{"id", e.id},
-                     {"time", QString::fromStdString(e.time)},
-                     {"program", QString::fromStdString(e.program)},
-                     {"board", e.board},
-                     {"card", QString::fromStdString(e.card)},
-                     {"before", bytesJson(e.before)},
-                     {"after", bytesJson(e.after)},
-                     {"readings", readings},
-                     {"outcome", QString::fromStdString(outcomeText(e))},
-                     {"restoredFrom", e.restoredFrom ? QJsonValue(*e.restoredFrom)
-                                                     : QJsonValue(QJsonValue::Null)}};
+  QJsonObject object = config::calibrationEntryJson(e);
+  object["outcome"] = QString::fromStdString(outcomeText(e));
+  if (!e.restoredFrom) object["restoredFrom"] = QJsonValue::Null;
   return object;
 }
 
-int showHistory(Arguments& arguments) {
+}  // namespace
+
+int runCalibrationHistory(Arguments& arguments) {
   const Command& command = commandNamed("calibration");
   const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
@@ -112,7 +92,7 @@ int showHistory(Arguments& arguments) {
   return kSuccess;
 }
 
-int restore(Arguments& arguments) {
+int runCalibrationRestore(Arguments& arguments) {
   const Command& command = commandNamed("calibration");
   const bool before = arguments.takeFlag("--before");
   std::optional<int> board;
@@ -137,13 +117,6 @@ int restore(Arguments& arguments) {
             << " entry " << entry->id << " to board " << boardNumber
             << "; the board uses them from its next open.\n";
   return kSuccess;
-}
-
-}  // namespace
-
-int runCalibration(Arguments& arguments) {
-  return runAction(commandNamed("calibration"), arguments,
-                   {{"history", showHistory}, {"restore", restore}});
 }
 
 }  // namespace bellmor::tool

@@ -1,12 +1,16 @@
-// cards list|add|reset: the cards of the simulated machine in its state folder.
+// cards list|add|reset: the cards of the simulated machine in its state folder; with another
+// driver back end, list shows the cards that back end finds.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "bellmor.h"
 #include "board_backend.h"
 #include "output.h"
+#include "platform/device.h"
+#include "platform/kpci.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -39,9 +43,62 @@ std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machin
   return {bytes.begin(), bytes.end()};
 }
 
-int listCards(Arguments& arguments) {
+// The board's cards as the process's driver back end finds them (its answer to the kernel PCI
+// driver's scan); nothing when no driver answers.
+std::optional<KpciScan> scanBoards() {
+  const PLATFORM_HANDLE driver = platform_open_device(
+      KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
+      PLATFORM_OPEN_EXISTING, PLATFORM_FLAG_OVERLAPPED);
+  if (driver == PLATFORM_INVALID_HANDLE) return std::nullopt;
+  KpciScan scan{};
+  scan.vendor_id = BELLMOR_VENDOR_ID;
+  scan.device_id = BELLMOR_DEVICE_ID;
+  uint32_t status = KPCI_STATUS_UNSET;
+  uint32_t returned = 0;
+  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan, sizeof scan,
+                                                  &status, sizeof status, &returned);
+  platform_close_device(driver);
+  if (answered == 0 || status != KPCI_STATUS_SUCCESS) return std::nullopt;
+  return scan;
+}
+
+// With a driver back end other than the simulator: the cards it finds, numbered as boards in its
+// scan order; the simulated machine is not touched.
+int listBackEndCards(const std::string& backend, bool json) {
+  if (!json) std::cout << backEndLine(backend) << "\n";
+  const std::optional<KpciScan> scan = scanBoards();
+  if (!scan) return fail(kFailure, "the driver back end " + backend + " cannot list the cards");
+  QJsonArray list;
+  TextTable table({"Board", "Vendor", "Device", "PCI location"}, {true, false, false, false});
+  for (uint32_t i = 0; i < scan->count; ++i) {
+    const KpciScanEntry& card = scan->cards[i];
+    const sim::PciLocation at{card.location.bus, card.location.slot, card.location.function};
+    table.addRow(
+        {std::to_string(i + 1), hex4(card.vendor_id), hex4(card.device_id), pciLocationText(at)});
+    list.append(QJsonObject{{"board", static_cast<qint64>(i + 1)},
+                            {"vendorId", static_cast<qint64>(card.vendor_id)},
+                            {"deviceId", static_cast<qint64>(card.device_id)},
+                            {"bus", static_cast<qint64>(at.bus)},
+                            {"slot", static_cast<qint64>(at.slot)},
+                            {"function", static_cast<qint64>(at.function)}});
+  }
+  if (json) {
+    printJson({{"backend", QString::fromStdString(backend)}, {"cards", list}});
+  } else if (scan->count == 0) {
+    std::cout << "No cards.\n";
+  } else {
+    table.print(std::cout);
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+int runCardsList(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
+  const std::string backend = config::boardBackend();
+  if (backend != "sim") return listBackEndCards(backend, json);
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
   const sim::frontend::MachineView machine = simulator->readMachine();
@@ -73,7 +130,6 @@ int listCards(Arguments& arguments) {
                     {"calibration",
                      calibration.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(bytesJson)}});
   }
-  const std::string backend = config::boardBackend();
   if (json) {
     printJson({{"backend", QString::fromStdString(backend)},
                {"stateFolder", QString::fromStdString(machine.stateFolder.string())},
@@ -88,6 +144,8 @@ int listCards(Arguments& arguments) {
     table.print(std::cout);
   return kSuccess;
 }
+
+namespace {
 
 bool taken(const std::vector<sim::CardEntry>& entries, const sim::PciLocation& at) {
   for (const sim::CardEntry& entry : entries)
@@ -123,7 +181,9 @@ bool locationField(Arguments& arguments, const char* option, uint32_t limit,
   return true;
 }
 
-int addCard(Arguments& arguments) {
+}  // namespace
+
+int runCardsAdd(Arguments& arguments) {
   const Command& command = commandNamed("cards");
   const std::string kind = arguments.takeOption("--kind").value_or("bellmor");
   std::optional<uint32_t> bus, slot, function;
@@ -150,7 +210,7 @@ int addCard(Arguments& arguments) {
   return kSuccess;
 }
 
-int resetCards(Arguments& arguments) {
+int runCardsReset(Arguments& arguments) {
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
@@ -161,11 +221,9 @@ int resetCards(Arguments& arguments) {
   return kSuccess;
 }
 
-}  // namespace
-
-int runCards(Arguments& arguments) {
-  return runAction(commandNamed("cards"), arguments,
-                   {{"list", listCards}, {"add", addCard}, {"reset", resetCards}});
+std::vector<std::string> cardKindNames() {
+  const sim::frontend::FrontEnd* simulator = sim::frontend::frontEnd();
+  return simulator ? simulator->cardKinds() : std::vector<std::string>{};
 }
 
 }  // namespace bellmor::tool

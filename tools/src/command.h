@@ -18,6 +18,9 @@ struct Option {
   char letter;            // the one-letter form, or 0
   const char* valueName;  // "N"; nullptr for a flag
   const char* help;       // one line for --help
+  // What the bash completion offers for the value: file names, or the words `choices` gives.
+  bool fileValue = false;
+  std::vector<std::string> (*choices)() = nullptr;
 };
 
 // The options that many subcommands share.
@@ -65,13 +68,30 @@ class Arguments {
   bool startsWithOption_ = false;
 };
 
+// A subcommand's action word ("eeprom read", "cards add") and what runs it.
+struct Action {
+  const char* name;
+  int (*run)(Arguments& arguments);
+};
+
+// What a subcommand's operands are, for the bash completion.
+enum class Operands {
+  Files,        // file names
+  None,         // none, or nothing a shell can offer
+  Assignments,  // a settings file, then NAME=VALUE words (set)
+};
+
 struct Command {
   const char* name;
   const char* usage;    // "apply FILE [--json]"
   const char* summary;  // one line
   const char* details;  // the rest of the --help text
   std::vector<Option> options;  // besides --help, which every subcommand takes
+  // What runs the subcommand; null for one with action words, whose first operand names the
+  // action that runs (and is the action's first operand in turn).
   int (*run)(Arguments& arguments);
+  std::vector<Action> actions = {};
+  Operands operands = Operands::Files;
 };
 
 // Prints "bellmor: <message>" on standard error and returns `status`.
@@ -83,14 +103,9 @@ int usageError(const Command& command, const std::string& message);
 // `least` and `most` operands. Returns kUsage after reporting, else kSuccess.
 int checkRest(const Command& command, const Arguments& arguments, size_t least, size_t most);
 
-// A subcommand's action word ("eeprom read", "cards add") and what runs it.
-struct Action {
-  const char* name;
-  int (*run)(Arguments& arguments);
-};
-// Runs the action that the first argument names; a missing or unknown action, or an option given
-// before it, is reported as a usage error of `command`.
-int runAction(const Command& command, Arguments& arguments, const std::vector<Action>& actions);
+// Runs the action of `command` that the first operand names; a missing or unknown action, or an
+// option given before it, is reported as a usage error.
+int runAction(const Command& command, Arguments& arguments);
 
 // The message of a result index (the negated result code) from the shared table; a code outside
 // the table is named by its number.

@@ -38,7 +38,9 @@ int readFailed(int result, int boardNumber, int failedAddress) {
   return fail(kFailure, resultMessage(-result) + " at address " + std::to_string(failedAddress));
 }
 
-int readCalibration(Arguments& arguments) {
+}  // namespace
+
+int runEepromRead(Arguments& arguments) {
   const Command& command = commandNamed("eeprom");
   const bool json = arguments.takeFlag("--json");
   std::optional<int> board;
@@ -64,7 +66,7 @@ int readCalibration(Arguments& arguments) {
   return kSuccess;
 }
 
-int writeCalibrationCommand(Arguments& arguments) {
+int runEepromWrite(Arguments& arguments) {
   const Command& command = commandNamed("eeprom");
   std::optional<int> board;
   if (const int status = takeBoardNumber(command, arguments, board)) return status;
@@ -88,13 +90,6 @@ int writeCalibrationCommand(Arguments& arguments) {
   std::cout << "Wrote the sixteen calibration bytes (kept in the calibration history); the board "
                "uses them from its next open.\n";
   return kSuccess;
-}
-
-}  // namespace
-
-int runEeprom(Arguments& arguments) {
-  return runAction(commandNamed("eeprom"), arguments,
-                   {{"read", readCalibration}, {"write", writeCalibrationCommand}});
 }
 
 }  // namespace bellmor::tool

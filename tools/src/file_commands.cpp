@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <iostream>
 
+#include "board_numbers.h"
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
@@ -67,6 +68,16 @@ bool settingFromJsonSource(const std::string& source, config::BoardSetting& sett
   return true;
 }
 
+// The profile remembers the last setting applied, also one that failed because its board was
+// missing; a new file from it would silently name that board again.
+void warnOfAMissingBoard(int boardNumber) {
+  const uint32_t boards = boardCount();
+  if (boardNumber >= 1 && static_cast<uint32_t>(boardNumber) <= boards) return;
+  std::cerr << "bellmor: warning: the profile names board " << boardNumber << ", but the machine has "
+            << boards << (boards == 1 ? " board" : " boards")
+            << "; set boardNumber or apply with --board N\n";
+}
+
 }  // namespace
 
 int runNew(Arguments& arguments) {
@@ -88,6 +99,7 @@ int runNew(Arguments& arguments) {
                 << config::profileProblem(false).value_or(config::profileLocation())
                 << "; its values that were not read are the defaults\n";
     from = "the profile";
+    warnOfAMissingBoard(setting.m_boardNumber);
   }
   if (!saveSettingOrReport(path, setting)) return kFailure;
   std::cout << "Created " << path << " from " << from << " (board " << setting.m_boardNumber

@@ -7,6 +7,7 @@
 #include "apply_record.h"
 #include "bellmor_version.h"
 #include "command.h"
+#include "completion.h"
 #include "machine_places.h"
 
 namespace bellmor::tool {
@@ -56,6 +57,7 @@ int run(int argc, char** argv) {
     return kUsage;
   }
   const std::string first = argv[1];
+  if (first == "--complete") return printCompletions(std::vector<std::string>(argv + 2, argv + argc));
   if (first == "--version" && argc == 2) {
     std::cout << "bellmor " BELLMOR_VERSION "\n";
     return kSuccess;
@@ -83,7 +85,7 @@ int run(int argc, char** argv) {
     return kSuccess;
   }
   if (arguments.problem()) return usageError(*command, *arguments.problem());
-  return command->run(arguments);
+  return command->actions.empty() ? command->run(arguments) : runAction(*command, arguments);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // plot: the clock synthesis accuracy over the whole range, from the board library's test sweep,
 // and on a simulated board each clock's measured frequency against the request with the
-// calibration in use; as PNG and SVG files drawn with Qt Charts.
-#include <QApplication>
+// calibration in use; as PNG and SVG files that the drawing helper draws.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,19 +9,29 @@
 #include "bellmor.h"
 #include "bellmor_board_facts.h"
 #include "board_numbers.h"
-#include "charts.h"
+#include "calibrated_clock.h"
 #include "clock_test_file.h"
 #include "library_diagnostics.h"
+#include "plot_helper.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
 namespace {
 
-constexpr double kOscillatorOhmHertz = 2e11;
+using plot::ChartDescription;
+using plot::ChartSeries;
+
 constexpr double kLowestRequest = 5.0;  // where the test sweep starts
 constexpr double kHighestRequest = 7000000.0;
 constexpr int kMeasuredRequests = 61;
+// How far a clock may land from its request: the accuracy that calibration reaches at 400 kHz.
+constexpr double kTolerancePercent = 1.0;
+
+plot::ChartBand toleranceBand() {
+  return {-kTolerancePercent, kTolerancePercent,
+          QStringLiteral("\u00b1%1 % tolerance").arg(kTolerancePercent)};
+}
 
 QPointF errorPoint(double requested, double realised) {
   return {requested, (realised / requested - 1.0) * 100.0};
@@ -39,17 +48,19 @@ bool parseSweepLine(const std::string& line, QPointF& point) {
                   &tFc, &tFclk, &tR, &tR1, &tR2, &tR3, &aR1, &aR2, &aR3, &err, &sR1, &sR2, &sR3,
                   &x200, &div) != 15)
     return false;
-  const double range = x200 != 0 ? 200.0 : 1.0;
-  const double divider = div == 16 ? 10.0 : div == 8 ? 100.0 : 1.0;
   const double ohms = aR1 + aR2 + aR3;
   if (ohms <= 0) return false;
-  point = errorPoint(tFclk / range, kOscillatorOhmHertz / (divider * ohms) / range);
+  const int divider = div == 16 ? 10 : div == 8 ? 100 : 1;
+  point = errorPoint(x200 != 0 ? tFclk / BELLMOR_X200_FACTOR : tFclk,
+                     oscillatorHertz(ohms, divider, x200 != 0));
   return true;
 }
 
-// The synthesis accuracy from the test sweep's file; false after reporting.
+// The synthesis accuracy from the test sweep's file, which is made where it belongs (with its
+// folder) first; false after reporting.
 bool sweepSeries(ChartSeries& series) {
   std::string file;
+  if (!prepareClockTestFile(file)) return false;
   const int index = [&] {
     const DiagnosticsToStandardError diagnostics;
     return runClockTestSweep(file);
@@ -66,7 +77,7 @@ bool sweepSeries(ChartSeries& series) {
     fail(kFailure, "the clock test file " + file + " holds no sweep lines");
     return false;
   }
-  series.name = QStringLiteral("Default calibration, nominal pots (%1 steps of the test sweep)")
+  series.name = QStringLiteral("Test sweep: %1 steps, default calibration, nominal pots")
                     .arg(series.points.size());
   return true;
 }
@@ -81,10 +92,12 @@ double requestedHertz(int step) {
 // false after reporting.
 bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
   series.resize(4);
-  for (unsigned k = 0; k < 4; ++k)
+  for (unsigned k = 0; k < 4; ++k) {
     series[k].name = QStringLiteral("Internal Clock %1 (%2)")
                          .arg(k + 1)
                          .arg(QLatin1String(bellmor_clock_test_point(static_cast<int>(k))));
+    series[k].markers = true;
+  }
   for (int step = 0; step < kMeasuredRequests; ++step) {
     const float requested = static_cast<float>(requestedHertz(step));
     const int result = [&] {
@@ -108,12 +121,8 @@ bool measuredSeries(int boardNumber, std::vector<ChartSeries>& series) {
   return true;
 }
 
-bool writeChartOrReport(const ChartDescription& chart, const std::string& path) {
-  std::string problem;
-  if (!writeChart(chart, path, &problem)) {
-    fail(kFailure, problem);
-    return false;
-  }
+bool drawOrReport(const ChartDescription& chart, const std::string& path) {
+  if (!drawChartFiles(chart, path)) return false;
   std::cout << "Wrote " << path << ".png and " << path << ".svg\n";
   return true;
 }
@@ -128,19 +137,13 @@ int runPlot(Arguments& arguments) {
   if (const int status = checkRest(command, arguments, 0, 0)) return status;
   const int boardNumber = board.value_or(1);
 
-  // The charts are files: without a display, Qt draws them offscreen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "bellmor";
-  char* argv[] = {name, nullptr};
-  const QApplication application(argc, argv);
-
   ChartDescription synthesis{
-      QStringLiteral("Clock synthesis: realised against requested frequency"),
-      QStringLiteral("Requested clock frequency (Hz)"),
-      QStringLiteral("Realised - requested (% of requested)"),
-      {ChartSeries{}}};
-  if (!sweepSeries(synthesis.series[0]) || !writeChartOrReport(synthesis, prefix + "-synthesis"))
+      QStringLiteral("Clock synthesis accuracy over the whole range"),
+      QStringLiteral("Requested clock frequency"),
+      QStringLiteral("Realised \u2212 requested (% of requested)"),
+      {ChartSeries{}},
+      toleranceBand()};
+  if (!sweepSeries(synthesis.series[0]) || !drawOrReport(synthesis, prefix + "-synthesis"))
     return kFailure;
 
   if (const auto reason = noMeterReason(boardNumber)) {
@@ -148,14 +151,13 @@ int runPlot(Arguments& arguments) {
     return kSuccess;
   }
   ChartDescription measured{
-      QStringLiteral("Board %1: measured clock frequency against the request, with its "
-                     "calibration")
-          .arg(boardNumber),
-      QStringLiteral("Requested clock frequency (Hz)"),
-      QStringLiteral("Measured - requested (% of requested)"),
-      {}};
+      QStringLiteral("Board %1: measured clock frequencies, with its calibration").arg(boardNumber),
+      QStringLiteral("Requested clock frequency"),
+      QStringLiteral("Measured \u2212 requested (% of requested)"),
+      {},
+      toleranceBand()};
   if (!measuredSeries(boardNumber, measured.series) ||
-      !writeChartOrReport(measured, prefix + "-clocks"))
+      !drawOrReport(measured, prefix + "-clocks"))
     return kFailure;
   std::cout << "Measuring reset the board: apply a setting to program it again.\n";
   return kSuccess;

@@ -80,15 +80,21 @@ unsigned divider(const sb::ClockPots& pots) {
 
 // Where the filter types and cut-offs come from, or why they are unknown.
 std::string recordLine(const config::RecordCheck& check) {
-  const std::string last =
-      check.record ? "the last apply by this software (" + check.record->program + ", " +
-                         check.record->time + ")"
-                   : "";
+  const std::string last = check.record ? "the last apply by this software (" +
+                                              check.record->program + " at " +
+                                              check.record->time + ")"
+                                        : "";
   if (check.standing == config::RecordStanding::Matches)
     return "Filter types and cut-offs: from " + last + ", which the board still holds.";
-  return std::string("Filter types and cut-offs are unknown: ") +
-         config::unknownReason(check.standing) + (last.empty() ? "" : " (" + last + ")") +
-         "; the board holds only one filter bit per pair.";
+  const std::string why = config::unknownReason(check.standing);
+  const std::string record = check.standing == config::RecordStanding::NoRecord
+                                 ? "no apply by this software is on record for it"
+                                 : "what it holds cannot be checked against " + last;
+  return "Filter types and cut-offs are unknown (" + why +
+         "): the board holds only one filter bit per pair, and " +
+         (check.standing == config::RecordStanding::Changed ? "it no longer holds " + last
+                                                            : record) +
+         ".";
 }
 
 void printReport(int boardNumber, const BoardReport& r) {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,6 +20,7 @@
 #include <limits>
 #include <vector>
 
+#include "fake_sysfs.h"
 #include "settings_file.h"
 #include "tool_runner.h"
 
@@ -448,7 +452,9 @@ TEST_F(ToolTest, ShowReportsWhatAnotherProgramLeftAsUnknownNeverAsTheToolsSettin
   const ToolResult text = sandbox_.run({QStringLiteral("show")});
   EXPECT_FALSE(text.out.contains(QStringLiteral("3F Elliptic"))) << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral(
-      "Filter types and cut-offs are unknown: changed since by another program")))
+      "Filter types and cut-offs are unknown (changed since by another program): the board holds "
+      "only one filter bit per pair, and it no longer holds the last apply by this software "
+      "(bellmor at ")))
       << text.out.toStdString();
 
   // Without any record the reason says so.
@@ -856,17 +862,43 @@ TEST_F(ToolTest, CalibrateRefusesABoardWithoutAMeter) {
 
 namespace {
 
+// The self-test from the command line: every step passes on the simulated board, whose setting
+// (as show and eeprom read report it) is the same afterwards; a missing board fails with status 1.
+TEST_F(ToolTest, SelfTestPassesAndLeavesTheBoardAsItWas) {
+  const QString file = settingFile("a.bmr", [](BoardSetting& s) { s.m_gain[4] = 9; });
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file}).exitCode, 0);
+  const QStringList show = {QStringLiteral("show"), QStringLiteral("--json")};
+  const QStringList eeprom = {QStringLiteral("eeprom"), QStringLiteral("read"), QStringLiteral("-j")};
+  const QString shownBefore = sandbox_.run(show).out, bytesBefore = sandbox_.run(eeprom).out;
+  const ToolResult result = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("--json")});
+  EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+  const QJsonObject json = jsonOutput(result);
+  EXPECT_TRUE(json[QStringLiteral("passed")].toBool());
+  QStringList names;
+  for (const QJsonValue& step : json[QStringLiteral("steps")].toArray())
+    names << step.toObject()[QStringLiteral("step")].toString();
+  EXPECT_EQ(names.join(' '), QStringLiteral("card i2c-lines pots eeprom calibration clocks"));
+  EXPECT_EQ(sandbox_.run(show).out, shownBefore);
+  EXPECT_EQ(sandbox_.run(eeprom).out, bytesBefore);
+
+  const ToolResult missing = sandbox_.run({QStringLiteral("selftest"), QStringLiteral("-b"),
+                                           QStringLiteral("2")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.contains(
+      QRegularExpression(QStringLiteral("card +failed +-8 +ERROR BOARD NUMBER OUT OF RANGE: the "
+                                        "machine has 1 board\n"))))
+      << missing.out.toStdString();
+}
+
+// A first run on a fresh account: plot makes the test sweep's folder itself, and Qt's own
+// warnings (no runtime folder) do not reach the user.
 TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
   const QString prefix = QStringLiteral(BELLMOR_PLOT_FOLDER "/bellmor-plot");
-  const QStringList plot = {QStringLiteral("plot"), QStringLiteral("--prefix"), prefix};
-  const ToolResult missing = sandbox_.run(plot);
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("ERROR FILE CREATION ERROR FCLOCKTEST")))
-      << missing.err.toStdString();
-
-  ASSERT_TRUE(QDir().mkpath(sandbox_.driveRoot() + QStringLiteral("/c/test")));
-  const ToolResult drawn = sandbox_.run(plot);
+  const ToolResult drawn = sandbox_.run({QStringLiteral("plot"), QStringLiteral("--prefix"), prefix},
+                                        {QStringLiteral("XDG_RUNTIME_DIR=")});
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  EXPECT_TRUE(drawn.err.isEmpty()) << drawn.err.toStdString();
+  EXPECT_TRUE(QFile::exists(sandbox_.driveRoot() + QStringLiteral("/c/test/fclocktest.txt")));
   for (const char* chart : {"-synthesis", "-clocks"}) {
     QFile png(prefix + QLatin1String(chart) + QStringLiteral(".png"));
     ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << chart;
@@ -877,8 +909,147 @@ TEST_F(ToolTest, PlotDrawsTheSynthesisAndTheMeasuredClocksAsPngAndSvg) {
     const QByteArray text = svg.readAll();
     EXPECT_TRUE(text.contains("<svg")) << chart;
     EXPECT_TRUE(text.contains("Requested clock frequency")) << chart;
+    // The frequency axis is labelled in SI units, a decade a tick.
+    for (const char* tick : {">1 Hz<", ">1 kHz<", ">1 MHz<"}) EXPECT_TRUE(text.contains(tick)) << chart << tick;
+    EXPECT_TRUE(text.contains("tolerance")) << chart;
   }
   EXPECT_TRUE(drawn.out.contains(QStringLiteral("apply a setting to program it again")));
+}
+
+// Plots written into a folder that every account shares (sticky, like /tmp) do not follow
+// another account's link at their path to overwrite what it points at; the refusal is told once.
+TEST_F(ToolTest, PlotRefusesAnotherAccountsLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second account";
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString victim = sandbox_.path(QStringLiteral("victim.png"));
+  QFile file(victim);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("the victim's own");
+  file.close();
+  const QString link = shared.filePath(QStringLiteral("p-synthesis.png"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                               QStringLiteral("-s"), victim, link}),
+            0);
+  const ToolResult result = sandbox_.run(
+      {QStringLiteral("plot"), QStringLiteral("--prefix"), shared.filePath(QStringLiteral("p"))});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.count(QStringLiteral("p-synthesis.png")), 1) << result.err.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("the victim's own"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the Linux back end, cards list shows the cards that the back end finds in the kernel's
+// PCI tree and leaves the simulated machine alone: its state folder is never made.
+TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
+  platform_test::FakeSysfs tree;
+  tree.addBellmorCard("0000:02:00.0");
+  tree.addDevice("0000:00:03.0", 0x1234, 0x11E8, {}, 0);
+  const QStringList linuxBackEnd = {QStringLiteral("BELLMOR_PCI_BACKEND=linux")};
+  const ToolResult listed =
+      sandbox_.run({QStringLiteral("cards"), QStringLiteral("list")}, linuxBackEnd);
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  EXPECT_TRUE(listed.out.startsWith(QStringLiteral("Driver back end: linux")))
+      << listed.out.toStdString();
+  EXPECT_TRUE(listed.out.contains(QStringLiteral("    1  0x11B0  0x0200  2:0.0")))
+      << listed.out.toStdString();
+  EXPECT_FALSE(listed.out.contains(QStringLiteral("Simulated machine")))
+      << listed.out.toStdString();
+  const QJsonArray cards = jsonOutput(sandbox_.run(
+      {QStringLiteral("cards"), QStringLiteral("list"), QStringLiteral("--json")},
+      linuxBackEnd))[QStringLiteral("cards")]
+                               .toArray();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
+  EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList Words(std::initializer_list<const char*> words) {
+  QStringList list;
+  for (const char* word : words) list << QString::fromLatin1(word);
+  return list;
+}
+
+QJsonArray CalibrationBytes(const ToolSandbox& sandbox) {
+  const ToolResult read = sandbox.run(Words({"eeprom", "read", "--json"}));
+  return QJsonDocument::fromJson(read.out.toUtf8()).object()[QStringLiteral("bytes")].toArray();
+}
+
+TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
+  const QJsonArray original = CalibrationBytes(sandbox_);
+  ASSERT_EQ(original.size(), 16);
+  QStringList write = Words({"eeprom", "write"});
+  for (int a = 0; a < 16; ++a) write << QString::number(100 + a);
+  const ToolResult written = sandbox_.run(write);
+  ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+
+  const ToolResult listed = sandbox_.run(Words({"calibration", "history", "--json"}));
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  const QJsonArray entries = jsonOutput(listed)[QStringLiteral("entries")].toArray();
+  ASSERT_EQ(entries.size(), 1);
+  const QJsonObject first = entries[0].toObject();
+  EXPECT_EQ(first[QStringLiteral("program")].toString(), QStringLiteral("bellmor eeprom write"));
+  EXPECT_EQ(first[QStringLiteral("before")].toArray(), original);
+  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), 115);
+  EXPECT_EQ(first[QStringLiteral("outcome")].toString(), QStringLiteral("written"));
+  EXPECT_EQ(first[QStringLiteral("card")].toString(),
+            QStringLiteral("simulated card at PCI 0:10.0"));
+
+  // Back to the bytes from before entry 1; the restore is an entry of its own.
+  const ToolResult restored = sandbox_.run(Words({"calibration", "restore", "1", "--before"}));
+  ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+  EXPECT_EQ(CalibrationBytes(sandbox_), original);
+  const ToolResult text = sandbox_.run(Words({"calibration", "history"}));
+  EXPECT_TRUE(text.out.contains(QStringLiteral("bellmor calibration restore (entry 1)")))
+      << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QStringLiteral("0: ") + QString::number(original[0].toInt()) +
+                                QStringLiteral("->100")))
+      << text.out.toStdString();
+
+  const ToolResult missing = sandbox_.run(Words({"calibration", "restore", "9"}));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("has no entry 9"))) << missing.err.toStdString();
+  EXPECT_EQ(sandbox_.run(Words({"calibration", "restore", "x"})).exitCode, 2);
+}
+
+TEST_F(ToolTest, NewWarnsOfAMissingBoardAndApplyOfAClockFarFromItsRequest) {
+  const QString file = defaultFile();
+  ASSERT_EQ(sandbox_.run({QStringLiteral("apply"), file, QStringLiteral("--board"),
+                          QStringLiteral("3")})
+                .exitCode,
+            1);
+  const ToolResult made = sandbox_.run({QStringLiteral("new"), sandbox_.path(QStringLiteral("b.bmr"))});
+  EXPECT_EQ(made.exitCode, 0);
+  EXPECT_TRUE(made.err.contains(
+      QStringLiteral("warning: the profile names board 3, but the machine has 1 board")))
+      << made.err.toStdString();
+
+  // Pots that run low cannot reach 5 Hz: the clock runs fast, and apply says so.
+  QStringList write = Words({"eeprom", "write"});
+  for (int a = 0; a < 16; ++a) write << QString::number(a % 2 ? 0 : a < 12 ? 128 : 200);
+  ASSERT_EQ(sandbox_.run(write).exitCode, 0);
+  const QString slow = settingFile("slow.bmr", [](BoardSetting& s) {
+    s.m_boardNumber = 1;  // the profile still names board 3
+    for (int ch = 0; ch < 8; ++ch) s.m_clockSource[ch] = 3;
+    s.m_fc[0] = 0.1f;
+  });
+  const ToolResult applied = sandbox_.run({QStringLiteral("apply"), slow});
+  EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+  EXPECT_TRUE(applied.err.contains(QStringLiteral("warning: Internal Clock 4 lands at")))
+      << applied.err.toStdString();
+  EXPECT_TRUE(applied.err.contains(QStringLiteral("% from the 5 Hz asked for, with this board's calibration")));
+  EXPECT_FALSE(applied.err.contains(QStringLiteral("Internal Clock 1 lands")));
 }
 
 }  // namespace

@@ -9,13 +9,16 @@
 // With the argument "open" the program only opens the card once and prints the outcome: the
 // second process of the busy and permission checks.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -243,6 +246,11 @@ class Wait {
     }
   }
 
+  // Holds the wait's thread in a signal handler until release(): the back end's blocked poll
+  // ends (interrupted), and takes up the wait again after the handler returns.
+  void park() const;
+  void release() const;
+
   // The four words once the wait returned, nothing when it did not within kWaitLimit.
   std::optional<std::array<uint32_t, 4>> result() const {
     std::unique_lock lock(state_->mutex);
@@ -264,9 +272,36 @@ class Wait {
   std::shared_ptr<State> state_;
 };
 
+// The parked thread's signal handler reads one byte from this pipe.
+int g_park[2] = {-1, -1};
+std::atomic<bool> g_parked{false};
+
+void parkHere(int) {
+  const int saved = errno;
+  g_parked = true;
+  char byte = 0;
+  while (read(g_park[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  errno = saved;
+}
+
+void Wait::park() const {
+  g_parked = false;
+  syscall(SYS_tgkill, getpid(), state_->thread.load(), SIGUSR1);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (!g_parked && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void Wait::release() const {
+  const char byte = 1;
+  if (write(g_park[1], &byte, 1) != 1) say("cannot release the parked wait\n");
+}
+
 std::string wordsText(const std::array<uint32_t, 4>& words) {
-  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) +
-         ", stopped " + std::to_string(words[2]);
+  return "count " + std::to_string(words[0]) + ", lost " + std::to_string(words[1]) + ", stopped " +
+         std::to_string(words[2]);
 }
 
 void checkCountAndOpenCodes() {
@@ -275,9 +310,9 @@ void checkCountAndOpenCodes() {
   check("count: the card", count == 1, std::to_string(count) + " cards");
 
   const Opened missing = openCard(0xFFFF, 0, kOptions);
-  check("open: no card with the ids is -25", missing.ok == 0 && missing.code == -25 &&
-                                                 missing.output.printed ==
-                                                     "error - Cannot find PCI card\n",
+  check("open: no card with the ids is -25",
+        missing.ok == 0 && missing.code == -25 &&
+            missing.output.printed == "error - Cannot find PCI card\n",
         std::to_string(missing.code) + " " + missing.output.printed);
   const Opened outOfRange = openCard(kEduDevice, 1, kOptions);
   check("open: index 1 of 1 card is -26",
@@ -300,16 +335,16 @@ void checkWindowAndConfiguration(LATTIX_Session* session) {
   check("window: the identification register", id == kEduIdentification, hex(id));
   LATTIX_WriteSpaceDWord(session, 0, kLiveness, 0x12345678);
   const uint32_t inverted = LATTIX_ReadSpaceDWord(session, 0, kLiveness);
-  check("window: a write reaches the card (liveness reads back inverted)",
-        inverted == 0xEDCBA987u, hex(inverted));
+  check("window: a write reaches the card (liveness reads back inverted)", inverted == 0xEDCBA987u,
+        hex(inverted));
   void* pointer = nullptr;
   const bool mapped = LATTIX_GetPointerToSpace(session, 0, 0, &pointer) == 1;
   check("window: the mapped pointer reads the card",
         mapped && *static_cast<volatile uint32_t*>(pointer) == kEduIdentification);
   uint32_t block[2] = {};
   const int32_t blockStatus = LATTIX_ReadSpaceBlock(session, 0, block, sizeof block, 0);
-  check("window: a block through the driver", blockStatus == 0 && block[0] == kEduIdentification &&
-                                                  block[1] == 0xEDCBA987u,
+  check("window: a block through the driver",
+        blockStatus == 0 && block[0] == kEduIdentification && block[1] == 0xEDCBA987u,
         std::to_string(blockStatus) + " " + hex(block[0]) + " " + hex(block[1]));
 
   const uint32_t ids = LATTIX_ReadConfigDWord(session, 0x00);
@@ -355,14 +390,16 @@ void checkBusy(LATTIX_Session* session) {
 }
 
 void checkPermissions(const fs::path& card) {
-  const std::string config = (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
+  const std::string config =
+      (fs::path("/sys/bus/pci/devices") / card.filename() / "config").string();
   const std::string refused = openInSecondProcess(kUser);
   check("permissions: a user without access is told which file and access",
         contains(refused, "refused -27") &&
             contains(refused, "no permission to open " + config + " for reading and writing"),
         refused);
   // With the files given to the user, the kernel still hides all but 64 bytes of configuration.
-  struct stat configMode {}, windowMode {};
+  struct stat configMode {
+  }, windowMode{};
   stat((card / "config").c_str(), &configMode);
   stat((card / "resource0").c_str(), &windowMode);
   chmod((card / "config").c_str(), 0666);
@@ -375,45 +412,57 @@ void checkPermissions(const fs::path& card) {
 }
 
 bool bindToUio(const fs::path& card) {
-  const bool bound =
-      writeText(card / "driver_override", "uio_pci_generic") &&
-      writeText("/sys/bus/pci/drivers_probe", card.filename().string()) && fs::exists(card / "uio");
+  const bool bound = writeText(card / "driver_override", "uio_pci_generic") &&
+                     writeText("/sys/bus/pci/drivers_probe", card.filename().string()) &&
+                     fs::exists(card / "uio");
   return check("binding to uio_pci_generic", bound);
 }
 
-// edu keeps its line raised until the program acknowledges it, which the bridge's interrupt
-// commands (bridge registers 0xD4 and 0xC4) cannot do; so the line fires again when the back end
-// unmasks it after a wait, and the kernel counts and masks that once more. The program
-// acknowledges after each wait and then takes that repeat with a wait that returns at once.
+// edu keeps its interrupt line raised until the program acknowledges it, which the bridge's
+// interrupt commands (bridge registers 0xD4 and 0xC4) cannot do, and the back end unmasks the
+// line when a wait wakes. Unmasking a line that is still raised makes QEMU's emulated interrupt
+// routing misbehave (no new interrupt, then a storm once the device lowers it), so the program
+// acknowledges each interrupt before the wait goes on: it parks the blocked wait's thread,
+// raises the interrupt, sees the kernel mask the line (it counted the interrupt), acknowledges it
+// and releases the wait, which finds the count moved and unmasks a quiet line.
+std::optional<std::array<uint32_t, 4>> interruptOnce(LATTIX_Session* session, const fs::path& card,
+                                                     std::string* seen) {
+  Wait wait(session);
+  wait.untilBlocked();
+  wait.park();
+  LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while ((commandRegister(card) & kInterruptDisable) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      *seen = "the kernel never masked the line: the interrupt did not come";
+      break;
+    }
+  }
+  LATTIX_WriteSpaceDWord(session, 0, kAcknowledgeInterrupt, 1);
+  wait.release();
+  const auto words = wait.result();
+  if (!words) *seen = "the wait did not return";
+  return words;
+}
+
 void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
   const Output said = captured([&] {
     LATTIX_IntEnable(session);
-    check("interrupts: enable unmasks the line",
-          (commandRegister(card) & kInterruptDisable) == 0, hex(commandRegister(card)));
-    uint32_t last = 0;
+    check("interrupts: enable unmasks the line", (commandRegister(card) & kInterruptDisable) == 0,
+          hex(commandRegister(card)));
     bool everyWoke = true;
     std::string seen;
-    for (int round = 1; round <= 5 && everyWoke; ++round) {
-      Wait wait(session);
-      wait.untilBlocked();
-      LATTIX_WriteSpaceDWord(session, 0, kRaiseInterrupt, 1);
-      const auto words = wait.result();
-      everyWoke = words && (*words)[0] > last && (*words)[2] == 0;
-      seen = "round " + std::to_string(round) + ": " + (words ? wordsText(*words) : "no wake");
-      if (!words) break;
-      last = (*words)[0];
-      LATTIX_WriteSpaceDWord(session, 0, kAcknowledgeInterrupt, 1);
-      if ((commandRegister(card) & kInterruptDisable) != 0) {
-        const auto repeat = Wait(session).result();
-        if (!repeat) {
-          everyWoke = false;
-          seen += "; the repeat after the acknowledgement was not counted";
-          break;
-        }
-        last = (*repeat)[0];
-      }
+    for (uint32_t round = 1; round <= 5 && everyWoke; ++round) {
+      std::string problem;
+      const auto words = interruptOnce(session, card, &problem);
+      everyWoke = words && problem.empty() && (*words)[0] == round && (*words)[1] == 0 &&
+                  (*words)[2] == 0 && (commandRegister(card) & kInterruptDisable) == 0;
+      seen = "round " + std::to_string(round) + ": " + problem +
+             (words ? " " + wordsText(*words) : "") + ", command register " +
+             hex(commandRegister(card));
     }
-    check("interrupts: five in a row each wake a blocked wait", everyWoke, seen);
+    check("interrupts: five in a row, each counted, none lost, the line unmasked again", everyWoke,
+          seen);
     if (!everyWoke) return;
 
     Wait stopped(session);
@@ -421,7 +470,7 @@ void checkInterrupts(LATTIX_Session* session, const fs::path& card) {
     const int32_t status = LATTIX_IntDisable(session);
     const auto words = stopped.result();
     check("interrupts: disable ends a blocked wait with the stopped flag",
-          status == 0 && words && (*words)[2] != 0,
+          status == 0 && words && (*words)[2] != 0 && (*words)[0] == 5,
           "status " + std::to_string(status) + ", " + (words ? wordsText(*words) : "no end"));
     LATTIX_Close(session);
     check("interrupts: close leaves the line unmasked",
@@ -436,16 +485,22 @@ int main(int argc, char** argv) {
   setenv("BELLMOR_PCI_BACKEND", "linux", 1);
   if (argc > 1 && std::strcmp(argv[1], "open") == 0) return openOnce();
   g_report = dup(1);
+  struct sigaction parking {};
+  parking.sa_handler = parkHere;  // no SA_RESTART: the wait's poll ends
+  if (pipe(g_park) != 0 || sigaction(SIGUSR1, &parking, nullptr) != 0) {
+    check("the program's set-up", false, std::strerror(errno));
+    finish();
+  }
 
   const fs::path card = findEdu();
   if (!check("the edu device is on the PCI bus", !card.empty())) finish();
   checkCountAndOpenCodes();
 
   Opened opened = openCard(kEduDevice, 0, kOptions);
-  check("open: with No Checks", opened.ok == 1 &&
-                                    contains(opened.output.printed,
-                                             "   No Checks options - did not find "
-                                             "Configuration Register Space\n"),
+  check("open: with No Checks",
+        opened.ok == 1 && contains(opened.output.printed,
+                                   "   No Checks options - did not find "
+                                   "Configuration Register Space\n"),
         std::to_string(opened.code) + " " + opened.output.printed + opened.output.said);
   if (opened.ok != 1) finish();
   checkWindowAndConfiguration(opened.session);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "boundary.h"
 #include "objects.h"
 #include "resources.h"
 #include "widgets.h"
@@ -153,7 +154,7 @@ using namespace winui;
 extern "C" {
 
 INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC dialogProc,
-                       LPARAM param) noexcept {
+                       LPARAM param) noexcept try {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_DIALOG, 0, templateName);
   if (!entry || !dialogProc || !qApp || (owner && !liveWindow(owner))) return -1;
   const auto& dialog = *static_cast<const WINUI_DLGTEMPLATE*>(entry->data);
@@ -177,9 +178,11 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
   DestroyWindow(handle);
   DeleteObject(font);
   return result;
+} catch (...) {
+  return failed("DialogBoxParam", INT_PTR(-1));
 }
 
-BOOL EndDialog(HWND handle, INT_PTR result) noexcept {
+BOOL EndDialog(HWND handle, INT_PTR result) noexcept try {
   Window* w = dialogWindow(handle);
   if (!w) return 0;
   w->dialogEnded = true;
@@ -188,54 +191,70 @@ BOOL EndDialog(HWND handle, INT_PTR result) noexcept {
   if (w->frame) w->frame->hide();
   if (w->dialogLoop) w->dialogLoop->quit();
   return 1;
+} catch (...) {
+  return failed("EndDialog", 0);
 }
 
-BOOL MapDialogRect(HWND handle, RECT* rect) noexcept {
+BOOL MapDialogRect(HWND handle, RECT* rect) noexcept try {
   Window* w = dialogWindow(handle);
   if (!w || !rect) return 0;
   *rect = RECT{toPixels(rect->left, w->baseUnitX, 4), toPixels(rect->top, w->baseUnitY, 8),
                toPixels(rect->right, w->baseUnitX, 4), toPixels(rect->bottom, w->baseUnitY, 8)};
   return 1;
+} catch (...) {
+  return failed("MapDialogRect", 0);
 }
 
-HWND GetDlgItem(HWND handle, int id) noexcept {
+HWND GetDlgItem(HWND handle, int id) noexcept try {
   Window* w = liveWindow(handle);
   if (!w) return nullptr;
   for (HWND child : w->children)
     if (Window* control = liveWindow(child); control && control->id == id) return child;
   return nullptr;
+} catch (...) {
+  return failed("GetDlgItem", static_cast<HWND>(nullptr));
 }
 
-LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam,
-                           LPARAM lParam) noexcept {
+LRESULT SendDlgItemMessage(HWND handle, int id, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    try {
   return SendMessage(GetDlgItem(handle, id), message, wParam, lParam);
+} catch (...) {
+  return failed("SendDlgItemMessage", LRESULT(0));
 }
 
-BOOL SetDlgItemText(HWND handle, int id, const char* text) noexcept {
+BOOL SetDlgItemText(HWND handle, int id, const char* text) noexcept try {
   return SetWindowText(GetDlgItem(handle, id), text);
+} catch (...) {
+  return failed("SetDlgItemText", 0);
 }
 
-UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) noexcept {
+UINT GetDlgItemText(HWND handle, int id, char* buffer, int size) noexcept try {
   HWND control = GetDlgItem(handle, id);
   if (!control) {
     if (buffer && size > 0) buffer[0] = '\0';
     return 0;
   }
   return static_cast<UINT>(GetWindowText(control, buffer, size));
+} catch (...) {
+  return failed("GetDlgItemText", UINT(0));
 }
 
-BOOL CheckDlgButton(HWND handle, int id, UINT check) noexcept {
+BOOL CheckDlgButton(HWND handle, int id, UINT check) noexcept try {
   HWND control = GetDlgItem(handle, id);
   if (!control) return 0;
   SendMessage(control, BM_SETCHECK, check, 0);
   return 1;
+} catch (...) {
+  return failed("CheckDlgButton", 0);
 }
 
-UINT IsDlgButtonChecked(HWND handle, int id) noexcept {
+UINT IsDlgButtonChecked(HWND handle, int id) noexcept try {
   return static_cast<UINT>(SendDlgItemMessage(handle, id, BM_GETCHECK, 0, 0));
+} catch (...) {
+  return failed("IsDlgButtonChecked", UINT(0));
 }
 
-BOOL CheckRadioButton(HWND handle, int first, int last, int check) noexcept {
+BOOL CheckRadioButton(HWND handle, int first, int last, int check) noexcept try {
   Window* w = liveWindow(handle);
   if (!w || first > last) return 0;
   for (HWND child : w->children) {
@@ -244,6 +263,8 @@ BOOL CheckRadioButton(HWND handle, int first, int last, int check) noexcept {
       SendMessage(child, BM_SETCHECK, control->id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return 1;
+} catch (...) {
+  return failed("CheckRadioButton", 0);
 }
 
 }  // extern "C"

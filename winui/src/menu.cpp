@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "boundary.h"
 #include "objects.h"
 
 namespace winui {
@@ -121,40 +122,49 @@ using namespace winui;
 
 extern "C" {
 
-HMENU CreateMenu(void) noexcept {
-  return addMenu(false);
+HMENU CreateMenu(void) noexcept try { return addMenu(false); } catch (...) {
+  return failed("CreateMenu", static_cast<HMENU>(nullptr));
 }
-HMENU CreatePopupMenu(void) noexcept {
-  return addMenu(true);
+HMENU CreatePopupMenu(void) noexcept try { return addMenu(true); } catch (...) {
+  return failed("CreatePopupMenu", static_cast<HMENU>(nullptr));
 }
 
-BOOL DestroyMenu(HMENU handle) noexcept {
+BOOL DestroyMenu(HMENU handle) noexcept try {
   if (!menu(handle)) return 0;
   destroyMenuTree(handle, 0);
   refreshMenuBars();
   return 1;
+} catch (...) {
+  return failed("DestroyMenu", 0);
 }
 
-BOOL SetMenu(HWND handle, HMENU menuHandle) noexcept {
+BOOL SetMenu(HWND handle, HMENU menuHandle) noexcept try {
   Window* w = liveWindow(handle);
   if (!w || (w->style & WS_CHILD) || w->dialog || (menuHandle && !menu(menuHandle))) return 0;
   w->menu = menuHandle;
   refreshMenuBars();
   return 1;
+} catch (...) {
+  return failed("SetMenu", 0);
 }
 
-HMENU GetMenu(HWND handle) noexcept {
+HMENU GetMenu(HWND handle) noexcept try {
   Window* w = liveWindow(handle);
   return w && menu(w->menu) ? w->menu : nullptr;
+} catch (...) {
+  return failed("GetMenu", static_cast<HMENU>(nullptr));
 }
 
-BOOL DrawMenuBar(HWND handle) noexcept {
+BOOL DrawMenuBar(HWND handle) noexcept try {
   if (!liveWindow(handle)) return 0;
   refreshMenuBars();
   return 1;
+} catch (...) {
+  return failed("DrawMenuBar", 0);
 }
 
-BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) noexcept {
+BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const char* text) noexcept
+    try {
   Menu* target = menu(handle);
   if (!target) return 0;
   MenuItem made;
@@ -172,16 +182,20 @@ BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR item, const ch
   target->items.insert(target->items.begin() + static_cast<std::ptrdiff_t>(index), made);
   refreshMenuBars();
   return 1;
+} catch (...) {
+  return failed("InsertMenu", 0);
 }
 
-BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) noexcept {
+BOOL AppendMenu(HMENU handle, UINT flags, UINT_PTR item, const char* text) noexcept try {
   Menu* target = menu(handle);
   if (!target) return 0;
   return InsertMenu(handle, static_cast<UINT>(target->items.size()), flags | MF_BYPOSITION, item,
                     text);
+} catch (...) {
+  return failed("AppendMenu", 0);
 }
 
-BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) noexcept {
+BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) noexcept try {
   Menu* owner = nullptr;
   int index = findItem(handle, position, flags, &owner);
   if (index < 0) return 0;
@@ -190,40 +204,52 @@ BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) noexcept {
   if (removed.flags & MF_POPUP) destroyMenuTree(removed.popup, 0);
   refreshMenuBars();
   return 1;
+} catch (...) {
+  return failed("DeleteMenu", 0);
 }
 
-int GetMenuItemCount(HMENU handle) noexcept {
+int GetMenuItemCount(HMENU handle) noexcept try {
   Menu* m = menu(handle);
   return m ? static_cast<int>(m->items.size()) : -1;
+} catch (...) {
+  return failed("GetMenuItemCount", -1);
 }
 
-UINT GetMenuItemID(HMENU handle, int position) noexcept {
+UINT GetMenuItemID(HMENU handle, int position) noexcept try {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return UINT(-1);
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP ? UINT(-1) : item.id;
+} catch (...) {
+  return failed("GetMenuItemID", UINT(-1));
 }
 
-HMENU GetSubMenu(HMENU handle, int position) noexcept {
+HMENU GetSubMenu(HMENU handle, int position) noexcept try {
   Menu* m = menu(handle);
   if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   return item.flags & MF_POPUP && menu(item.popup) ? item.popup : nullptr;
+} catch (...) {
+  return failed("GetSubMenu", static_cast<HMENU>(nullptr));
 }
 
-int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) noexcept {
+int GetMenuString(HMENU handle, UINT item, char* buffer, int size, UINT flags) noexcept try {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   if (index < 0) return 0;
   const std::string& text = owner->items[static_cast<size_t>(index)].text;
   if (!buffer || size <= 0) return static_cast<int>(text.size());
   return copyText(text, buffer, size);
+} catch (...) {
+  return failed("GetMenuString", 0);
 }
 
-UINT GetMenuState(HMENU handle, UINT item, UINT flags) noexcept {
+UINT GetMenuState(HMENU handle, UINT item, UINT flags) noexcept try {
   Menu* owner = nullptr;
   int index = findItem(handle, item, flags, &owner);
   return index < 0 ? UINT(-1) : owner->items[static_cast<size_t>(index)].flags;
+} catch (...) {
+  return failed("GetMenuState", UINT(-1));
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "boundary.h"
 #include "objects.h"
 
 namespace winui {
@@ -176,7 +177,7 @@ using namespace winui;
 
 extern "C" {
 
-BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) noexcept {
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) noexcept try {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   QRect client = w->widget->rect();
@@ -189,16 +190,20 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) noexcept {
   if (erase) w->eraseAsked = true;
   w->widget->update(area);
   return 1;
+} catch (...) {
+  return failed("InvalidateRect", 0);
 }
 
-BOOL UpdateWindow(HWND handle) noexcept {
+BOOL UpdateWindow(HWND handle) noexcept try {
   Window* w = liveWindow(handle);
   if (!w || !w->widget) return 0;
   if (!w->invalid.isNull() && w->widget->isVisible()) w->widget->repaint(w->invalid);
   return 1;
+} catch (...) {
+  return failed("UpdateWindow", 0);
 }
 
-HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) noexcept {
+HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) noexcept try {
   Window* w = liveWindow(handle);
   if (!w || !w->painting || !ps) return nullptr;
   HDC hdc = addDc(false, handle);
@@ -214,28 +219,36 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* ps) noexcept {
     ps->rcPaint = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   }
   return hdc;
+} catch (...) {
+  return failed("BeginPaint", static_cast<HDC>(nullptr));
 }
 
-BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) noexcept {
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* ps) noexcept try {
   if (!ps || !dc(ps->hdc) || dc(ps->hdc)->memory || dc(ps->hdc)->window != handle) return 0;
   removeDc(ps->hdc);
   if (Window* w = liveWindow(handle)) w->invalid = QRect();
   return 1;
+} catch (...) {
+  return failed("EndPaint", 0);
 }
 
-HDC CreateCompatibleDC(HDC compatible) noexcept {
+HDC CreateCompatibleDC(HDC compatible) noexcept try {
   if (compatible && !dc(compatible)) return nullptr;
   return addDc(true, nullptr);
+} catch (...) {
+  return failed("CreateCompatibleDC", static_cast<HDC>(nullptr));
 }
 
-BOOL DeleteDC(HDC handle) noexcept {
+BOOL DeleteDC(HDC handle) noexcept try {
   Dc* context = dc(handle);
   if (!context || !context->memory) return 0;
   removeDc(handle);
   return 1;
+} catch (...) {
+  return failed("DeleteDC", 0);
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) noexcept {
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) noexcept try {
   Dc* context = dc(handle);
   GdiObject* selected = object ? state().gdiObjects.find(object) : nullptr;
   if (!context || !selected) return nullptr;
@@ -257,22 +270,28 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) noexcept {
   ++selected->selections;
   *slot = object;
   return previous;
+} catch (...) {
+  return failed("SelectObject", static_cast<HGDIOBJ>(nullptr));
 }
 
-int GetMapMode(HDC handle) noexcept {
+int GetMapMode(HDC handle) noexcept try {
   Dc* context = dc(handle);
   return context ? context->mapMode : 0;
+} catch (...) {
+  return failed("GetMapMode", 0);
 }
 
-int SetMapMode(HDC handle, int mode) noexcept {
+int SetMapMode(HDC handle, int mode) noexcept try {
   Dc* context = dc(handle);
   if (!context || mode < MM_TEXT || mode > MM_TWIPS) return 0;
   int previous = context->mapMode;
   context->mapMode = mode;
   return previous;
+} catch (...) {
+  return failed("SetMapMode", 0);
 }
 
-BOOL DPtoLP(HDC handle, POINT* points, int count) noexcept {
+BOOL DPtoLP(HDC handle, POINT* points, int count) noexcept try {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   int units = unitsPerInch(context->mapMode);
@@ -280,17 +299,21 @@ BOOL DPtoLP(HDC handle, POINT* points, int count) noexcept {
     for (int i = 0; i < count; ++i)
       points[i] = POINT{scale(points[i].x, units, 96), -scale(points[i].y, units, 96)};
   return 1;
+} catch (...) {
+  return failed("DPtoLP", 0);
 }
 
-BOOL LPtoDP(HDC handle, POINT* points, int count) noexcept {
+BOOL LPtoDP(HDC handle, POINT* points, int count) noexcept try {
   Dc* context = dc(handle);
   if (!context || !points || count < 0) return 0;
   for (int i = 0; i < count; ++i) points[i] = toDevice(*context, points[i]);
   return 1;
+} catch (...) {
+  return failed("LPtoDP", 0);
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD rop) noexcept {
+            DWORD rop) noexcept try {
   Dc* from = dc(source);
   if (rop != SRCCOPY || !from || !from->memory || !dc(dest)) return 0;
   QImage* image = selectedImage(*from);
@@ -304,9 +327,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
                      })
              ? 1
              : 0;
+} catch (...) {
+  return failed("BitBlt", 0);
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) noexcept {
+int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) noexcept try {
   GdiObject* brush = gdiObject(brushHandle, GdiKind::Brush);
   if (!rect || !brush) return 0;
   if (brush->nullBrush) return dc(handle) ? 1 : 0;
@@ -320,9 +345,11 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) noexcept {
                      })
              ? 1
              : 0;
+} catch (...) {
+  return failed("FillRect", 0);
 }
 
-BOOL TextOut(HDC handle, int x, int y, const char* text, int length) noexcept {
+BOOL TextOut(HDC handle, int x, int y, const char* text, int length) noexcept try {
   if (!text || length < 0) return 0;
   QString value = QString::fromUtf8(text, length);
   return withPainter(handle,
@@ -334,17 +361,21 @@ BOOL TextOut(HDC handle, int x, int y, const char* text, int length) noexcept {
                      })
              ? 1
              : 0;
+} catch (...) {
+  return failed("TextOut", 0);
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color) noexcept {
+COLORREF SetTextColor(HDC handle, COLORREF color) noexcept try {
   Dc* context = dc(handle);
   if (!context) return 0xFFFFFFFFu;
   COLORREF previous = colorRef(context->textColor);
   context->textColor = colorOf(color);
   return previous;
+} catch (...) {
+  return failed("SetTextColor", COLORREF(0));
 }
 
-int GetObject(HGDIOBJ handle, int size, void* buffer) noexcept {
+int GetObject(HGDIOBJ handle, int size, void* buffer) noexcept try {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || !buffer) return 0;
   if (object->kind == GdiKind::Bitmap) {
@@ -365,28 +396,36 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) noexcept {
     return sizeof(LOGFONT);
   }
   return 0;
+} catch (...) {
+  return failed("GetObject", 0);
 }
 
-BOOL DeleteObject(HGDIOBJ handle) noexcept {
+BOOL DeleteObject(HGDIOBJ handle) noexcept try {
   GdiObject* object = handle ? state().gdiObjects.find(handle) : nullptr;
   if (!object || object->selections > 0) return 0;
   if (object->stock) return 1;
   state().gdiObjects.remove(handle);
   return 1;
+} catch (...) {
+  return failed("DeleteObject", 0);
 }
 
-HGDIOBJ GetStockObject(int index) noexcept {
+HGDIOBJ GetStockObject(int index) noexcept try {
   return index >= WHITE_BRUSH && index <= NULL_BRUSH ? stockHandle(index) : nullptr;
+} catch (...) {
+  return failed("GetStockObject", static_cast<HGDIOBJ>(nullptr));
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) noexcept {
+HBRUSH CreateSolidBrush(COLORREF color) noexcept try {
   auto brush = std::make_unique<GdiObject>();
   brush->kind = GdiKind::Brush;
   brush->color = colorOf(color);
   return static_cast<HBRUSH>(addGdi(std::move(brush)));
+} catch (...) {
+  return failed("CreateSolidBrush", static_cast<HBRUSH>(nullptr));
 }
 
-HFONT CreateFontIndirect(const LOGFONT* logFont) noexcept {
+HFONT CreateFontIndirect(const LOGFONT* logFont) noexcept try {
   if (!logFont) return nullptr;
   auto font = std::make_unique<GdiObject>();
   font->kind = GdiKind::Font;
@@ -394,15 +433,19 @@ HFONT CreateFontIndirect(const LOGFONT* logFont) noexcept {
   font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
   font->font = qApp ? fontFromLogFont(font->logFont) : QFont();
   return static_cast<HFONT>(addGdi(std::move(font)));
+} catch (...) {
+  return failed("CreateFontIndirect", static_cast<HFONT>(nullptr));
 }
 
-HBITMAP CreateBitmap(int width, int height) noexcept {
+HBITMAP CreateBitmap(int width, int height) noexcept try {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return nullptr;
   auto bitmap = std::make_unique<GdiObject>();
   bitmap->kind = GdiKind::Bitmap;
   bitmap->image = QImage(width, height, QImage::Format_RGB32);
   bitmap->image.fill(Qt::black);
   return static_cast<HBITMAP>(addGdi(std::move(bitmap)));
+} catch (...) {
+  return failed("CreateBitmap", static_cast<HBITMAP>(nullptr));
 }
 
 }  // extern "C"

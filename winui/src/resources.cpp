@@ -2,6 +2,7 @@
 #include <map>
 #include <vector>
 
+#include "boundary.h"
 #include "objects.h"
 #include "resources.h"
 
@@ -111,25 +112,32 @@ const COLORREF WINUI_STANDARD_PALETTE[16] = {
     RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count) noexcept {
+BOOL WinuiRegisterResources(HINSTANCE instance, const WINUI_RESOURCE* table, UINT count) noexcept
+    try {
   if (!instance || !table || count == 0) return 0;
   for (UINT i = 0; i < count; ++i)
     if (!validEntry(table[i])) return 0;
   tables()[instance].push_back({table, count});
   return 1;
+} catch (...) {
+  return failed("WinuiRegisterResources", 0);
 }
 
-BOOL WinuiUnregisterResources(HINSTANCE instance) noexcept {
+BOOL WinuiUnregisterResources(HINSTANCE instance) noexcept try {
   return tables().erase(instance) ? 1 : 0;
+} catch (...) {
+  return failed("WinuiUnregisterResources", 0);
 }
 
-int LoadString(HINSTANCE instance, UINT id, char* buffer, int size) noexcept {
+int LoadString(HINSTANCE instance, UINT id, char* buffer, int size) noexcept try {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_STRING, id, nullptr);
   if (!entry || !buffer || size <= 0) return 0;
   return copyText(static_cast<const char*>(entry->data), buffer, size);
+} catch (...) {
+  return failed("LoadString", 0);
 }
 
-HMENU LoadMenu(HINSTANCE instance, const char* name) noexcept {
+HMENU LoadMenu(HINSTANCE instance, const char* name) noexcept try {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_MENU, 0, name);
   if (!entry) return nullptr;
   HMENU bar = CreateMenu();
@@ -139,9 +147,11 @@ HMENU LoadMenu(HINSTANCE instance, const char* name) noexcept {
     return nullptr;
   }
   return bar;
+} catch (...) {
+  return failed("LoadMenu", static_cast<HMENU>(nullptr));
 }
 
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name) noexcept {
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name) noexcept try {
   const WINUI_RESOURCE* entry = findResource(instance, WINUI_RT_BITMAP, 0, name);
   if (!entry) return nullptr;
   QImage image = imageFromTemplate(*static_cast<const WINUI_BITMAPTEMPLATE*>(entry->data));
@@ -150,9 +160,11 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) noexcept {
   object->kind = GdiKind::Bitmap;
   object->image = image;
   return state().gdiObjects.add<HBITMAP>(std::move(object));
+} catch (...) {
+  return failed("LoadBitmap", static_cast<HBITMAP>(nullptr));
 }
 
-HICON LoadIcon(HINSTANCE instance, const char* name) noexcept {
+HICON LoadIcon(HINSTANCE instance, const char* name) noexcept try {
   auto key = std::make_pair(instance, foldCase(name));
   auto known = state().loadedIcons.find(key);
   if (known != state().loadedIcons.end()) return known->second;
@@ -165,6 +177,8 @@ HICON LoadIcon(HINSTANCE instance, const char* name) noexcept {
   HICON handle = state().icons.add<HICON>(std::move(icon));
   state().loadedIcons[key] = handle;
   return handle;
+} catch (...) {
+  return failed("LoadIcon", static_cast<HICON>(nullptr));
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "boundary.h"
 #include "objects.h"
 
 namespace winui {
@@ -88,19 +89,23 @@ using namespace winui;
 
 extern "C" {
 
-HINSTANCE WinuiInstanceFromAddress(const void* address) noexcept {
+HINSTANCE WinuiInstanceFromAddress(const void* address) noexcept try {
   Dl_info info{};
   if (!address || dladdr(address, &info) == 0 || !info.dli_fbase) return nullptr;
   return static_cast<HINSTANCE>(info.dli_fbase);
+} catch (...) {
+  return failed("WinuiInstanceFromAddress", static_cast<HINSTANCE>(nullptr));
 }
 
-int GetSystemMetrics(int index) noexcept {
+int GetSystemMetrics(int index) noexcept try {
   if (!qApp) return 0;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;
   if (index == SM_CXSCREEN) return screen->geometry().width();
   if (index == SM_CYSCREEN) return screen->geometry().height();
   return 0;
+} catch (...) {
+  return failed("GetSystemMetrics", 0);
 }
 
 }  // extern "C"

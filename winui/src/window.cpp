@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "boundary.h"
 #include "objects.h"
 #include "widgets.h"
 
@@ -269,7 +270,7 @@ using namespace winui;
 
 extern "C" {
 
-ATOM RegisterClass(const WNDCLASS* windowClass) noexcept {
+ATOM RegisterClass(const WNDCLASS* windowClass) noexcept try {
   if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName ||
       !*windowClass->lpszClassName || windowClass->cbClsExtra != 0 || windowClass->cbWndExtra < 0 ||
       windowClass->cbWndExtra > 256 || windowClass->lpszMenuName)
@@ -287,9 +288,11 @@ ATOM RegisterClass(const WNDCLASS* windowClass) noexcept {
   state().classes.push_back(std::move(added));
   static ATOM nextAtom = 0xC000;
   return nextAtom == 0xFFFF ? 0xFFFF : nextAtom++;
+} catch (...) {
+  return failed("RegisterClass", ATOM(0));
 }
 
-BOOL UnregisterClass(const char* className, HINSTANCE instance) noexcept {
+BOOL UnregisterClass(const char* className, HINSTANCE instance) noexcept try {
   std::string folded = foldCase(className);
   auto& classes = state().classes;
   for (auto it = classes.begin(); it != classes.end(); ++it) {
@@ -301,19 +304,23 @@ BOOL UnregisterClass(const char* className, HINSTANCE instance) noexcept {
     return 1;
   }
   return 0;
+} catch (...) {
+  return failed("UnregisterClass", 0);
 }
 
-BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowClass) noexcept {
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowClass) noexcept try {
   WindowClass* found = findClass(instance, className);
   if (!found || !windowClass) return 0;
   *windowClass = found->record;
   windowClass->lpszClassName = found->name.c_str();
   return 1;
+} catch (...) {
+  return failed("GetClassInfo", 0);
 }
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menuHandle,
-                    HINSTANCE instance, void* param) noexcept {
+                    HINSTANCE instance, void* param) noexcept try {
   if (!qApp) return nullptr;
   WindowClass* windowClass = findClass(instance, className);
   if (!windowClass) return nullptr;
@@ -378,20 +385,24 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   }
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return liveWindow(handle) ? handle : nullptr;
+} catch (...) {
+  return failed("CreateWindowEx", static_cast<HWND>(nullptr));
 }
 
-BOOL DestroyWindow(HWND handle) noexcept {
+BOOL DestroyWindow(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || found->destroying) return 0;
   destroyWindowTree(handle);
   return 1;
+} catch (...) {
+  return failed("DestroyWindow", 0);
 }
 
-BOOL IsWindow(HWND handle) noexcept {
-  return liveWindow(handle) ? 1 : 0;
+BOOL IsWindow(HWND handle) noexcept try { return liveWindow(handle) ? 1 : 0; } catch (...) {
+  return failed("IsWindow", 0);
 }
 
-LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept try {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   switch (message) {
@@ -427,19 +438,25 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) n
     default:
       return 0;
   }
+} catch (...) {
+  return failed("DefWindowProc", LRESULT(0));
 }
 
-LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->proc) return 0;
   return found->proc(handle, message, wParam, lParam);
+} catch (...) {
+  return failed("SendMessage", LRESULT(0));
 }
 
-BOOL PostMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+BOOL PostMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept try {
   if (!liveWindow(handle) || !qApp) return 0;
   QCoreApplication::postEvent(&postedMessageReceiver(),
                               new PostedMessage(handle, message, wParam, lParam));
   return 1;
+} catch (...) {
+  return failed("PostMessage", 0);
 }
 
 }  // extern "C"
@@ -468,7 +485,7 @@ RECT toRect(const QRect& r) noexcept {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-QRect screenGeometry() noexcept {
+QRect screenGeometry() {
   QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
   return screen ? screen->geometry() : QRect();
 }
@@ -499,20 +516,28 @@ Value writeExtra(HWND handle, int offset, Value value) {
 
 extern "C" {
 
-WORD GetWindowWord(HWND handle, int offset) noexcept {
+WORD GetWindowWord(HWND handle, int offset) noexcept try {
   return readExtra<WORD>(handle, offset);
+} catch (...) {
+  return failed("GetWindowWord", WORD(0));
 }
-WORD SetWindowWord(HWND handle, int offset, WORD value) noexcept {
+WORD SetWindowWord(HWND handle, int offset, WORD value) noexcept try {
   return writeExtra<WORD>(handle, offset, value);
+} catch (...) {
+  return failed("SetWindowWord", WORD(0));
 }
-LONG GetWindowLong(HWND handle, int offset) noexcept {
+LONG GetWindowLong(HWND handle, int offset) noexcept try {
   return readExtra<LONG>(handle, offset);
+} catch (...) {
+  return failed("GetWindowLong", LONG(0));
 }
-LONG SetWindowLong(HWND handle, int offset, LONG value) noexcept {
+LONG SetWindowLong(HWND handle, int offset, LONG value) noexcept try {
   return writeExtra<LONG>(handle, offset, value);
+} catch (...) {
+  return failed("SetWindowLong", LONG(0));
 }
 
-intptr_t GetWindowLongPtr(HWND handle, int index) noexcept {
+intptr_t GetWindowLongPtr(HWND handle, int index) noexcept try {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   switch (index) {
@@ -533,9 +558,11 @@ intptr_t GetWindowLongPtr(HWND handle, int index) noexcept {
     default:
       return readExtra<intptr_t>(handle, index);
   }
+} catch (...) {
+  return failed("GetWindowLongPtr", intptr_t(0));
 }
 
-intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) noexcept {
+intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) noexcept try {
   Window* found = liveWindow(handle);
   if (!found) return 0;
   intptr_t previous = GetWindowLongPtr(handle, index);
@@ -558,30 +585,40 @@ intptr_t SetWindowLongPtr(HWND handle, int index, intptr_t value) noexcept {
     default:
       return writeExtra<intptr_t>(handle, index, value);
   }
+} catch (...) {
+  return failed("SetWindowLongPtr", intptr_t(0));
 }
 
-BOOL SetWindowText(HWND handle, const char* text) noexcept {
+BOOL SetWindowText(HWND handle, const char* text) noexcept try {
   if (!liveWindow(handle)) return 0;
   return SendMessage(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? 1 : 0;
+} catch (...) {
+  return failed("SetWindowText", 0);
 }
 
-int GetWindowText(HWND handle, char* buffer, int size) noexcept {
+int GetWindowText(HWND handle, char* buffer, int size) noexcept try {
   if (!liveWindow(handle) || !buffer || size <= 0) return 0;
   return static_cast<int>(
       SendMessage(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+} catch (...) {
+  return failed("GetWindowText", 0);
 }
 
-int GetWindowTextLength(HWND handle) noexcept {
+int GetWindowTextLength(HWND handle) noexcept try {
   return static_cast<int>(SendMessage(handle, WM_GETTEXTLENGTH, 0, 0));
+} catch (...) {
+  return failed("GetWindowTextLength", 0);
 }
 
-HWND GetParent(HWND handle) noexcept {
+HWND GetParent(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   return found && liveWindow(found->parent) ? found->parent : nullptr;
+} catch (...) {
+  return failed("GetParent", static_cast<HWND>(nullptr));
 }
 
 namespace {
-bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept {
+bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
   Window* found = liveWindow(parent);
   if (!found) return true;
   std::vector<HWND> children = found->children;
@@ -594,36 +631,46 @@ bool enumerate(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept {
 }
 }  // namespace
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept {
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) noexcept try {
   if (!liveWindow(parent) || !proc) return 0;
   enumerate(parent, proc, lParam);
   return 1;
+} catch (...) {
+  return failed("EnumChildWindows", 0);
 }
 
-int GetClassName(HWND handle, char* buffer, int size) noexcept {
+int GetClassName(HWND handle, char* buffer, int size) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->windowClass) return 0;
   return copyText(found->windowClass->name, buffer, size);
+} catch (...) {
+  return failed("GetClassName", 0);
 }
 
-int GetDlgCtrlID(HWND handle) noexcept {
+int GetDlgCtrlID(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   return found && !isTopLevelWindow(*found) ? found->id : 0;
+} catch (...) {
+  return failed("GetDlgCtrlID", 0);
 }
 
-HWND SetFocus(HWND handle) noexcept {
+HWND SetFocus(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->widget) return nullptr;
   HWND previous = GetFocus();
   found->widget->setFocus(Qt::OtherFocusReason);
   return previous;
+} catch (...) {
+  return failed("SetFocus", static_cast<HWND>(nullptr));
 }
 
-HWND GetFocus(void) noexcept {
+HWND GetFocus(void) noexcept try {
   return qApp ? windowOfWidget(QApplication::focusWidget()) : nullptr;
+} catch (...) {
+  return failed("GetFocus", static_cast<HWND>(nullptr));
 }
 
-BOOL ShowWindow(HWND handle, int command) noexcept {
+BOOL ShowWindow(HWND handle, int command) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   BOOL wasVisible = (found->style & WS_VISIBLE) ? 1 : 0;
@@ -639,14 +686,18 @@ BOOL ShowWindow(HWND handle, int command) noexcept {
   }
   found->frame->setVisible(show);
   return wasVisible;
+} catch (...) {
+  return failed("ShowWindow", 0);
 }
 
-BOOL IsWindowVisible(HWND handle) noexcept {
+BOOL IsWindowVisible(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   return found && found->frame && found->frame->isVisible() ? 1 : 0;
+} catch (...) {
+  return failed("IsWindowVisible", 0);
 }
 
-BOOL EnableWindow(HWND handle, BOOL enable) noexcept {
+BOOL EnableWindow(HWND handle, BOOL enable) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   BOOL wasDisabled = found->frame->isEnabled() ? 0 : 1;
@@ -658,14 +709,18 @@ BOOL EnableWindow(HWND handle, BOOL enable) noexcept {
     found->style |= WS_DISABLED;
   SendMessage(handle, WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;
+} catch (...) {
+  return failed("EnableWindow", 0);
 }
 
-BOOL IsWindowEnabled(HWND handle) noexcept {
+BOOL IsWindowEnabled(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   return found && found->frame && found->frame->isEnabled() ? 1 : 0;
+} catch (...) {
+  return failed("IsWindowEnabled", 0);
 }
 
-BOOL GetWindowRect(HWND handle, RECT* rect) noexcept {
+BOOL GetWindowRect(HWND handle, RECT* rect) noexcept try {
   Window* found = anyWindow(handle);
   if (!found || !rect) return 0;
   if (found->desktop) {
@@ -680,9 +735,11 @@ BOOL GetWindowRect(HWND handle, RECT* rect) noexcept {
     *rect = toRect(QRect(origin, found->widget->size()));
   }
   return 1;
+} catch (...) {
+  return failed("GetWindowRect", 0);
 }
 
-BOOL GetClientRect(HWND handle, RECT* rect) noexcept {
+BOOL GetClientRect(HWND handle, RECT* rect) noexcept try {
   Window* found = anyWindow(handle);
   if (!found || !rect) return 0;
   if (found->desktop) {
@@ -693,25 +750,31 @@ BOOL GetClientRect(HWND handle, RECT* rect) noexcept {
   if (!found->widget) return 0;
   *rect = RECT{0, 0, found->widget->width(), found->widget->height()};
   return 1;
+} catch (...) {
+  return failed("GetClientRect", 0);
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) noexcept {
+BOOL ClientToScreen(HWND handle, POINT* point) noexcept try {
   QWidget* client = clientOf(handle);
   if (!client || !point) return 0;
   QPoint mapped = client->mapToGlobal(QPoint(point->x, point->y));
   *point = POINT{mapped.x(), mapped.y()};
   return 1;
+} catch (...) {
+  return failed("ClientToScreen", 0);
 }
 
-BOOL ScreenToClient(HWND handle, POINT* point) noexcept {
+BOOL ScreenToClient(HWND handle, POINT* point) noexcept try {
   QWidget* client = clientOf(handle);
   if (!client || !point) return 0;
   QPoint mapped = client->mapFromGlobal(QPoint(point->x, point->y));
   *point = POINT{mapped.x(), mapped.y()};
   return 1;
+} catch (...) {
+  return failed("ScreenToClient", 0);
 }
 
-BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) noexcept {
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) noexcept try {
   Window* found = liveWindow(handle);
   if (!found || !found->frame) return 0;
   width = std::max(width, 0);
@@ -726,9 +789,11 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   }
   if (repaint) InvalidateRect(handle, nullptr, 1);
   return 1;
+} catch (...) {
+  return failed("MoveWindow", 0);
 }
 
-HWND GetDesktopWindow(void) noexcept {
+HWND GetDesktopWindow(void) noexcept try {
   if (!anyWindow(state().desktop)) {
     auto desktop = std::make_unique<Window>();
     desktop->desktop = true;
@@ -737,9 +802,11 @@ HWND GetDesktopWindow(void) noexcept {
     state().desktop = handle;
   }
   return state().desktop;
+} catch (...) {
+  return failed("GetDesktopWindow", static_cast<HWND>(nullptr));
 }
 
-HWND SetCapture(HWND handle) noexcept {
+HWND SetCapture(HWND handle) noexcept try {
   Window* found = liveWindow(handle);
   if (!found) return nullptr;
   HWND previous = liveWindow(state().capture) ? state().capture : nullptr;
@@ -747,23 +814,31 @@ HWND SetCapture(HWND handle) noexcept {
   if (previous && previous != handle)
     SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
   return previous;
+} catch (...) {
+  return failed("SetCapture", static_cast<HWND>(nullptr));
 }
 
-BOOL ReleaseCapture(void) noexcept {
+BOOL ReleaseCapture(void) noexcept try {
   HWND holder = liveWindow(state().capture) ? state().capture : nullptr;
   state().capture = nullptr;
   if (!holder) return 0;
   SendMessage(holder, WM_CAPTURECHANGED, 0, 0);
   return 1;
+} catch (...) {
+  return failed("ReleaseCapture", 0);
 }
 
-HWND GetCapture(void) noexcept {
+HWND GetCapture(void) noexcept try {
   return liveWindow(state().capture) ? state().capture : nullptr;
+} catch (...) {
+  return failed("GetCapture", static_cast<HWND>(nullptr));
 }
 
-HCURSOR LoadCursor(HINSTANCE instance, const char* name) noexcept {
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) noexcept try {
   static int arrow;  // the one cursor: its address is its handle
   return !instance && name == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrow) : nullptr;
+} catch (...) {
+  return failed("LoadCursor", static_cast<HCURSOR>(nullptr));
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <stdexcept>
 
 #include "recorder.h"
 #include "winui/qt.h"
@@ -52,6 +53,25 @@ TEST(Messages, DestroyedChildLeavesTheScreen) {
   EXPECT_TRUE(childWidget.isNull());
   EXPECT_TRUE(grandChildWidget.isNull());
   DestroyWindow(parent);
+}
+
+// The window layer's entry points are C functions: an exception from a procedure written in C++
+// ends the call that ran it with its failure result and a line on standard error, not the process.
+TEST(Messages, AnExceptionInAProcedureFailsOnlyThatCall) {
+  Recorder recorder;
+  HWND window = recorder.create(kTopLevel);
+  recorder.react = [](HWND, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+    if (message == WM_USER) throw std::runtime_error("the procedure gave up");
+    handled = false;
+    return 0;
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SendMessage(window, WM_USER, 0, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "winui: SendMessage failed: the procedure gave up\n");
+  EXPECT_TRUE(IsWindow(window));
+  recorder.react = nullptr;
+  DestroyWindow(window);
 }
 
 TEST(Messages, CreateRefusedByTheProcedure) {

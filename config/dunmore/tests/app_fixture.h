@@ -21,7 +21,7 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clearProfile();
-    Recorder().Reset();
+    Recorder().reset();
     Start(RecordingAccess());
   }
 

@@ -15,7 +15,7 @@ class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clearProfile();
-    Recorder().Reset();
+    Recorder().reset();
     doc = std::make_unique<CBellmorDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
   }
@@ -61,7 +61,7 @@ TEST_F(FormTest, ChannelOnTheSameClockDerivesItsCutOffAndApplySendsTheClock) {
   EXPECT_EQ(List(form, kFilterTypeList0 + 3)->currentIndex(), 6);
   EXPECT_EQ(doc->m_filterType[3], 6);
   Click(form, kApplyButton);
-  EXPECT_EQ(Recorder().CallsOf("ClockFrequency")[0], "ClockFrequency(0,100000.0)");
+  EXPECT_EQ(Recorder().callsOf("ClockFrequency")[0], "ClockFrequency(0, 100000.0)");
   EXPECT_EQ(Text(form, kStatusLine), "BOARD PROGRAMMED SUCCESSFULLY");
   EXPECT_TRUE(doc->IsModified());
 }
@@ -84,7 +84,7 @@ TEST_F(FormTest, RangeCheckAcceptsTheLimitAndRefusesBeyondItWithoutTouchingBoard
   };
   for (const Case c : {Case{"100000", true}, Case{"100000.01", false}, Case{"-1", false}}) {
     clearProfile();
-    Recorder().Reset();
+    Recorder().reset();
     CBellmorView& form = Open();
     Type(form, kFcEdit0, QString::fromLatin1(c.fc));
     Click(form, kApplyButton);
@@ -117,25 +117,24 @@ TEST_F(FormTest, PacerOnAnUnusedClockTakesTheTypedInput) {
   Type(form, kPacerDividerEdit, QStringLiteral("2"));
   EXPECT_EQ(Edit(form, kPacerOutputEdit)->text(), "10000.0");
   Click(form, kApplyButton);
-  EXPECT_EQ(Recorder().CallsOf("ClockFrequency")[2], "ClockFrequency(2,20000.0)");
-  EXPECT_EQ(Recorder().CallsOf("PacerClock")[0], "PacerClock(2,2)");
+  EXPECT_EQ(Recorder().callsOf("ClockFrequency")[2], "ClockFrequency(2, 20000.0)");
+  EXPECT_EQ(Recorder().callsOf("PacerClock")[0], "PacerClock(2, 2)");
 }
 
 TEST_F(FormTest, ApplySendsTheFormInOrderAndAFailureKeepsTheModifiedFlag) {
   CBellmorView& form = Open();
   Click(form, kBypassBox0 + 1);
   Choose(form, kGainList0 + 3, 4);
-  Recorder().failAt = "GainLevel(3,4)";
-  Recorder().failure = -2;
+  Recorder().answer("GainLevel(3, 4)", -2);
   Click(form, kApplyButton);
   EXPECT_EQ(Text(form, kStatusLine), "ERROR GAIN OUT OF RANGE");
   EXPECT_FALSE(doc->IsModified());
   const std::vector<std::string>& calls = Recorder().calls;
   EXPECT_EQ(calls.front(), "OpenBoard(0)");
-  EXPECT_EQ(calls[2], "BypassChannel(1,0)");  // the library takes "filtered"
-  EXPECT_EQ(calls[calls.size() - 2], "GainLevel(3,4)");
+  EXPECT_EQ(calls[2], "BypassChannel(1, 0)");  // the library takes "filtered"
+  EXPECT_EQ(calls[calls.size() - 2], "GainLevel(3, 4)");
   EXPECT_EQ(calls.back(), "CloseBoard(0)");
-  EXPECT_TRUE(Recorder().CallsOf("FilterType").empty());
+  EXPECT_TRUE(Recorder().callsOf("FilterType").empty());
   EXPECT_EQ(doc->m_gain[3], 4);  // the document holds the form's values
 }
 

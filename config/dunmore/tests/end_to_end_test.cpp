@@ -66,8 +66,8 @@ TEST_F(SimulatedBoardTest, AnAppliedSettingReachesTheBoard) {
   Type(form, kFcEdit0, QStringLiteral("1600"));  // internal clock 1: 80 kHz
   Choose(form, kGainList0 + 2, 4);               // "10"
   Click(form, kAcCoupleBox0 + 5);
-  Choose(form, kClockSourceList0 + 6, 1);  // channels 6 and 7 on internal clock 2
-  Choose(form, kFilterTypeList0 + 6, 5);   // "2F Butterworth 100kHz", ratio 50
+  Choose(form, kClockSourceList0 + 6, 1);           // channels 6 and 7 on internal clock 2
+  Choose(form, kFilterTypeList0 + 6, 5);            // "2F Butterworth 100kHz", ratio 50
   Type(form, kFcEdit0 + 6, QStringLiteral("800"));  // internal clock 2: 40 kHz
   Click(form, kBypassBox0 + 7);
   Type(form, kPacerDividerEdit, QStringLiteral("10"));
@@ -129,7 +129,7 @@ TEST_F(SimulatedBoardTest, AMisCalibratedClockIsCalibratedThroughTheDialog) {
   ASSERT_EQ(ApplyClock1(target), "BOARD PROGRAMMED SUCCESSFULLY");
   EXPECT_GT(Error(0, target), 0.01) << card->clockFrequency(0);
 
-  CClockCalibrationDlg dialog(*BellmorBoardAccess().calibration, BellmorBoardAccess().meter);
+  CClockCalibrationDlg dialog(*BellmorBoardAccess().calls, BellmorBoardAccess().meter);
   dialog.show();
   EXPECT_EQ(Text(dialog, 1185), "128 :   0");
   CalibrateRange(dialog, 1127, 1103, 1112);

@@ -255,7 +255,7 @@ class FormAgainstModelTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     clearProfile();
-    Recorder().Reset();
+    Recorder().reset();
   }
 };
 
@@ -282,11 +282,11 @@ TEST_P(FormAgainstModelTest, ShowsWritesAndSendsTheSame) {
   Click(form, kApplyButton);
   const std::vector<std::string> formCalls = Recorder().calls;
   const QString status = Text(form, kStatusLine);
-  Recorder().Reset();
+  Recorder().reset();
   const config::BoardSetting sent = model.Form().setting(model.Document());
   EXPECT_EQ(config::encodeSettings(doc), config::encodeSettings(sent)) << c.name;
   const config::CheckedApply outcome =
-      model.Form().checkAndApply(model.Document(), *RecordingAccess().apply);
+      model.Form().checkAndApply(model.Document(), *RecordingAccess().calls);
   EXPECT_EQ(formCalls, Recorder().calls) << c.name;
   EXPECT_EQ(status == CBellmorView::kFcOutOfRange, outcome.refused()) << c.name;
   form.close();

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "drop_list.h"
-#include "recording_board.h"
+#include "recording_access.h"
 
 namespace bellmor::dunmore::testing {
 
@@ -23,10 +23,18 @@ T* Find(const QWidget& parent, int id) {
   return control;
 }
 
-inline QLineEdit* Edit(const QWidget& w, int id) { return Find<QLineEdit>(w, id); }
-inline DropList* List(const QWidget& w, int id) { return Find<DropList>(w, id); }
-inline QCheckBox* Box(const QWidget& w, int id) { return Find<QCheckBox>(w, id); }
-inline QString Text(const QWidget& w, int id) { return Find<QLabel>(w, id)->text(); }
+inline QLineEdit* Edit(const QWidget& w, int id) {
+  return Find<QLineEdit>(w, id);
+}
+inline DropList* List(const QWidget& w, int id) {
+  return Find<DropList>(w, id);
+}
+inline QCheckBox* Box(const QWidget& w, int id) {
+  return Find<QCheckBox>(w, id);
+}
+inline QString Text(const QWidget& w, int id) {
+  return Find<QLabel>(w, id)->text();
+}
 
 // Replaces an edit box's text key by key, as a user types it.
 inline void Type(const QWidget& w, int id, const QString& text) {

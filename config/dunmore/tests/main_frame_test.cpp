@@ -2,20 +2,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QTimer>
-#include <QPrinter>
+#include <QToolBar>
 #include <QUrl>
 #include <thread>
 
 #include "about_dialog.h"
 #include "app_fixture.h"
-#include "control_ids.h"
 #include "clock_calibration_dlg.h"
 #include "command_line.h"
+#include "control_ids.h"
 #include "setting_page.h"
 
 namespace bellmor::dunmore::testing {
@@ -72,8 +72,7 @@ TEST_F(AppTest, StartsEmptyAndSwitchesMenusAndKeysWithTheBoardWindow) {
   QStringList buttons;
   for (QAction* a : Frame().findChild<QToolBar*>(QString::number(kViewToolbar))->actions())
     buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-  EXPECT_EQ(buttons.join(' '),
-            "57600 57601 57603 | 57635 57634 57637 | 57607 | 57664 57669");
+  EXPECT_EQ(buttons.join(' '), "57600 57601 57603 | 57635 57634 57637 | 57607 | 57664 57669");
   Trigger(kFileClose);
   Trigger(kFileClose);
   Settle();
@@ -271,12 +270,10 @@ TEST_F(AppTest, AFileDroppedOnTheFormOpens) {
 TEST_F(AppTest, TheProgramHandsAFileToTheRunningOneAndIgnoresABareFileName) {
   WriteFile(FilePath("shell.BMR"), QByteArray(224, '\0'));
   QProcess client;
-  client.start(QStringLiteral(DUNMORE_PROGRAM),
-               {QStringLiteral("--open"), FilePath("shell.BMR")});
+  client.start(QStringLiteral(DUNMORE_PROGRAM), {QStringLiteral("--open"), FilePath("shell.BMR")});
   ASSERT_TRUE(client.waitForStarted());
   // The client waits for the answer, which comes from this program's event loop.
-  const bool ended =
-      QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 10000);
+  const bool ended = QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 10000);
   if (!ended) client.kill();
   ASSERT_TRUE(ended);
   EXPECT_EQ(client.exitCode(), 0);
@@ -316,7 +313,9 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   Click(form, kApplyButton);
   EXPECT_TRUE(form.grab().save(PicturePath("dunmore-form.png")));
   Recorder().eeprom.fill(255);
-  CClockCalibrationDlg dialog(*RecordingAccess().calibration,
+  for (const auto& [address, value] : {std::pair{8, 7}, {9, 42}, {12, 200}, {13, 3}})
+    Recorder().eeprom[address] = value;  // readouts of unlike widths
+  CClockCalibrationDlg dialog(*RecordingAccess().calls,
                               [](int) { return std::optional<double>(401234.5); });
   Click(dialog, 1130);
   EXPECT_EQ(dialog.findChild<QLabel*>("meter")->text(), "Simulated meter at TP12: 401.235 kHz");
@@ -327,13 +326,32 @@ TEST_F(AppTest, PicturesOfTheMainFrameTheFormAndTheCalibrationDialog) {
   EXPECT_TRUE(help.grab().save(PicturePath("dunmore-help.png")));
 }
 
+// The About box has room: its texts and button keep clear of its edges and of each other.
+TEST(AboutBoxTest, TextsAndButtonKeepClearOfTheEdgesAndOfEachOther) {
+  AboutDialog about;
+  about.show();
+  QApplication::processEvents();
+  QList<QRect> places;  // in the dialog's coordinates
+  for (QWidget* part : about.findChildren<QWidget*>())
+    if (part->isVisible() && (qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)))
+      places << QRect(part->mapTo(&about, QPoint(0, 0)), part->size());
+  ASSERT_EQ(places.size(), 4);  // icon, two lines, OK
+  const QRect inside = about.rect().adjusted(12, 12, -12, -12);
+  for (int i = 0; i < places.size(); ++i) {
+    EXPECT_TRUE(inside.contains(places[i])) << i;
+    for (int j = i + 1; j < places.size(); ++j)
+      EXPECT_FALSE(places[i].adjusted(-3, -3, 3, 3).intersects(places[j])) << i << " " << j;
+  }
+}
+
 TEST_F(AppTest, ASecondProgramLeavesTheRunningOnesSocketAlone) {
   OpenRequestServer second;
   EXPECT_FALSE(second.Listen(DefaultServerName()));
   WriteFile(FilePath("kept.BMR"), QByteArray(224, '\0'));
   bool sent = false;
   std::thread client([&] {
-    sent = SendOpenRequest(DefaultServerName(), {OpenRequest::Verb::Open, FilePath("kept.BMR"), {}});
+    sent =
+        SendOpenRequest(DefaultServerName(), {OpenRequest::Verb::Open, FilePath("kept.BMR"), {}});
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return WindowCount() == 1; }, 5000));
   client.join();

@@ -23,4 +23,11 @@ std::optional<std::string> userFolderPath(UserFolder folder);
 // `*reason`. Folders that exist keep their permissions.
 bool createFolders(const std::string& path, std::string* reason, mode_t mode = 0700);
 
+// A folder that only the user can enter, for the sockets of the user's running programs:
+// $XDG_RUNTIME_DIR when it is one (an absolute path to a folder, not a link, that the user owns
+// and nobody else may enter), else "bellmor-runtime" in the user's state folder, created 0700
+// (and closed again to others if it was opened). Never a shared folder such as /tmp: a socket
+// there could be another user's. Nothing, with the reason in `*reason`, when neither will do.
+std::optional<std::string> privateRuntimeFolder(std::string* reason);
+
 }  // namespace platform

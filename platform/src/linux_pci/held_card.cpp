@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "config_file.h"
 #include "messages.h"
 
 namespace platform::linux_pci {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr off_t kConfigBytes = 256;  // the header and device-specific registers a session uses
+constexpr uint32_t kConfigBytes = 256;  // the header and device-specific registers a session uses
 
 bool within(uint64_t start, uint64_t bytes, uint64_t base, uint64_t length) {
   return start >= base && start - base <= length && bytes <= length - (start - base);
@@ -34,11 +35,8 @@ HeldCard::~HeldCard() {
 std::unique_ptr<HeldCard> HeldCard::hold(const fs::path& deviceFolder, Outcome* outcome) {
   *outcome = Outcome::Failed;
   const fs::path config = deviceFolder / "config";
-  UniqueFd file(open(config.c_str(), O_RDWR | O_CLOEXEC));
-  if (!file.valid()) {
-    reportOnce(openProblem(config, "reading and writing", errno));
-    return nullptr;
-  }
+  UniqueFd file = openConfig(config, O_RDWR);
+  if (!file.valid()) return nullptr;
   if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       *outcome = Outcome::HeldElsewhere;
@@ -50,11 +48,8 @@ std::unique_ptr<HeldCard> HeldCard::hold(const fs::path& deviceFolder, Outcome* 
   // A session reads and later writes back words beyond the first 64 bytes, which the kernel
   // hides from a program without CAP_SYS_ADMIN; holding the card without them would write back
   // zeros on close.
-  uint32_t last = 0;
-  if (pread(file.get(), &last, sizeof last, kConfigBytes - sizeof last) !=
-      static_cast<ssize_t>(sizeof last)) {
-    reportOnce("the kernel shows this program only part of " + config.string() +
-               ": using the card needs root or the CAP_SYS_ADMIN capability");
+  if (const auto shortfall = configShortfall(file.get(), config, kConfigBytes)) {
+    reportOnce(*shortfall);
     return nullptr;
   }
   *outcome = Outcome::Held;
@@ -63,9 +58,10 @@ std::unique_ptr<HeldCard> HeldCard::hold(const fs::path& deviceFolder, Outcome* 
 
 UniqueFd HeldCard::openResource(const BaseRegister& bar) const {
   const fs::path path = folder_ / ("resource" + std::to_string(bar.index));
-  UniqueFd file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  std::string problem;
+  UniqueFd file = openKernelFile(path, O_RDWR, &problem);
   if (!file.valid()) {
-    reportOnce(openProblem(path, "reading and writing", errno));
+    reportOnce(problem.empty() ? openProblem(path, "reading and writing", errno) : problem);
     return file;
   }
   // The kernel sizes a resource file to its register; a shorter file would fault on access.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "config_file.h"
 #include "messages.h"
 #include "platform/kpci_commands.h"
 #include "platform/mmio.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr uint32_t kVersion = 1010;
 constexpr char kDescription[] = "Bellmor Linux PCI back end (sysfs, uio_pci_generic)";
 constexpr uint32_t kConfigSpaceEnd = 0x1000;
-// The kernel shows a program without CAP_SYS_ADMIN only this much of a card's configuration.
-constexpr uint32_t kUnprivilegedConfigBytes = 64;
 constexpr uint32_t kMaxInterruptCommands = 64;
 
 bool locationsEqual(const KpciLocation& a, const KpciLocation& b) {
@@ -50,34 +49,21 @@ bool itemBelongsToCard(const KpciItem& item, const std::vector<BaseRegister>& ba
 }
 
 uint32_t readConfig(const fs::path& file, uint32_t offset, void* buffer) {
-  UniqueFd config(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!config.valid()) {
-    reportOnce(openProblem(file, "reading", errno));
+  const UniqueFd config = openConfig(file, O_RDONLY);
+  if (!config.valid()) return KPCI_STATUS_FAILED;
+  uint32_t value = 0;
+  if (pread(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
+    reportOnce(configShortfall(config.get(), file, offset + sizeof value)
+                   .value_or("cannot read " + file.string() + " at " + std::to_string(offset)));
     return KPCI_STATUS_FAILED;
   }
-  uint32_t value = 0;
-  const ssize_t got = pread(config.get(), &value, sizeof value, offset);
-  if (got == static_cast<ssize_t>(sizeof value)) {
-    std::memcpy(buffer, &value, sizeof value);
-    return KPCI_STATUS_SUCCESS;
-  }
-  if (got >= 0 && offset >= kUnprivilegedConfigBytes) {
-    reportOnce("the kernel shows only the first 64 bytes of " + file.string() +
-               " to this program: reading the card's configuration needs root or the "
-               "CAP_SYS_ADMIN capability");
-  } else {
-    reportOnce("cannot read " + file.string() + ": " +
-               (got < 0 ? std::strerror(errno) : "the file ends early"));
-  }
-  return KPCI_STATUS_FAILED;
+  std::memcpy(buffer, &value, sizeof value);
+  return KPCI_STATUS_SUCCESS;
 }
 
 uint32_t writeConfig(const fs::path& file, uint32_t offset, const void* buffer) {
-  UniqueFd config(open(file.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!config.valid()) {
-    reportOnce(openProblem(file, "writing", errno));
-    return KPCI_STATUS_FAILED;
-  }
+  const UniqueFd config = openConfig(file, O_WRONLY);
+  if (!config.valid()) return KPCI_STATUS_FAILED;
   uint32_t value = 0;
   std::memcpy(&value, buffer, sizeof value);
   if (pwrite(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
@@ -198,7 +184,7 @@ void Kernel::unregister(Registrations::iterator it) {
   for (uint32_t handle : it->second.interruptHandles) {
     auto interrupt = interrupts_.find(handle);
     if (interrupt == interrupts_.end()) continue;
-    interrupt->second->disable();  // ends a pending wait, which keeps its own reference
+    interrupt->second->release();  // ends a pending wait, which keeps its own reference
     interrupts_.erase(interrupt);
   }
   registrations_.erase(it);  // unmaps the windows and releases the hold

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <tuple>
 
-#include "unique_fd.h"
+#include "messages.h"
 
 namespace platform::linux_pci {
 
@@ -68,46 +69,49 @@ bool isSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The first word of a file, read until the white space after it: the kernel's attribute files
-// hold one value and a newline, so this is one read.
-std::optional<std::string> readFirstWord(int fd) {
-  std::string word;
-  char buffer[64];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    for (const char* c = buffer; c < buffer + n; ++c) {
-      if (!isSpace(*c)) {
-        word += *c;
-      } else if (!word.empty()) {
-        return word;
-      }
-    }
+// The kernel writes an attribute into one page.
+constexpr size_t kMaxKernelFileBytes = 4096;
+
+const char* fileKind(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFIFO:
+      return "a FIFO";
+    case S_IFCHR:
+      return "a character device";
+    case S_IFBLK:
+      return "a block device";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFDIR:
+      return "a folder";
+    case S_IFLNK:
+      return "a symbolic link";
+    default:
+      return "not a regular file";
   }
-  if (word.empty()) return std::nullopt;
-  return word;
 }
 
-// The number that the file `path` holds in C notation (0x hexadecimal, 0 octal, else decimal);
-// `path` is relative to the folder `folderFd` (or absolute, with AT_FDCWD). Plain system calls:
-// the scan reads such a file per device in every process that uses a driver.
-std::optional<uint64_t> readNumber(int folderFd, const char* path) {
-  const UniqueFd file(openat(folderFd, path, O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return std::nullopt;
-  const std::optional<std::string> text = readFirstWord(file.get());
-  if (!text) return std::nullopt;
+std::string notRegular(const fs::path& file, mode_t mode) {
+  return file.string() + " is " + fileKind(mode) + ", not the regular file that the kernel makes";
+}
+
+// The number that the file `path` holds in C notation (0x hexadecimal, 0 octal, else decimal),
+// as its first word; the kernel's attribute files hold one value and a newline. A file that is
+// not a regular file is said once.
+std::optional<uint64_t> readNumber(const fs::path& path) {
+  std::string problem;
+  const std::optional<std::string> text = readKernelFile(path, &problem);
+  if (!text) {
+    if (!problem.empty()) reportOnce(problem);
+    return std::nullopt;
+  }
+  const char* start = text->c_str();
+  while (isSpace(*start)) ++start;
   errno = 0;
   char* end = nullptr;
-  const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
-  if (errno != 0 || end == text->c_str() || *end != '\0') return std::nullopt;
+  const unsigned long long value = std::strtoull(start, &end, 0);
+  if (errno != 0 || end == start || (*end != '\0' && !isSpace(*end))) return std::nullopt;
   return value;
-}
-
-// The number in the file `name` of the device folder `device` of the open devices folder.
-std::optional<uint64_t> readDeviceNumber(int devicesFd, const std::string& device,
-                                         const char* name) {
-  return readNumber(devicesFd, (device + "/" + name).c_str());
 }
 
 struct DirectoryCloser {
@@ -120,6 +124,52 @@ bool locationBefore(const PciDevice& a, const PciDevice& b) {
 }
 
 }  // namespace
+
+UniqueFd openKernelFile(const fs::path& file, int access, std::string* problem) {
+  problem->clear();
+  UniqueFd fd(open(file.c_str(), access | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  struct stat status {};
+  if (!fd.valid()) {
+    // A link (ELOOP) or a FIFO without a reader (ENXIO) is refused by the open itself.
+    const int error = errno;
+    if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      *problem = notRegular(file, status.st_mode);
+    }
+    errno = error;
+    return fd;
+  }
+  if (fstat(fd.get(), &status) != 0) {
+    *problem = "cannot examine " + file.string() + ": " + std::strerror(errno);
+    fd.reset();
+  } else if (!S_ISREG(status.st_mode)) {
+    *problem = notRegular(file, status.st_mode);
+    fd.reset();
+  }
+  return fd;
+}
+
+std::optional<std::string> readKernelFile(const fs::path& file, std::string* problem) {
+  const UniqueFd fd = openKernelFile(file, O_RDONLY, problem);
+  if (!fd.valid()) return std::nullopt;
+  char text[kMaxKernelFileBytes + 1];  // one byte more shows a longer file
+  size_t got = 0;
+  while (got < sizeof text) {
+    const ssize_t n = read(fd.get(), text + got, sizeof text - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *problem = "cannot read " + file.string() + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > kMaxKernelFileBytes) {
+    *problem = file.string() + " is longer than the " + std::to_string(kMaxKernelFileBytes) +
+               " bytes that the kernel writes into such a file";
+    return std::nullopt;
+  }
+  return std::string(text, got);
+}
 
 std::string deviceName(const KpciLocation& location) {
   char name[32];
@@ -152,16 +202,13 @@ std::optional<std::vector<PciDevice>> Sysfs::scan(uint32_t vendorId, uint32_t de
     *problem = "cannot read " + folder.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  const int folderFd = dirfd(entries.get());
   std::vector<PciDevice> found;
   while (const dirent* entry = readdir(entries.get())) {
     std::optional<PciDevice> device = parseName(entry->d_name);
     if (!device) continue;
     // The device file is read only for the vendor's devices, which are few on most machines.
-    if (readDeviceNumber(folderFd, device->name, "vendor") != vendorId ||
-        readDeviceNumber(folderFd, device->name, "device") != deviceId) {
-      continue;
-    }
+    const fs::path at = folder / device->name;
+    if (readNumber(at / "vendor") != vendorId || readNumber(at / "device") != deviceId) continue;
     device->vendorId = vendorId;
     device->deviceId = deviceId;
     found.push_back(*device);
@@ -179,11 +226,12 @@ bool Sysfs::exists(const KpciLocation& location) const {
 std::optional<std::vector<BaseRegister>> Sysfs::baseRegisters(const KpciLocation& location,
                                                               std::string* problem) const {
   const fs::path file = deviceFolder(location) / "resource";
-  std::ifstream in(file);
-  if (!in) {
-    *problem = "cannot read " + file.string() + ": " + std::strerror(errno);
+  const std::optional<std::string> text = readKernelFile(file, problem);
+  if (!text) {
+    if (problem->empty()) *problem = "cannot read " + file.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  std::istringstream in(*text);
   std::vector<BaseRegister> registers;
   std::string line;
   for (unsigned index = 0; index < kBaseRegisters && std::getline(in, line); ++index) {
@@ -202,8 +250,13 @@ std::optional<std::vector<BaseRegister>> Sysfs::baseRegisters(const KpciLocation
 }
 
 uint32_t Sysfs::interruptLine(const KpciLocation& location) const {
-  const auto line = readNumber(AT_FDCWD, (deviceFolder(location) / "irq").c_str());
+  const auto line = readNumber(deviceFolder(location) / "irq");
   return line && *line <= UINT32_MAX ? static_cast<uint32_t>(*line) : 0;
+}
+
+uint32_t Sysfs::uioEvents(const KpciLocation& location, const std::string& uio) const {
+  const auto events = readNumber(deviceFolder(location) / "uio" / uio / "event");
+  return events && *events <= UINT32_MAX ? static_cast<uint32_t>(*events) : 0;
 }
 
 std::optional<std::string> Sysfs::uioDevice(const KpciLocation& location) const {

@@ -11,10 +11,21 @@
 #include <vector>
 
 #include "platform/kpci.h"
+#include "unique_fd.h"
 
 namespace platform::linux_pci {
 
 inline constexpr char kRootEnv[] = "BELLMOR_PCI_ROOT";
+
+// Opens one of the kernel's PCI files (an attribute such as vendor, resource or config, or a
+// resourceN window) with `access` (O_RDONLY, O_WRONLY or O_RDWR), without blocking and without
+// following a link in place of the file: the kernel's are regular files, and a FIFO, a device or
+// a link put there could block or never end. An invalid descriptor otherwise, with *problem
+// saying what the file is instead, or empty with errno set when the open itself failed.
+UniqueFd openKernelFile(const std::filesystem::path& file, int access, std::string* problem);
+// The text of such a file, which the kernel writes in one page at most; nullopt with *problem
+// set when it cannot be read or is longer (an empty *problem: the file cannot be opened, errno).
+std::optional<std::string> readKernelFile(const std::filesystem::path& file, std::string* problem);
 
 // One PCI device. Its location's bus word carries the PCI domain above the bus number
 // (domain << 8 | bus), so that locations stay unique on machines with several domains.
@@ -56,6 +67,8 @@ class Sysfs {
   uint32_t interruptLine(const KpciLocation& location) const;
   // The name of the generic user-space I/O device ("uio0") bound to the card, if any.
   std::optional<std::string> uioDevice(const KpciLocation& location) const;
+  // How many interrupts that user-space I/O device counted; 0 when that cannot be read.
+  uint32_t uioEvents(const KpciLocation& location, const std::string& uio) const;
 
  private:
   std::filesystem::path root_;

@@ -5,23 +5,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "config_file.h"
 #include "messages.h"
 
 namespace platform::linux_pci {
 
-namespace {
-
-constexpr uint32_t kUnmask = 1;
-constexpr uint32_t kMask = 0;
-
-}  // namespace
-
 UioInterrupt::UioInterrupt(Sysfs sysfs, KpciLocation location)
     : sysfs_(std::move(sysfs)), location_(location) {}
 
-bool UioInterrupt::openNode() {
+bool UioInterrupt::openFiles() {
   if (node_.valid()) return true;
   const std::optional<std::string> uio = sysfs_.uioDevice(location_);
   if (!uio) {
@@ -34,53 +27,59 @@ bool UioInterrupt::openNode() {
                " > " + probe.string() + "\" (see the platform README)");
     return false;
   }
+  UniqueFd config = openConfig(sysfs_.deviceFolder(location_) / "config", O_RDWR);
+  if (!config.valid()) return false;
   const std::filesystem::path path = sysfs_.deviceNode(*uio);
   // O_NOCTTY: a test tree may stand in a terminal for the device.
-  node_ = UniqueFd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!node_.valid()) {
-    reportOnce(openProblem(path, "reading and writing", errno));
+  UniqueFd node(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!node.valid()) {
+    reportOnce(openProblem(path, "reading", errno));
     return false;
   }
   uioName_ = *uio;
+  node_ = std::move(node);
+  config_ = std::move(config);
   return true;
 }
 
-void UioInterrupt::writeControl(uint32_t value) {
-  if (write(node_.get(), &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot " + std::string(value == kUnmask ? "unmask" : "mask") +
-               " the interrupt of " + deviceName(location_) + " through " + uioName_ + ": " +
-               std::strerror(errno));
+void UioInterrupt::mask(bool masked) {
+  if (!setInterruptDisabled(config_.get(), masked)) {
+    reportOnce("cannot " + std::string(masked ? "mask" : "unmask") + " the interrupt of " +
+               deviceName(location_) + " in its command register: " + std::strerror(errno));
   }
 }
 
 bool UioInterrupt::enable(const KpciTransfer* commands, uint32_t count) {
-  if (!openNode()) return false;
+  if (!openFiles()) return false;
   auto stop = std::make_shared<UniqueFd>(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!stop->valid()) {
     report(std::string("cannot make the interrupt's stop signal: ") + std::strerror(errno));
     return false;
   }
+  if (!foundMasked_) foundMasked_ = interruptDisabled(config_.get());
   // The driver's count at this moment, so that interrupts before the enable are not reported.
-  std::ifstream event(sysfs_.deviceFolder(location_) / "uio" / uioName_ / "event");
-  uint32_t total = 0;
-  if (!(event >> total)) total = 0;
-  baseline_ = last_ = total;
+  baseline_ = last_ = sysfs_.uioEvents(location_, uioName_);
   count_ = lost_ = 0;
   commands_.assign(commands, commands + count);
   stop_ = std::move(stop);
   enabled_ = true;
-  writeControl(kUnmask);
+  mask(false);
   return true;
 }
 
 void UioInterrupt::disable() {
   if (!enabled_) return;
   enabled_ = false;
-  writeControl(kMask);
+  mask(true);
   const uint64_t one = 1;
   if (write(stop_->get(), &one, sizeof one) < 0) {
     report(std::string("cannot end the interrupt's waits: ") + std::strerror(errno));
   }
+}
+
+void UioInterrupt::release() {
+  disable();
+  if (foundMasked_) mask(*foundMasked_);
 }
 
 void UioInterrupt::counted(uint32_t total, bool blocked) {
@@ -91,7 +90,7 @@ void UioInterrupt::counted(uint32_t total, bool blocked) {
 }
 
 void UioInterrupt::rearm() {
-  writeControl(kUnmask);
+  mask(false);
 }
 
 }  // namespace platform::linux_pci

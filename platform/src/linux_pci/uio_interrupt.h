@@ -1,8 +1,10 @@
 // A card's interrupt through the kernel's generic user-space I/O driver for PCI (uio_pci_generic).
-// That driver masks the card's interrupt line when it fires and counts it; reading its device
-// node (/dev/uioN) blocks until the count moves and returns it, and writing 1 or 0 unmasks or
-// masks the line. The commands that a kernel driver would run at the interrupt run here when a
-// wait wakes, before the line is unmasked again, so the card is quiet until then.
+// That driver masks the card's interrupt line when it fires, by setting the Interrupt Disable bit
+// of the card's command register, and counts it; reading its device node (/dev/uioN) blocks until
+// the count moves and returns it. The driver leaves unmasking to the program, through the
+// configuration space: clearing that bit in the card's config file (the node takes no writes).
+// The commands that a kernel driver would run at the interrupt run here when a wait wakes, before
+// the line is unmasked again, so the card is quiet until then.
 //
 // Every member is guarded by the kernel's lock, except that a wait polls the descriptors it took
 // under the lock without holding it; a disable ends such a wait through the stop descriptor.
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,14 @@ class UioInterrupt {
  public:
   UioInterrupt(Sysfs sysfs, KpciLocation location);
 
-  // Opens the card's user-space I/O device (once) and unmasks its line; false after saying why
-  // (the card is not bound to uio_pci_generic, or its device node cannot be opened).
+  // Opens the card's user-space I/O device and config file (once) and unmasks its line; false
+  // after saying why (the card is not bound to uio_pci_generic, or a file cannot be opened).
   bool enable(const KpciTransfer* commands, uint32_t count);
   // Masks the line and ends the waits in progress.
   void disable();
+  // Disables, and leaves the line masked or not as the first enable found it: the end of the
+  // registration.
+  void release();
   bool enabled() const { return enabled_; }
 
   // What a wait blocks on: the device node and this enable's stop descriptor (readable once the
@@ -46,13 +52,15 @@ class UioInterrupt {
   uint32_t lost() const { return lost_; }
 
  private:
-  bool openNode();
-  void writeControl(uint32_t value);
+  bool openFiles();
+  void mask(bool masked);
 
   Sysfs sysfs_;
   KpciLocation location_;
   std::string uioName_;
   UniqueFd node_;
+  UniqueFd config_;
+  std::optional<bool> foundMasked_;  // the line's mask when the first enable came
   std::shared_ptr<UniqueFd> stop_;
   std::vector<KpciTransfer> commands_;
   bool enabled_ = false;

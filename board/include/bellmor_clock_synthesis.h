@@ -1,5 +1,7 @@
 // Filter clock synthesis: from a requested clock frequency and a clock's calibration record to the
-// codes of its three pots and its two range outputs. Pure arithmetic, no hardware.
+// codes of its three pots and its two range outputs. Pure arithmetic, no hardware. C++ and not
+// installed: the settings core links its own copy (bellmor_clock_synthesis) to tell how near a
+// clock lands to its request, as the library's exports hide it.
 #pragma once
 
 #include <cstdint>
