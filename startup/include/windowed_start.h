@@ -14,8 +14,8 @@ namespace bellmor::startup {
 // <why>" on standard error and ends the process with status 1.
 std::unique_ptr<QApplication> OpenWindowedApplication(const char* program, int& argc, char** argv);
 
-// Why no window could be opened, from the environment that chose the window system; empty when
-// it names a display or a platform (Qt itself then says whether it starts).
-QString NoDisplayReason();
+// Why no window can be opened: neither the environment nor Qt's options among `argv` name a
+// display or a platform. Empty when one does (Qt itself then finds out whether it starts).
+QString NoDisplayReason(int argc, char** argv);
 
 }  // namespace bellmor::startup

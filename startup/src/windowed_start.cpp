@@ -27,21 +27,36 @@ std::vector<HeldMessage>* g_held = nullptr;
   std::_Exit(1);
 }
 
-// Why Qt's platform did not start, when the environment named a display or a platform.
-QString startFailure() {
+// What the command line (Qt's own options) or the environment names for Qt to draw on, as the
+// end of "cannot open a window: ..."; empty when nothing does.
+QString namedWindowSystem(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    const char* option = argv[i];
+    if (std::strcmp(option, "-platform") == 0 || std::strcmp(option, "--platform") == 0)
+      return QStringLiteral("the window system '%1' (-platform) did not start")
+          .arg(QString::fromLocal8Bit(argv[i + 1]));
+    if (std::strcmp(option, "-display") == 0 || std::strcmp(option, "--display") == 0)
+      return QStringLiteral("the display '%1' (-display) cannot be reached")
+          .arg(QString::fromLocal8Bit(argv[i + 1]));
+  }
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     return QStringLiteral("the window system '%1' (QT_QPA_PLATFORM) did not start")
         .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
   if (!qEnvironmentVariableIsEmpty("DISPLAY"))
     return QStringLiteral("the display '%1' (DISPLAY) cannot be reached")
         .arg(qEnvironmentVariable("DISPLAY"));
-  return QStringLiteral("the display '%1' (WAYLAND_DISPLAY) cannot be reached")
-      .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return QStringLiteral("the display '%1' (WAYLAND_DISPLAY) cannot be reached")
+        .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+  return {};
 }
+
+// Said when Qt gives up; worked out before Qt takes its options out of the command line.
+QString g_startFailure;
 
 void holdPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt ends with a fatal message and an abort when no platform starts: one line instead.
-  if (type == QtFatalMsg) cannotOpen(startFailure());
+  if (type == QtFatalMsg) cannotOpen(g_startFailure);
   const char* category = context.category != nullptr ? context.category : "";
   if (std::strncmp(category, "qt.qpa", 6) == 0) {
     g_held->push_back({type, category, text});
@@ -68,10 +83,8 @@ void replay(const HeldMessage& message) {
 
 }  // namespace
 
-QString NoDisplayReason() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    return {};
+QString NoDisplayReason(int argc, char** argv) {
+  if (!namedWindowSystem(argc, argv).isEmpty()) return {};
   return QStringLiteral(
       "no display (DISPLAY is not set); start it in a desktop session, or with "
       "QT_QPA_PLATFORM=offscreen to draw without one");
@@ -80,7 +93,8 @@ QString NoDisplayReason() {
 std::unique_ptr<QApplication> OpenWindowedApplication(const char* program, int& argc,
                                                       char** argv) {
   g_program = program;
-  if (const QString reason = NoDisplayReason(); !reason.isEmpty()) cannotOpen(reason);
+  if (const QString reason = NoDisplayReason(argc, argv); !reason.isEmpty()) cannotOpen(reason);
+  g_startFailure = namedWindowSystem(argc, argv);
   std::vector<HeldMessage> held;
   g_held = &held;
   g_previous = qInstallMessageHandler(holdPlatformMessages);

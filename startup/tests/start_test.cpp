@@ -66,10 +66,17 @@ TEST(Startup, EveryProgramShowsTheProjectVersionWithoutADisplay) {
 TEST(Startup, AWindowedProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatusOne) {
   for (const Program& program : kPrograms) {
     if (!program.windowed) continue;
-    // No display at all, and one that nobody serves.
-    for (const QString& display : {QString(), QStringLiteral(":97")}) {
-      const Outcome start = runProgram(QString::fromLatin1(program.path), {}, display);
-      const std::string where = std::string(program.name) + " DISPLAY=" + display.toStdString();
+    // No display at all, one that nobody serves, and a window system of Qt's that does not load.
+    const struct {
+      QString display;
+      QStringList arguments;
+    } starts[] = {{{}, {}},
+                  {QStringLiteral(":97"), {}},
+                  {{}, {QStringLiteral("-platform"), QStringLiteral("none-such")}}};
+    for (const auto& [display, arguments] : starts) {
+      const Outcome start = runProgram(QString::fromLatin1(program.path), arguments, display);
+      const std::string where = std::string(program.name) + " DISPLAY=" + display.toStdString() +
+                                " " + arguments.join(' ').toStdString();
       EXPECT_EQ(start.status, QProcess::NormalExit) << where;
       EXPECT_EQ(start.exitCode, 1) << where;
       EXPECT_TRUE(start.err.startsWith(QStringLiteral("%1: cannot open a window: ")
