@@ -105,7 +105,16 @@ int main(int argc, char** argv) {
   const Options options;
   QCommandLineParser parser;
   define(parser, options);
-  parser.process(QApplication::arguments() + split.plugins);
+  const QStringList arguments = QApplication::arguments() + split.plugins;
+  // Bad usage ends with status 2, as for the other programs (Qt's own handling ends with 1).
+  if (!parser.parse(arguments)) {
+    QString problem = parser.errorText();  // "Unknown option 'x'."
+    if (problem.endsWith(QLatin1Char('.'))) problem.chop(1);
+    std::fprintf(stderr, "daq-host: %s (daq-host --help lists the options)\n",
+                 problem.toLocal8Bit().constData());
+    return 2;
+  }
+  parser.process(arguments);  // --help-all: the help with Qt's own options
 
   daqhost::Host host;
   for (const QString& name : parser.values(options.refuse)) host.refuseName(name.toStdString());
