@@ -59,10 +59,11 @@ import warnings
 from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
 
 __all__ = [
-    "Board", "BoardBusyError", "BoardError", "BoardNotFoundError", "BoardState", "Calibration",
-    "Card", "ChannelState", "ClockSource", "FilterType", "FormReport", "Gain", "PacerSource",
-    "Setting", "SettingError", "apply", "cards", "eeprom_read", "eeprom_write", "result",
-    "show",
+    "ApplyResult", "Board", "BoardBusyError", "BoardError", "BoardNotFoundError", "BoardState",
+    "Calibration", "Card", "Channel", "ChannelState", "ClockLanding", "ClockSource", "ClockState",
+    "FieldChange", "FilterType", "FormReport", "Gain", "LastApply", "MeterReading", "OutOfRange",
+    "OverruledField", "Pacer", "PacerSource", "PacerState", "RangeCalibration", "Setting",
+    "SettingError", "Trim", "apply", "cards", "eeprom_read", "eeprom_write", "result", "show",
 ]
 
 _LISTS = _lists()
