@@ -305,14 +305,7 @@ class Pacer:
         return f"<bellmor pacer: {self.source}, divider {self.divider}>"
 
 
-class _Whole:
-    """The setting's own fields (board_number, band_pass_mode) reached like a channel's."""
-
-    def _field(self, name: str) -> str:
-        return name
-
-
-class Setting(_Whole):
+class Setting:
     """One complete board setting, as a settings file holds it.
 
     Typed access: setting.channels[0].gain = 10, setting.channels[2].filter_type =
@@ -335,9 +328,13 @@ class Setting(_Whole):
         self.pacer = Pacer(self)
         return self
 
+    # The setting's own fields (board_number, band_pass_mode) are reached like a channel's.
     @property
     def _setting(self) -> "Setting":
         return self
+
+    def _field(self, name: str) -> str:
+        return name
 
     @classmethod
     def _of(cls, native: Any) -> "Setting":
@@ -747,5 +744,3 @@ class Board:
     def __repr__(self) -> str:
         return f"<bellmor.Board {self.number}{'' if self._held else ' (not held)'}>"
 
-
-del _Whole
