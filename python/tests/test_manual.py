@@ -1,5 +1,6 @@
 """What an editor and a reader see: the version, the docstrings, help() and the stubs."""
 import ast
+import dataclasses
 import enum
 import inspect
 import os
@@ -54,3 +55,12 @@ def test_the_stubs_name_what_the_module_has_and_its_enum_members():
         members = [(t.targets[0].id, t.value.value) for t in stubbed[name].body
                    if isinstance(t, ast.Assign)]
         assert members == [(m.name, m.value) for m in getattr(bellmor, name)]
+
+
+def test_the_stubs_give_each_record_its_fields_in_order():
+    stubbed = {node.name: node for node in stub_tree().body if isinstance(node, ast.ClassDef)}
+    for name in public_names():
+        record = getattr(bellmor, name)
+        if dataclasses.is_dataclass(record):
+            fields = [n.target.id for n in stubbed[name].body if isinstance(n, ast.AnnAssign)]
+            assert fields == [f.name for f in dataclasses.fields(record)], name
