@@ -30,6 +30,8 @@ packages=(
   dpkg-dev
   file
   binutils
+  # the VFIO back end: the kernel's interface header <linux/vfio.h>
+  linux-libc-dev
   # the window layer and the host: a virtual display to run daq-host on a machine without one
   xvfb
   # Dunmore: the lock-key indicators of its status bar read the X keyboard

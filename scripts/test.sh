@@ -21,9 +21,10 @@ run_suite() {
 }
 
 run_suite build
-# The Linux PCI back end on a real kernel: Debian's own kernel under QEMU, against a PCI device
-# that QEMU emulates (vm/README.md).
+# The Linux PCI back ends on a real kernel: Debian's own kernel under QEMU, against PCI devices
+# that QEMU emulates (vm/README.md): sysfs and uio_pci_generic, then VFIO with an IOMMU.
 vm/lattix_test.sh build
+vm/vfio_test.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DBELLMOR_SANITIZE=ON
 

@@ -26,9 +26,23 @@ target=$cache/$package
 if [ ! -d "$target" ]; then
   download=$(mktemp -d "$cache/download.XXXXXX")
   trap 'rm -rf "$download"' EXIT
-  echo "vm: fetching $package" >&2
-  (cd "$download" && apt-get download -qq "$package" 2>&1 | grep -v 'unsandboxed' >&2) || true
-  deb=$(ls "$download"/"$package"_*.deb 2>/dev/null | head -n 1) || true
+  fetch() {
+    echo "vm: fetching $package" >&2
+    (cd "$download" && apt-get download -qq "$package" 2>&1 | grep -v 'unsandboxed' >&2) || true
+    deb=$(ls "$download"/"$package"_*.deb 2>/dev/null | head -n 1) || true
+  }
+  fetch
+  if [ -z "$deb" ] && [ "$(id -u)" = 0 ]; then
+    # Package lists older than the archive name a version it no longer holds.
+    apt-get update -qq >&2 || true
+    package=$(apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/{print $2; exit}')
+    target=$cache/$package
+    if [ -d "$target" ]; then
+      echo "$target"
+      exit 0
+    fi
+    fetch
+  fi
   [ -n "$deb" ] || { echo "vm: apt-get could not download $package" >&2; exit 1; }
   dpkg-deb -x "$deb" "$download/root"
   # The package leaves the modules' dependency list to its installation: make it here.

@@ -5,19 +5,5 @@
 #   vm/lattix_test.sh [BUILD_FOLDER]   (default build; the kernel package is cached in it)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-program=$build/bin/lattix_vm_checks
-fail() { echo "vm-lattix: FAILED: $*" >&2; exit 1; }
-[ -x "$program" ] || fail "$program is not built"
-
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-status=0
-"$here/run.sh" --program "$program" --module uio_pci_generic --cache "$build/vm-cache" \
-  --log "$log" -- -device edu || status=$?
-summary=$(tr -d '\r' <"$log" | grep '^lattix-vm: ' | tail -n 1) || true
-[ -n "$summary" ] || fail "the guest program reported no result (exit status $status; console above)"
-failures=$(tr -d '\r' <"$log" | grep '^FAILED - ') || true
-[ -z "$failures" ] || fail "checks failed in the guest:"$'\n'"$failures"
-[ "$status" = 0 ] || fail "the run ended with status $status after: $summary"
-echo "vm-lattix: ${summary#lattix-vm: }"
+exec "$here/run_checks.sh" lattix "${1:-$here/../build}" lattix_vm_checks lattix-vm -- \
+  --module uio_pci_generic -- -device edu

@@ -73,7 +73,9 @@ program_dir=$(cd "$(dirname "$program")" && pwd)
 # Copies a file and the shared libraries it needs: those of the program's folder to /guest, the
 # system's at their own paths (the loader among them).
 copy_with_libraries() {
-  local file=$1 lib
+  local file=$1 lib missing
+  missing=$(ldd "$file" | awk '/=> not found/{print $1}')
+  [ -z "$missing" ] || fail "$file needs libraries that are not found: $missing"
   while read -r lib; do
     [ -n "$lib" ] || continue
     if [ "$(dirname "$lib")" = "$program_dir" ]; then

@@ -10,12 +10,14 @@
 
 namespace bellmor::config {
 
-// `*readable` (when not null) is false when the profile exists but could not be read or parsed;
-// the setting then holds the defaults of every value that was not read.
+// `*readable` (when not null) is false when the profile exists but could not be read or parsed,
+// or is left alone (profileProblem); the setting then holds the defaults of every value that was
+// not read.
 BoardSetting readProfile(bool* readable = nullptr);
 
-// Returns false when the profile could not be stored. Waits while another program writes the
-// profile; a lock file and temporary files that a killed writer left behind are removed first.
+// Returns false when the profile could not be stored or is left alone (profileProblem). Waits
+// while another program writes the profile; a lock file and temporary files that a killed writer
+// left behind are removed first.
 bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.

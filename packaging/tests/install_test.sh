@@ -15,7 +15,8 @@ for file in bin/bellmor include/bellmor/bellmor.h include/bellmor/lattix.h \
     "$libdir/bellmor-backends/libBellmorSim.so" "$libdir/pkgconfig/bellmor.pc" \
     "$libdir/pkgconfig/lattix.pc" \
     "$libdir/cmake/Bellmor/BellmorConfig.cmake" share/man/man1/bellmor.1.gz \
-    share/bash-completion/completions/bellmor libexec/bellmor/bellmor-plot; do
+    share/bash-completion/completions/bellmor libexec/bellmor/bellmor-plot \
+    lib/udev/rules.d/70-bellmor.rules; do
   [ -e "$prefix/$file" ] || fail "missing $file"
 done
 soname=$(objdump -p "$prefix/$libdir/libBELLMOR.so.1" | awk '/SONAME/{print $2}')

@@ -21,8 +21,10 @@ namespace {
 // Where the back-end modules lie, relative to this library's folder.
 constexpr char kModuleFolder[] = "bellmor-backends/";
 
-// The device layer's own back ends, asked before the modules.
-const PlatformBackendProbe* const kBuiltInProbes[] = {&platform::linux_pci::probe()};
+// The device layer's own back ends, asked before the modules: VFIO first, so that a card bound
+// to vfio-pci is served through it, and sysfs for a card bound to another driver or none.
+const PlatformBackendProbe* const kBuiltInProbes[] = {&platform::linux_pci::vfioProbe(),
+                                                      &platform::linux_pci::sysfsProbe()};
 
 const char* g_backend = "none";
 

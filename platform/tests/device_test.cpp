@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,7 +117,14 @@ struct BackEndCase {
   bool boardInTree;    // a Bellmor card in the kernel's PCI tree
   bool lookedFor;      // the program names the Bellmor card's ids before the choice
   const char* chosen;
+  const char* boundTo = nullptr;  // the card's kernel driver, null for none
 };
+
+void PrintTo(const BackEndCase& c, std::ostream* out) {
+  *out << (c.forced != nullptr ? c.forced : "unset") << (c.boardInTree ? ", board" : ", no board")
+       << (c.boundTo != nullptr ? std::string(" bound to ") + c.boundTo : std::string()) << " -> "
+       << c.chosen;
+}
 
 class BackEndChoiceTest : public ::testing::TestWithParam<BackEndCase> {};
 
@@ -127,6 +135,7 @@ TEST_P(BackEndChoiceTest, FollowsTheEnvironmentAndTheKernelsTree) {
       {
         platform_test::FakeSysfs tree;
         if (c.boardInTree) tree.addBellmorCard();
+        if (c.boundTo != nullptr) tree.bindDriver(platform_test::kBellmorCardName, c.boundTo);
         tree.addDevice("0000:00:01.0", 0x8086, 0x1237, {}, 0);
         if (c.forced != nullptr)
           setenv(PLATFORM_BACKEND_ENV, c.forced, 1);
@@ -148,13 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BackEndCase{"auto", true, true, "linux"},
                       BackEndCase{"sim", true, true, "sim"},
                       BackEndCase{"linux", false, true, "linux"},
+                      BackEndCase{"vfio", false, true, "vfio"},
+                      // A card bound to vfio-pci is served by VFIO, one bound to another driver
+                      // by sysfs, unless the environment names the back end.
+                      BackEndCase{nullptr, true, true, "vfio", "vfio-pci"},
+                      BackEndCase{"auto", true, true, "linux", "uio_pci_generic"},
+                      BackEndCase{"linux", true, true, "linux", "vfio-pci"},
                       // The device layer knows no board of its own: a card that the program
                       // does not look for leaves the choice to the fallback.
-                      BackEndCase{nullptr, true, false, "sim"}),
+                      BackEndCase{nullptr, true, false, "sim"},
+                      BackEndCase{nullptr, true, false, "sim", "vfio-pci"}),
     [](const ::testing::TestParamInfo<BackEndCase>& info) {
-      return std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
-             (info.param.boardInTree ? "WithBoard" : "WithoutBoard") +
-             (info.param.lookedFor ? "" : "NotLookedFor");
+      std::string name = std::string(info.param.forced != nullptr ? info.param.forced : "unset") +
+                         (info.param.boardInTree ? "WithBoard" : "WithoutBoard") +
+                         (info.param.lookedFor ? "" : "NotLookedFor");
+      if (info.param.boundTo != nullptr) {
+        name += std::string("BoundTo") + info.param.boundTo;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+      }
+      return name;
     });
 
 // Registers a driver of the program's own for the kernel PCI driver's name, then lets the
@@ -192,7 +213,7 @@ TEST(BackEndChoice, AnUnknownNameChoosesNoneAndSaysSo) {
         std::exit(opened ? 1 : 0);
       },
       ::testing::ExitedWithCode(0),
-      "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use linux, sim or auto\\).*\n"
+      "BELLMOR_PCI_BACKEND=linux-pci names no driver back end \\(use vfio, linux, sim or auto\\).*\n"
       "back end none");
 }
 

@@ -136,4 +136,18 @@ void FakeSysfs::setUioEvents(const std::string& name, uint32_t count) const {
   writeText(folder(name) / "uio/uio0/event", std::to_string(count) + "\n");
 }
 
+void FakeSysfs::bindDriver(const std::string& name, const std::string& driver) const {
+  const fs::path drivers = root_ / "sys/bus/pci/drivers" / driver;
+  fs::create_directories(drivers);
+  fs::create_symlink(drivers, folder(name) / "driver");
+}
+
+void FakeSysfs::setIommuGroup(const std::string& name, unsigned group,
+                              const std::string& reserved) const {
+  const fs::path at = root_ / "sys/kernel/iommu_groups" / std::to_string(group);
+  fs::create_directories(at / "devices");
+  writeText(at / "reserved_regions", reserved);
+  fs::create_symlink(at, folder(name) / "iommu_group");
+}
+
 }  // namespace platform_test

@@ -3,7 +3,7 @@
 // resourceN files (regular files, so they can be mapped), and <root>/dev for device nodes. A
 // card's generic user-space I/O device is faked by a terminal: the test holds its other end,
 // reads there what the back end writes (unmask 1, mask 0) and writes there the interrupt counts
-// that the back end's waits read.
+// that the back end's waits read. Drivers and IOMMU groups are links as the kernel makes them.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,12 @@ class FakeSysfs {
   int bindUio(const std::string& name);
   // The driver's interrupt count as sysfs shows it (the count at enable).
   void setUioEvents(const std::string& name, uint32_t count) const;
+
+  // Binds the card to the kernel driver `driver` (its driver link, as the kernel makes it).
+  void bindDriver(const std::string& name, const std::string& driver) const;
+  // Puts the card in IOMMU group `group` with the reserved regions `reserved` (the lines of
+  // its reserved_regions file).
+  void setIommuGroup(const std::string& name, unsigned group, const std::string& reserved) const;
 
  private:
   std::filesystem::path root_;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "driver_requests.h"
 #include "fake_sysfs.h"
 #include "platform/device.h"
 #include "platform/kpci.h"
@@ -27,33 +28,6 @@ class LinuxBackEnd : public ::testing::Environment {
 };
 
 [[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new LinuxBackEnd);
-
-PLATFORM_HANDLE openDriver() {
-  return platform_open_device(KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ,
-                              PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE, PLATFORM_OPEN_EXISTING,
-                              PLATFORM_FLAG_OVERLAPPED);
-}
-
-template <typename Record>
-uint32_t request(PLATFORM_HANDLE driver, uint32_t code, Record& record) {
-  uint32_t status = KPCI_STATUS_UNSET;
-  uint32_t returned = 0;
-  platform_device_io_control(driver, code, &record, sizeof record, &status, sizeof status,
-                             &returned);
-  return status;
-}
-
-// What the back end says on standard error while `act` runs.
-template <typename Act>
-std::string saidDuring(Act act) {
-  testing::internal::CaptureStderr();
-  act();
-  return testing::internal::GetCapturedStderr();
-}
-
-bool contains(const std::string& text, const char* part) {
-  return text.find(part) != std::string::npos;
-}
 
 class LinuxPciTest : public ::testing::Test {
  protected:
@@ -270,10 +244,17 @@ TEST_F(LinuxPciTest, DmaIsRefusedWithAMessage) {
   KpciDma dma{};
   dma.options = 1;
   dma.bytes = 4096;
+  // A buffer is for the card registered on the connection; there is none yet.
   EXPECT_TRUE(contains(saidDuring([&] {
                          EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
                        }),
-                       "DMA buffers are not available"));
+                       "register the card first"));
+  KpciRegistration registration = cardRegistration({0, 0x10, 0});
+  ASSERT_EQ(request(driver, KPCI_REQUEST_REGISTER_CARD, registration), KPCI_STATUS_SUCCESS);
+  EXPECT_TRUE(contains(saidDuring([&] {
+                         EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_LOCK, dma), KPCI_STATUS_FAILED);
+                       }),
+                       "DMA buffers are not available through the sysfs back end"));
   EXPECT_EQ(dma.handle, 0u);
   EXPECT_EQ(request(driver, KPCI_REQUEST_DMA_UNLOCK, dma), KPCI_STATUS_NOT_FOUND);
 }

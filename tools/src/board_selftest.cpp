@@ -17,13 +17,13 @@ namespace {
 
 using Outcome = SelfTestStep::Outcome;
 
-constexpr uint32_t kControlByte = 0x78;
-constexpr uint8_t kDataIn = 0x02;
-constexpr uint8_t kDataOut = 0x04;
-constexpr uint8_t kClock = 0x08;
-constexpr uint8_t kBusSwitch = 0x70;
-constexpr uint8_t kAd5242 = 0x2C;
-constexpr uint8_t kAd5241 = 0x2D;
+constexpr uint32_t kControlByte = LATTIX_CONTROL_BYTE_REGISTER;
+constexpr uint8_t kDataIn = LATTIX_CONTROL_DATA_IN;
+constexpr uint8_t kDataOut = LATTIX_CONTROL_DATA_OUT;
+constexpr uint8_t kClock = LATTIX_CONTROL_CLOCK;
+constexpr uint8_t kBusSwitch = BELLMOR_I2C_BUS_SWITCH_ADDRESS;
+constexpr uint8_t kAd5242 = BELLMOR_I2C_AD5242_ADDRESS;
+constexpr uint8_t kAd5241 = BELLMOR_I2C_AD5241_ADDRESS;
 constexpr int kClocks = 4;
 // Coarse values of a pot within 2/3 and twice its nominal resistance (code 128 at 400 kHz):
 // outside, the byte is not a calibration of a working pot.

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -989,8 +990,13 @@ QJsonArray CalibrationBytes(const ToolSandbox& sandbox) {
 TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   const QJsonArray original = CalibrationBytes(sandbox_);
   ASSERT_EQ(original.size(), 16);
+  // Bytes that differ from the board's own in every place, so that every byte is a change.
+  std::array<int, 16> newBytes{};
   QStringList write = Words({"eeprom", "write"});
-  for (int a = 0; a < 16; ++a) write << QString::number(100 + a);
+  for (int a = 0; a < 16; ++a) {
+    newBytes[a] = original[a].toInt() == 100 + a ? 50 + a : 100 + a;
+    write << QString::number(newBytes[a]);
+  }
   const ToolResult written = sandbox_.run(write);
   ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
 
@@ -1001,7 +1007,7 @@ TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   const QJsonObject first = entries[0].toObject();
   EXPECT_EQ(first[QStringLiteral("program")].toString(), QStringLiteral("bellmor eeprom write"));
   EXPECT_EQ(first[QStringLiteral("before")].toArray(), original);
-  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), 115);
+  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), newBytes[15]);
   EXPECT_EQ(first[QStringLiteral("outcome")].toString(), QStringLiteral("written"));
   EXPECT_EQ(first[QStringLiteral("card")].toString(),
             QStringLiteral("simulated card at PCI 0:10.0"));
@@ -1014,7 +1020,7 @@ TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   EXPECT_TRUE(text.out.contains(QStringLiteral("bellmor calibration restore (entry 1)")))
       << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral("0: ") + QString::number(original[0].toInt()) +
-                                QStringLiteral("->100")))
+                                QStringLiteral("->") + QString::number(newBytes[0])))
       << text.out.toStdString();
 
   const ToolResult missing = sandbox_.run(Words({"calibration", "restore", "9"}));

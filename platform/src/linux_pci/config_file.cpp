@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "messages.h"
+#include "platform/kpci.h"
 #include "sysfs.h"
 
 namespace platform::linux_pci {
@@ -55,6 +56,31 @@ std::optional<std::string> configShortfall(int fd, const std::filesystem::path& 
   if (got == 0) return file.string() + " is empty: the kernel shows none of the card's configuration";
   return file.string() + " ends after " + std::to_string(got) + " bytes, short of the " +
          std::to_string(wanted) + " needed";
+}
+
+uint32_t readConfigFile(const std::filesystem::path& file, uint32_t offset, void* buffer) {
+  const UniqueFd config = openConfig(file, O_RDONLY);
+  if (!config.valid()) return KPCI_STATUS_FAILED;
+  uint32_t value = 0;
+  if (pread(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
+    reportOnce(configShortfall(config.get(), file, offset + sizeof value)
+                   .value_or("cannot read " + file.string() + " at " + std::to_string(offset)));
+    return KPCI_STATUS_FAILED;
+  }
+  std::memcpy(buffer, &value, sizeof value);
+  return KPCI_STATUS_SUCCESS;
+}
+
+uint32_t writeConfigFile(const std::filesystem::path& file, uint32_t offset, const void* buffer) {
+  const UniqueFd config = openConfig(file, O_WRONLY);
+  if (!config.valid()) return KPCI_STATUS_FAILED;
+  uint32_t value = 0;
+  std::memcpy(&value, buffer, sizeof value);
+  if (pwrite(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
+    reportOnce("cannot write " + file.string() + ": " + std::strerror(errno));
+    return KPCI_STATUS_FAILED;
+  }
+  return KPCI_STATUS_SUCCESS;
 }
 
 std::optional<bool> interruptDisabled(int fd) {

@@ -1,4 +1,4 @@
-// The Linux back end as the device layer sees it: the kernel PCI driver's device name, its open
+// The Linux back ends as the device layer sees them: the kernel PCI driver's device name, its open
 // arguments and the request convention (record in place, 4-byte status word out), answered by the
 // same rules as the simulated driver. No exception leaves these entry points.
 #include <atomic>
@@ -10,6 +10,8 @@
 #include "linux_pci.h"
 #include "platform/device.h"
 #include "platform/kpci_requests.h"
+#include "sysfs_card.h"
+#include "vfio_card.h"
 
 namespace platform::linux_pci {
 
@@ -26,7 +28,7 @@ bool acceptsOpen(uint32_t access, uint32_t share, uint32_t disposition, uint32_t
          disposition == PLATFORM_OPEN_EXISTING && flags == PLATFORM_FLAG_OVERLAPPED;
 }
 
-int openConnection(void* /*context*/, uint32_t access, uint32_t share, uint32_t disposition,
+int openConnection(void* /*kernel*/, uint32_t access, uint32_t share, uint32_t disposition,
                    uint32_t flags, void** connection) {
   static std::atomic<uint64_t> nextId{1};
   if (!acceptsOpen(access, share, disposition, flags)) return 0;
@@ -38,10 +40,10 @@ int openConnection(void* /*context*/, uint32_t access, uint32_t share, uint32_t 
   }
 }
 
-void closeConnection(void* /*context*/, void* handle) {
+void closeConnection(void* kernel, void* handle) {
   auto* connection = static_cast<Connection*>(handle);
   try {
-    Kernel::instance().connectionClosed(connection->id);
+    static_cast<Kernel*>(kernel)->connectionClosed(connection->id);
   } catch (...) {
     // What could not be undone goes when the process ends.
   }
@@ -63,7 +65,7 @@ struct Answers {
   uint32_t operator()(uint32_t, KpciConfigAccess& r) { return k.configAccess(c.sysfs, r); }
   uint32_t operator()(uint32_t, KpciTransfer& r) { return k.transfer(r); }
   uint32_t operator()(uint32_t code, KpciDma& r) {
-    return code == KPCI_REQUEST_DMA_LOCK ? k.lockDma(r) : k.unlockDma(r);
+    return code == KPCI_REQUEST_DMA_LOCK ? k.lockDma(c.id, r) : k.unlockDma(r);
   }
   uint32_t operator()(uint32_t code, KpciInterrupt& r) {
     switch (code) {
@@ -77,12 +79,12 @@ struct Answers {
   }
 };
 
-int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t inSize, void* out,
+int ioControl(void* kernel, void* handle, uint32_t code, void* in, uint32_t inSize, void* out,
               uint32_t outSize, uint32_t* returned) {
   if (out == nullptr || outSize < sizeof(uint32_t)) return 0;
   uint32_t status = KPCI_STATUS_UNSET;
   try {
-    Answers answers{Kernel::instance(), *static_cast<Connection*>(handle)};
+    Answers answers{*static_cast<Kernel*>(kernel), *static_cast<Connection*>(handle)};
     if (!kpci::answer(code, in, inSize, &status, answers)) return 0;
   } catch (...) {
     status = KPCI_STATUS_FAILED;
@@ -92,15 +94,29 @@ int ioControl(void* /*context*/, void* handle, uint32_t code, void* in, uint32_t
   return 1;
 }
 
-// The probe's questions: a card with one of the ids in the kernel's tree, and registering the
-// driver for the kernel PCI driver's device name.
-int findsCard(const PlatformPciIds* ids, size_t count) {
+// A back end's driver for the kernel PCI driver's device name, answered by `kernel`.
+bool registerKernel(Kernel& kernel, const char* backEnd) {
+  const PlatformDriver driver{&kernel, openConnection, ioControl, closeConnection};
+  if (platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1) return true;
+  std::fprintf(stderr,
+               "bellmor: the %s PCI back end was not registered: another driver of this program "
+               "answers to %s\n",
+               backEnd, KPCI_DEVICE_NAME);
+  return false;
+}
+
+// Whether the kernel's tree holds a card with one of the ids for which `serves` holds.
+template <typename Serves>
+int findsCard(const PlatformPciIds* ids, size_t count, Serves serves) {
   try {
     const Sysfs sysfs;
     std::string problem;
     for (size_t n = 0; n < count; ++n) {
       const auto devices = sysfs.scan(ids[n].vendor_id, ids[n].device_id, &problem);
-      if (devices && !devices->empty()) return 1;
+      if (!devices) continue;
+      for (const PciDevice& device : *devices) {
+        if (serves(sysfs, device)) return 1;
+      }
     }
     return 0;
   } catch (...) {
@@ -108,21 +124,38 @@ int findsCard(const PlatformPciIds* ids, size_t count) {
   }
 }
 
-int install() {
-  const PlatformDriver driver{nullptr, openConnection, ioControl, closeConnection};
-  if (platform_register_driver(KPCI_DEVICE_NAME, &driver) == 1) return 1;
-  std::fprintf(stderr,
-               "bellmor: the Linux PCI back end was not registered: another driver of this "
-               "program answers to %s\n",
-               KPCI_DEVICE_NAME);
-  return 0;
+// Never destroyed: registrations may be closed from static destructors.
+int installSysfs() {
+  static Kernel* kernel =
+      new Kernel({"Bellmor Linux PCI back end (sysfs, uio_pci_generic)", SysfsCard::hold});
+  return registerKernel(*kernel, "Linux") ? 1 : 0;
+}
+
+int installVfio() {
+  static Kernel* kernel = new Kernel({"Bellmor Linux PCI back end (VFIO)", VfioCard::hold});
+  return registerKernel(*kernel, "VFIO") ? 1 : 0;
+}
+
+int findsAnyCard(const PlatformPciIds* ids, size_t count) {
+  return findsCard(ids, count, [](const Sysfs&, const PciDevice&) { return true; });
+}
+
+int findsVfioCard(const PlatformPciIds* ids, size_t count) {
+  return findsCard(ids, count, [](const Sysfs& sysfs, const PciDevice& device) {
+    return sysfs.driver(device.location) == kVfioDriver;
+  });
 }
 
 }  // namespace
 
-const PlatformBackendProbe& probe() {
-  static const PlatformBackendProbe linuxPci{"linux", 0, findsCard, install, nullptr};
-  return linuxPci;
+const PlatformBackendProbe& vfioProbe() {
+  static const PlatformBackendProbe vfio{"vfio", 0, findsVfioCard, installVfio, nullptr};
+  return vfio;
+}
+
+const PlatformBackendProbe& sysfsProbe() {
+  static const PlatformBackendProbe sysfs{"linux", 0, findsAnyCard, installSysfs, nullptr};
+  return sysfs;
 }
 
 }  // namespace platform::linux_pci

@@ -1,63 +1,86 @@
-// A card held by one registration: the exclusive hold, the memory windows mapped from their
-// resourceN files and the I/O windows' open resourceN files. Destroying it unmaps and closes
+// A card held by one registration, whichever kernel interface reaches it (sysfs or VFIO): the
+// exclusive hold, the memory windows mapped into the process, the I/O windows, the configuration
+// space, the interrupt and DMA buffers the card can reach. Destroying it unmaps and closes
 // everything, which also releases the hold; the kernel does the same when the process ends.
-//
-// The hold is an flock on the card's config file, opened for reading and writing: another
-// registration, in this process or another, finds it taken, and only a user who may change the
-// card's configuration can take it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "interrupt.h"
 #include "sysfs.h"
-#include "unique_fd.h"
 
 namespace platform::linux_pci {
+
+// A zeroed buffer that the card reaches at its bus address; destroying it takes it away from the
+// card and frees it.
+class DmaBuffer {
+ public:
+  virtual ~DmaBuffer() = default;
+  virtual uintptr_t address() const = 0;    // in this process
+  virtual uint64_t busAddress() const = 0;  // what the card is told
+};
 
 class HeldCard {
  public:
   enum class Outcome { Held, HeldElsewhere, Failed };
 
-  // Null unless the outcome is Held; Failed has said why on standard error.
-  static std::unique_ptr<HeldCard> hold(const std::filesystem::path& deviceFolder,
-                                        Outcome* outcome);
-  ~HeldCard();
+  virtual ~HeldCard();
   HeldCard(const HeldCard&) = delete;
   HeldCard& operator=(const HeldCard&) = delete;
 
   // Maps a memory register; the address of its first byte, or nullopt after saying why.
-  std::optional<uintptr_t> mapMemory(const BaseRegister& bar);
-  // Opens an I/O register's file for port accesses; false after saying why.
-  bool openPorts(const BaseRegister& bar);
+  virtual std::optional<uintptr_t> mapMemory(const BaseRegister& bar) = 0;
+  // Makes an I/O register's ports reachable; false after saying why.
+  virtual bool openPorts(const BaseRegister& bar) = 0;
+  // 4 bytes of configuration space at a multiple of 4, into or from `buffer`: a status word.
+  virtual uint32_t readConfig(uint32_t offset, void* buffer) = 0;
+  virtual uint32_t writeConfig(uint32_t offset, const void* buffer) = 0;
+  // The interrupt of the registration's interrupt item.
+  virtual std::shared_ptr<Interrupt> makeInterrupt() = 0;
+  // A buffer of `bytes` that the card can reach by DMA, or null after saying why.
+  virtual std::unique_ptr<DmaBuffer> lockDma(uint32_t bytes) = 0;
 
   // True when [address, address + bytes) lies in one mapped window.
   bool mapsMemory(uint64_t address, uint64_t bytes) const;
-  // The open file and its offset for the ports [port, port + bytes) of one I/O window.
-  bool findPorts(uint64_t port, uint64_t bytes, int* fd, uint64_t* offset) const;
+  // True when the ports [port, port + bytes) lie in one I/O window.
+  bool hasPorts(uint64_t port, uint64_t bytes) const;
+  // One access of `width` bytes at a port of an I/O window; false when it failed or no window
+  // holds the port.
+  bool accessPorts(uint64_t port, unsigned width, bool write, uint32_t* value) const;
+
+ protected:
+  HeldCard() = default;
+
+  // Maps `bar` from the open file `fd`, whose bytes from `offset` are the register's page (the
+  // register's first byte `inPage` bytes into it); `what` names the file in a message.
+  std::optional<uintptr_t> mapWindow(int fd, off_t offset, uint64_t inPage, const BaseRegister& bar,
+                                     const std::string& what);
+  // The ports of `bar` are the bytes of the open file `fd` from `offset` on.
+  void addPorts(int fd, off_t offset, const BaseRegister& bar);
+  // A memory window that is reached otherwise than by a mapping (address, length).
+  void addWindow(uintptr_t address, uint64_t length);
 
  private:
   struct Mapping {
-    void* start;
+    void* start;  // null for a window that is not a mapping
     size_t size;
-    uintptr_t address;  // the register's first byte within the mapping
+    uintptr_t address;  // the register's first byte
     uint64_t length;
   };
   struct Ports {
-    UniqueFd file;
+    int fd;  // owned by the subclass
+    off_t offset;
     uint64_t base;
     uint64_t length;
   };
+  const Ports* portsFor(uint64_t port, uint64_t bytes) const;
 
-  HeldCard(std::filesystem::path folder, UniqueFd config);
-  // The register's file opened for reading and writing, checked to cover its length.
-  UniqueFd openResource(const BaseRegister& bar) const;
-
-  std::filesystem::path folder_;
-  UniqueFd config_;  // carries the flock
   std::vector<Mapping> mappings_;
   std::vector<Ports> ports_;
 };

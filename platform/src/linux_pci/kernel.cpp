@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kVersion = 1010;
-constexpr char kDescription[] = "Bellmor Linux PCI back end (sysfs, uio_pci_generic)";
 constexpr uint32_t kConfigSpaceEnd = 0x1000;
 constexpr uint32_t kMaxInterruptCommands = 64;
+constexpr uint32_t kDmaPageBytes = 4096;
+constexpr uint32_t kDriverAllocates = 1;
 
 bool locationsEqual(const KpciLocation& a, const KpciLocation& b) {
   return a.bus == b.bus && a.slot == b.slot && a.function == b.function;
@@ -48,46 +49,16 @@ bool itemBelongsToCard(const KpciItem& item, const std::vector<BaseRegister>& ba
   }
 }
 
-uint32_t readConfig(const fs::path& file, uint32_t offset, void* buffer) {
-  const UniqueFd config = openConfig(file, O_RDONLY);
-  if (!config.valid()) return KPCI_STATUS_FAILED;
-  uint32_t value = 0;
-  if (pread(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
-    reportOnce(configShortfall(config.get(), file, offset + sizeof value)
-                   .value_or("cannot read " + file.string() + " at " + std::to_string(offset)));
-    return KPCI_STATUS_FAILED;
-  }
-  std::memcpy(buffer, &value, sizeof value);
-  return KPCI_STATUS_SUCCESS;
-}
-
-uint32_t writeConfig(const fs::path& file, uint32_t offset, const void* buffer) {
-  const UniqueFd config = openConfig(file, O_WRONLY);
-  if (!config.valid()) return KPCI_STATUS_FAILED;
-  uint32_t value = 0;
-  std::memcpy(&value, buffer, sizeof value);
-  if (pwrite(config.get(), &value, sizeof value, offset) != static_cast<ssize_t>(sizeof value)) {
-    reportOnce("cannot write " + file.string() + ": " + std::strerror(errno));
-    return KPCI_STATUS_FAILED;
-  }
-  return KPCI_STATUS_SUCCESS;
-}
-
 KpciTransfer* commandsOf(const KpciInterrupt& record) {
   return reinterpret_cast<KpciTransfer*>(static_cast<uintptr_t>(record.commands));
 }
 
 }  // namespace
 
-Kernel& Kernel::instance() {
-  static Kernel* kernel = new Kernel;  // registrations may be closed from static destructors
-  return *kernel;
-}
-
 uint32_t Kernel::version(KpciVersion& record) {
   std::memset(&record, 0, sizeof record);
   record.version = kVersion;
-  std::memcpy(record.description, kDescription, sizeof kDescription);
+  std::strncpy(record.description, backEnd_.description, sizeof record.description - 1);
   return KPCI_STATUS_SUCCESS;
 }
 
@@ -150,7 +121,7 @@ uint32_t Kernel::registerCard(const Sysfs& sysfs, uint64_t connection, KpciRegis
 
   std::lock_guard lock(mutex_);
   HeldCard::Outcome outcome;
-  std::unique_ptr<HeldCard> card = HeldCard::hold(sysfs.deviceFolder(record.location), &outcome);
+  std::unique_ptr<HeldCard> card = backEnd_.hold(sysfs, record.location, &outcome);
   if (!card) return KPCI_STATUS_REFUSED;
   if (record.lock_check_only != 0) return KPCI_STATUS_SUCCESS;  // the hold is released again
   for (uint32_t i = 0; i < record.resources.count; ++i) {
@@ -171,7 +142,7 @@ uint32_t Kernel::registerCard(const Sysfs& sysfs, uint64_t connection, KpciRegis
     KpciItem& item = record.resources.items[i];
     if (item.kind != KPCI_ITEM_INTERRUPT) continue;
     const uint32_t handle = nextHandle_++;
-    interrupts_[handle] = std::make_shared<UioInterrupt>(sysfs, record.location);
+    interrupts_[handle] = registration.card->makeInterrupt();
     registration.interruptHandles.push_back(handle);
     item.interrupt_handle = handle;
   }
@@ -207,6 +178,23 @@ void Kernel::connectionClosed(uint64_t connection) {
     if (it->second.connection == connection) unregister(it);
     it = next;
   }
+  // After the cards: a card let go of stops reaching its buffers before they go.
+  std::erase_if(dmaBuffers_,
+                [connection](const auto& entry) { return entry.second.connection == connection; });
+}
+
+HeldCard* Kernel::heldAt(const KpciLocation& location) const {
+  for (const auto& [handle, registration] : registrations_) {
+    if (locationsEqual(registration.location, location)) return registration.card.get();
+  }
+  return nullptr;
+}
+
+HeldCard* Kernel::heldBy(uint64_t connection) const {
+  for (const auto& [handle, registration] : registrations_) {
+    if (registration.connection == connection) return registration.card.get();
+  }
+  return nullptr;
 }
 
 uint32_t Kernel::configAccess(const Sysfs& sysfs, KpciConfigAccess& record) {
@@ -215,29 +203,32 @@ uint32_t Kernel::configAccess(const Sysfs& sysfs, KpciConfigAccess& record) {
       record.buffer == 0) {
     return KPCI_STATUS_INVALID_RECORD;
   }
-  const fs::path file = sysfs.deviceFolder(record.location) / "config";
   void* buffer = reinterpret_cast<void*>(static_cast<uintptr_t>(record.buffer));
-  return record.read != 0 ? readConfig(file, record.offset, buffer)
-                          : writeConfig(file, record.offset, buffer);
+  {
+    // A card that this process holds is reached the way its back end holds it.
+    std::lock_guard lock(mutex_);
+    if (HeldCard* card = heldAt(record.location); card != nullptr) {
+      return record.read != 0 ? card->readConfig(record.offset, buffer)
+                              : card->writeConfig(record.offset, buffer);
+    }
+  }
+  const fs::path file = sysfs.deviceFolder(record.location) / "config";
+  return record.read != 0 ? readConfigFile(file, record.offset, buffer)
+                          : writeConfigFile(file, record.offset, buffer);
 }
 
 bool Kernel::reaches(bool memory, uint64_t address, uint64_t bytes) const {
   return std::any_of(registrations_.begin(), registrations_.end(), [&](const auto& entry) {
     const HeldCard& card = *entry.second.card;
-    int fd = -1;
-    uint64_t offset = 0;
-    return memory ? card.mapsMemory(address, bytes) : card.findPorts(address, bytes, &fd, &offset);
+    return memory ? card.mapsMemory(address, bytes) : card.hasPorts(address, bytes);
   });
 }
 
 bool Kernel::accessPorts(uint64_t port, unsigned width, bool write, uint32_t* value) {
   for (const auto& [handle, registration] : registrations_) {
-    int fd = -1;
-    uint64_t offset = 0;
-    if (!registration.card->findPorts(port, width, &fd, &offset)) continue;
-    const auto off = static_cast<off_t>(offset);
-    const ssize_t done = write ? pwrite(fd, value, width, off) : pread(fd, value, width, off);
-    return done == static_cast<ssize_t>(width);
+    if (registration.card->hasPorts(port, width)) {
+      return registration.card->accessPorts(port, width, write, value);
+    }
   }
   return false;
 }
@@ -288,16 +279,47 @@ uint32_t Kernel::transfer(KpciTransfer& record) {
   return runTransfer(record);
 }
 
-uint32_t Kernel::lockDma(KpciDma& record) {
+uint32_t Kernel::lockDma(uint64_t connection, KpciDma& record) {
   record.handle = 0;
-  reportOnce(
-      "DMA buffers are not available through the Linux PCI back end: sysfs and uio_pci_generic "
-      "offer no safe way to give the card a buffer");
-  return KPCI_STATUS_FAILED;
+  const uint64_t pages = (uint64_t{record.bytes} + kDmaPageBytes - 1) / kDmaPageBytes;
+  if (record.options != kDriverAllocates || record.user_address != 0 || record.bytes == 0) {
+    return KPCI_STATUS_INVALID_RECORD;  // only buffers that the driver allocates
+  }
+  if (pages > KPCI_MAX_DMA_PAGES) {
+    reportOnce("a DMA buffer holds at most " + std::to_string(KPCI_MAX_DMA_PAGES) + " pages (" +
+               std::to_string(KPCI_MAX_DMA_PAGES * kDmaPageBytes) + " bytes), the record's page list");
+    return KPCI_STATUS_FAILED;
+  }
+  std::lock_guard lock(mutex_);
+  HeldCard* card = heldBy(connection);
+  if (card == nullptr) {
+    reportOnce("a DMA buffer is locked for the card registered on the same connection: register "
+               "the card first");
+    return KPCI_STATUS_FAILED;
+  }
+  std::unique_ptr<DmaBuffer> buffer = card->lockDma(record.bytes);
+  if (!buffer) return KPCI_STATUS_FAILED;
+  // One buffer is contiguous on the card's side too: its pages follow one another there.
+  record.user_address = buffer->address();
+  record.page_count = static_cast<uint32_t>(pages);
+  std::memset(record.pages, 0, sizeof record.pages);
+  for (uint32_t i = 0; i < pages; ++i) {
+    record.pages[i].physical = buffer->busAddress() + uint64_t{kDmaPageBytes} * i;
+    record.pages[i].length = std::min(kDmaPageBytes, record.bytes - i * kDmaPageBytes);
+  }
+  record.handle = nextHandle_++;
+  dmaBuffers_[record.handle] = LockedBuffer{connection, std::move(buffer)};
+  return KPCI_STATUS_SUCCESS;
 }
 
-uint32_t Kernel::unlockDma(KpciDma& /*record*/) {
-  return KPCI_STATUS_NOT_FOUND;  // no buffer was ever locked
+uint32_t Kernel::unlockDma(KpciDma& record) {
+  std::lock_guard lock(mutex_);
+  auto it = dmaBuffers_.find(record.handle);
+  if (it == dmaBuffers_.end() || it->second.buffer->address() != record.user_address) {
+    return KPCI_STATUS_NOT_FOUND;
+  }
+  dmaBuffers_.erase(it);
+  return KPCI_STATUS_SUCCESS;
 }
 
 uint32_t Kernel::enableInterrupt(KpciInterrupt& record) {
@@ -326,13 +348,13 @@ uint32_t Kernel::disableInterrupt(KpciInterrupt& record) {
   it->second->disable();
   record.enabled = 0;
   record.stopped = 1;
-  return wasEnabled || it->second->node() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
+  return wasEnabled || it->second->signal() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
 }
 
-uint32_t Kernel::finishWait(UioInterrupt& interrupt, KpciInterrupt& record, const uint32_t* total,
+uint32_t Kernel::finishWait(Interrupt& interrupt, KpciInterrupt& record, const uint32_t* arrived,
                             bool blocked) {
-  if (total != nullptr && interrupt.enabled()) {
-    interrupt.counted(*total, blocked);
+  if (arrived != nullptr && interrupt.enabled()) {
+    interrupt.counted(*arrived, blocked);
     for (KpciTransfer& command : interrupt.commands()) runTransfer(command);
     interrupt.rearm();
   }
@@ -350,7 +372,7 @@ uint32_t Kernel::finishWait(UioInterrupt& interrupt, KpciInterrupt& record, cons
 }
 
 uint32_t Kernel::waitInterrupt(KpciInterrupt& record) {
-  std::shared_ptr<UioInterrupt> interrupt;
+  std::shared_ptr<Interrupt> interrupt;
   std::shared_ptr<UniqueFd> stop;
   int node = -1;
   {
@@ -360,10 +382,10 @@ uint32_t Kernel::waitInterrupt(KpciInterrupt& record) {
     interrupt = it->second;
     if (!interrupt->enabled()) {
       finishWait(*interrupt, record, nullptr, false);
-      return interrupt->node() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
+      return interrupt->signal() >= 0 ? KPCI_STATUS_SUCCESS : KPCI_STATUS_FAILED;
     }
     stop = interrupt->stopSignal();
-    node = interrupt->node();
+    node = interrupt->signal();
   }
   // A first look without blocking: what is already counted came while no wait was blocked.
   bool blocked = false;
@@ -384,21 +406,19 @@ uint32_t Kernel::waitInterrupt(KpciInterrupt& record) {
       return finishWait(*interrupt, record, nullptr, blocked);
     }
     if ((fds[0].revents & POLLIN) == 0) {  // the device failed or went away
-      report("the card's user-space I/O device cannot be waited on any more");
+      report("the card's interrupt cannot be waited on any more");
       return KPCI_STATUS_FAILED;
     }
-    uint32_t total = 0;
-    const ssize_t got = read(node, &total, sizeof total);
-    if (got == static_cast<ssize_t>(sizeof total)) {
-      return finishWait(*interrupt, record, &total, blocked);
+    uint32_t arrived = 0;
+    switch (interrupt->take(&arrived)) {
+      case Interrupt::Taken::Arrived:
+        return finishWait(*interrupt, record, &arrived, blocked);
+      case Interrupt::Taken::None:
+        blocked = true;  // another wait took these interrupts
+        continue;
+      case Interrupt::Taken::Failed:
+        return KPCI_STATUS_FAILED;
     }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-      blocked = true;  // another wait took this interrupt
-      continue;
-    }
-    report("the card's user-space I/O device failed: " +
-           std::string(got < 0 ? std::strerror(errno) : "it closed"));
-    return KPCI_STATUS_FAILED;
   }
 }
 

@@ -269,4 +269,32 @@ std::optional<std::string> Sysfs::uioDevice(const KpciLocation& location) const 
   return std::nullopt;
 }
 
+namespace {
+
+// The last component of the link `path` points to, empty when it is no link.
+std::string linkTarget(const fs::path& path) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(path, error);
+  return error ? std::string() : target.filename().string();
+}
+
+}  // namespace
+
+std::string Sysfs::driver(const KpciLocation& location) const {
+  return linkTarget(deviceFolder(location) / "driver");
+}
+
+std::optional<unsigned> Sysfs::iommuGroup(const KpciLocation& location) const {
+  const std::string group = linkTarget(deviceFolder(location) / "iommu_group");
+  if (group.empty() || group.size() > 9 ||
+      group.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return static_cast<unsigned>(std::stoul(group));
+}
+
+fs::path Sysfs::iommuGroupFolder(unsigned group) const {
+  return root_ / "sys/kernel/iommu_groups" / std::to_string(group);
+}
+
 }  // namespace platform::linux_pci

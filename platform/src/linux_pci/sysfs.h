@@ -16,6 +16,7 @@
 namespace platform::linux_pci {
 
 inline constexpr char kRootEnv[] = "BELLMOR_PCI_ROOT";
+inline constexpr char kVfioDriver[] = "vfio-pci";
 
 // Opens one of the kernel's PCI files (an attribute such as vendor, resource or config, or a
 // resourceN window) with `access` (O_RDONLY, O_WRONLY or O_RDWR), without blocking and without
@@ -67,6 +68,12 @@ class Sysfs {
   uint32_t interruptLine(const KpciLocation& location) const;
   // The name of the generic user-space I/O device ("uio0") bound to the card, if any.
   std::optional<std::string> uioDevice(const KpciLocation& location) const;
+  // The name of the kernel driver bound to the card ("vfio-pci"), empty when none is.
+  std::string driver(const KpciLocation& location) const;
+  // The number of the card's IOMMU group; nullopt when the kernel runs without an IOMMU.
+  std::optional<unsigned> iommuGroup(const KpciLocation& location) const;
+  // <root>/sys/kernel/iommu_groups/<group>
+  std::filesystem::path iommuGroupFolder(unsigned group) const;
   // How many interrupts that user-space I/O device counted; 0 when that cannot be read.
   uint32_t uioEvents(const KpciLocation& location, const std::string& uio) const;
 

@@ -1,7 +1,6 @@
 #include "uio_interrupt.h"
 
 #include <fcntl.h>
-#include <sys/eventfd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,32 +48,17 @@ void UioInterrupt::mask(bool masked) {
   }
 }
 
-bool UioInterrupt::enable(const KpciTransfer* commands, uint32_t count) {
+bool UioInterrupt::arm() {
   if (!openFiles()) return false;
-  auto stop = std::make_shared<UniqueFd>(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!stop->valid()) {
-    report(std::string("cannot make the interrupt's stop signal: ") + std::strerror(errno));
-    return false;
-  }
   if (!foundMasked_) foundMasked_ = interruptDisabled(config_.get());
   // The driver's count at this moment, so that interrupts before the enable are not reported.
-  baseline_ = last_ = sysfs_.uioEvents(location_, uioName_);
-  count_ = lost_ = 0;
-  commands_.assign(commands, commands + count);
-  stop_ = std::move(stop);
-  enabled_ = true;
+  last_ = sysfs_.uioEvents(location_, uioName_);
   mask(false);
   return true;
 }
 
-void UioInterrupt::disable() {
-  if (!enabled_) return;
-  enabled_ = false;
+void UioInterrupt::disarm() {
   mask(true);
-  const uint64_t one = 1;
-  if (write(stop_->get(), &one, sizeof one) < 0) {
-    report(std::string("cannot end the interrupt's waits: ") + std::strerror(errno));
-  }
 }
 
 void UioInterrupt::release() {
@@ -82,11 +66,18 @@ void UioInterrupt::release() {
   if (foundMasked_) mask(*foundMasked_);
 }
 
-void UioInterrupt::counted(uint32_t total, bool blocked) {
-  const uint32_t arrived = total - last_;
-  last_ = total;
-  count_ = total - baseline_;
-  lost_ += blocked && arrived > 0 ? arrived - 1 : arrived;
+Interrupt::Taken UioInterrupt::take(uint32_t* arrived) {
+  uint32_t total = 0;
+  const ssize_t got = read(node_.get(), &total, sizeof total);
+  if (got == static_cast<ssize_t>(sizeof total)) {
+    *arrived = total - last_;
+    last_ = total;
+    return Taken::Arrived;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Taken::None;
+  report("the card's user-space I/O device failed: " +
+         std::string(got < 0 ? std::strerror(errno) : "it closed"));
+  return Taken::Failed;
 }
 
 void UioInterrupt::rearm() {
