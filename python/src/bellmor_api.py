@@ -442,6 +442,15 @@ class Setting:
         """The four internal clock frequencies the setting holds (they follow from the cut-offs)."""
         return tuple(self._native.get(f"clockFrequencies.{k}") for k in range(4))
 
+    def copy(self) -> "Setting":
+        """An independent copy of the setting (copy.copy and copy.deepcopy give the same)."""
+        return Setting._of(_Setting(self._native))
+
+    __copy__ = copy
+
+    def __deepcopy__(self, memo: Any) -> "Setting":
+        return self.copy()
+
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Setting) and self._native == other._native
 

@@ -1,3 +1,4 @@
+import copy as pycopy
 import json
 import struct
 import warnings
@@ -121,3 +122,10 @@ def test_a_refused_typed_value_changes_nothing():
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         assert setting.to_bytes() == before
+
+
+def test_a_copy_is_independent_of_its_original():
+    setting = bellmor.Setting()
+    for copy in (setting.copy(), pycopy.copy(setting), pycopy.deepcopy(setting)):
+        copy.channels[0].gain = 100
+        assert copy != setting and setting.channels[0].gain == Gain.X1
