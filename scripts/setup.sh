@@ -42,6 +42,9 @@ packages=(
   busybox-static
   cpio
   kmod
+  # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer
+  clang
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

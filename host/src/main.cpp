@@ -3,12 +3,14 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bellmor_version.h"
 #include "host.h"
 #include "main_window.h"
+#include "program_help.h"
 #include "windowed_start.h"
 
 namespace {
@@ -79,11 +81,15 @@ void answerHelpOrVersion(int argc, char** argv) {
   QCommandLineParser parser;
   define(parser, options);
   parser.parse(words(argc, argv));
-  if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+  if (parser.isSet(QStringLiteral("help"))) {
+    bellmor::startup::PrintHelp(parser, "daq-host");
+    std::exit(0);
+  }
+  if (!parser.isSet(QStringLiteral("version"))) return;
   const QCoreApplication core(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("daq-host"));
   QCoreApplication::setApplicationVersion(QStringLiteral(BELLMOR_VERSION));
-  parser.process(core);  // prints the help or the version and ends the program
+  parser.process(core);  // prints the version and ends the program
 }
 
 }  // namespace

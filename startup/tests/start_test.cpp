@@ -60,6 +60,11 @@ TEST(Startup, EveryProgramShowsTheProjectVersionWithoutADisplay) {
     const Outcome help = runProgram(QString::fromLatin1(program.path), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << program.name << ": " << help.err.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+    // The usage line names the program as users call it, not the path it was started by.
+    const QString usage = help.out.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(usage.contains(QStringLiteral(": %1 ").arg(QLatin1String(program.name))) &&
+                !usage.contains(QLatin1Char('/')))
+        << usage.toStdString();
   }
 }
 
