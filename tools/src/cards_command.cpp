@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "bellmor.h"
 #include "board_backend.h"
+#include "machine_places.h"
 #include "output.h"
-#include "platform/device.h"
-#include "platform/kpci.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -36,30 +34,11 @@ std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machin
   return {bytes.begin(), bytes.end()};
 }
 
-// The board's cards as the process's driver back end finds them (its answer to the kernel PCI
-// driver's scan); nothing when no driver answers.
-std::optional<KpciScan> scanBoards() {
-  const PLATFORM_HANDLE driver = platform_open_device(
-      KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
-      PLATFORM_OPEN_EXISTING, PLATFORM_FLAG_OVERLAPPED);
-  if (driver == PLATFORM_INVALID_HANDLE) return std::nullopt;
-  KpciScan scan{};
-  scan.vendor_id = BELLMOR_VENDOR_ID;
-  scan.device_id = BELLMOR_DEVICE_ID;
-  uint32_t status = KPCI_STATUS_UNSET;
-  uint32_t returned = 0;
-  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan, sizeof scan,
-                                                  &status, sizeof status, &returned);
-  platform_close_device(driver);
-  if (answered == 0 || status != KPCI_STATUS_SUCCESS) return std::nullopt;
-  return scan;
-}
-
 // With a driver back end other than the simulator: the cards it finds, numbered as boards in its
 // scan order; the simulated machine is not touched.
 int listBackEndCards(const std::string& backend, bool json) {
   if (!json) std::cout << backEndLine(backend) << "\n";
-  const std::optional<KpciScan> scan = scanBoards();
+  const std::optional<KpciScan> scan = machine::scanBoards();
   if (!scan) return fail(kFailure, "the driver back end " + backend + " cannot list the cards");
   QJsonArray list;
   TextTable table({"Board", "Vendor", "Device", "PCI location"}, {true, false, false, false});

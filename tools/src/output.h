@@ -29,14 +29,6 @@ std::string fixed(double value, int decimals);
 // "0x" and `digits` upper-case hexadecimal digits at the least: ids, words, addresses.
 std::string hexText(uint32_t value, int digits);
 
-// A float as JSON with the shortest decimal form that reads back as the same float; not-a-number,
-// the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
-// "-Infinity" and "-0".
-QJsonValue jsonFloat(float value);
-// The float that jsonFloat wrote; none for anything else. A number goes through the rule of every
-// typed frequency: one beyond the float range is refused, not read as an infinity.
-std::optional<float> floatFromJson(const QJsonValue& value);
-
 void printJson(const QJsonObject& object);
 
 }  // namespace bellmor::tool
