@@ -88,8 +88,10 @@ int main() {
   }
   std::printf("driver requests: %zu (the control byte goes through window 2)\n",
               machine->requestCount());
-  const bool sound = bench::report("EEPROM byte write + read", eeprom) &
-                     bench::report("pot write (switch, 2 x AD5242, AD5241)", pots);
+  // Both reports print, whatever the first one found.
+  const bool eepromSound = bench::report("EEPROM byte write + read", eeprom);
+  const bool potsSound = bench::report("pot write (switch, 2 x AD5242, AD5241)", pots);
+  const bool sound = eepromSound && potsSound;
 
   BELLMOR_CloseBoard(0);
   sim::installMachine(std::make_shared<sim::Machine>());

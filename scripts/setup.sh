@@ -23,6 +23,7 @@ packages=(
   python3-dev
   pybind11-dev
   python3-pytest
+  python3-mypy
   # the tool's bash completion and its test
   bash-completion
   # the Debian package (dpkg-shlibdeps) and the install test (objdump)
@@ -41,6 +42,9 @@ packages=(
   busybox-static
   cpio
   kmod
+  # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer
+  clang
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

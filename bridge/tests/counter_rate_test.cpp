@@ -94,12 +94,21 @@ TEST_F(CounterRate, StopwatchConvertsTicksWithTheTruncatedTickLength) {
   const uint32_t microseconds = LATTIX_StopEvent();
   const int64_t stopHigh = platform_performance_counter_now();
 
+  const int64_t fewest = stopLow - startHigh;
+  const int64_t most = stopHigh - startLow;
   bool matched = false;
-  for (int64_t ticks = stopLow - startHigh; ticks <= stopHigh - startLow && !matched; ++ticks) {
-    matched = stopwatchMicroseconds(ticks) == microseconds;
+  if (rate().stopwatchPicoseconds > 0 && rate().stopwatchPicoseconds <= 1'000'000) {
+    // A tick of at most 1 us: the answers of consecutive tick counts differ by 0 or 1, so every
+    // answer between those of the ends is the answer of some count in between.
+    matched = stopwatchMicroseconds(fewest) <= microseconds &&
+              microseconds <= stopwatchMicroseconds(most);
+  } else {
+    // Ticks of a millisecond and more: a few counts to try.
+    for (int64_t ticks = fewest; ticks <= most && !matched; ++ticks) {
+      matched = stopwatchMicroseconds(ticks) == microseconds;
+    }
   }
-  EXPECT_TRUE(matched) << microseconds << " us for " << stopLow - startHigh << " to "
-                       << stopHigh - startLow << " ticks";
+  EXPECT_TRUE(matched) << microseconds << " us for " << fewest << " to " << most << " ticks";
 }
 
 }  // namespace

@@ -151,9 +151,8 @@ TEST_F(I2c, SecondInitChangesNothing) {
   LATTIX_Close(opened.session);
 }
 
-// Consecutive line changes never come closer than the bus delays between them: neither when the
-// lines sat unchanged for a while (a delay chained to a deadline long past) nor in a run of steps
-// (a delay chained to the previous one across a line change).
+// Consecutive line changes never come closer than the bus delays between them, neither after the
+// lines sat unchanged for a while nor in a run of steps.
 TEST_F(I2c, LineChangesKeepTheBusDelaysBetweenThem) {
   I2C_Init(session_);
   I2C_UnLock(session_);

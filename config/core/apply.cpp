@@ -8,12 +8,6 @@
 namespace bellmor::config {
 namespace {
 
-// The board library counts boards from 0, the user from 1. Wrapping arithmetic keeps a board
-// number of INT_MIN from a file defined; the library refuses the result as out of range.
-int libraryBoardNumber(int32_t userBoardNumber) {
-  return static_cast<int32_t>(static_cast<uint32_t>(userBoardNumber) - 1u);
-}
-
 // Sends the setting, group by group; returns the first non-zero result or 0.
 int sendSetting(const BoardSetting& s, const BoardCalls& calls) {
   int r = 0;

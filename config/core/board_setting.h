@@ -26,4 +26,10 @@ struct BoardSetting {
   int32_t m_bandPassMode = 0;
 };
 
+// The board library counts boards from 0, the user from 1. Wrapping arithmetic keeps a board
+// number of INT_MIN from a file defined; the library refuses the result as out of range.
+inline int32_t libraryBoardNumber(int32_t userBoardNumber) {
+  return static_cast<int32_t>(static_cast<uint32_t>(userBoardNumber) - 1u);
+}
+
 }  // namespace bellmor::config

@@ -1,6 +1,7 @@
 #include "calibration_bytes.h"
 
 #include "board_places.h"
+#include "board_setting.h"
 
 namespace bellmor::config {
 namespace {
@@ -64,11 +65,11 @@ bool recordIntent(int boardNumber, const CalibrationBytes& before, const Calibra
 int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAddress,
                          const BoardCalls& calls, FailedRead failedRead) {
   int failed = -1;
-  const int opened = calls.OpenBoard_I2C(boardNumber - 1);
+  const int opened = calls.OpenBoard_I2C(libraryBoardNumber(boardNumber));
   int result = opened;
   if (opened == 0) {
     result = readOpenBoard(bytes, &failed, calls, failedRead);
-    calls.CloseBoard(boardNumber - 1);
+    calls.CloseBoard(libraryBoardNumber(boardNumber));
   }
   if (failedAddress) *failedAddress = failed;
   return result;
@@ -77,7 +78,7 @@ int readCalibrationBytes(int boardNumber, CalibrationBytes& bytes, int* failedAd
 CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& bytes,
                                        const CalibrationNote& note, const BoardCalls& calls) {
   CalibrationWrite write;
-  write.result = calls.OpenBoard_I2C(boardNumber - 1);
+  write.result = calls.OpenBoard_I2C(libraryBoardNumber(boardNumber));
   if (write.result != 0) return write;
   CalibrationBytes before{};
   write.result = readOpenBoard(before, &write.failedAddress, calls);
@@ -85,7 +86,7 @@ CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& 
   if (write.result == 0 && recordIntent(boardNumber, before, bytes, note, write))
     write.result = eachAddress(&write.failedAddress, false,
                                [&](unsigned char a) { return calls.EEPROMWrite(a, bytes[a]); });
-  calls.CloseBoard(boardNumber - 1);
+  calls.CloseBoard(libraryBoardNumber(boardNumber));
   if (write.historyId != 0) {
     std::string reason;
     // The entry is in the history; a lost outcome line leaves it shown as interrupted.
@@ -96,10 +97,10 @@ CalibrationWrite writeCalibrationBytes(int boardNumber, const CalibrationBytes& 
 }
 
 int CalibrateClock(int boardNumber, int clock, int r1, int r2, int fine, const BoardCalls& calls) {
-  const int opened = calls.OpenBoard(boardNumber - 1);
+  const int opened = calls.OpenBoard(libraryBoardNumber(boardNumber));
   if (opened != 0) return opened;
   const int sent = calls.CalibrateClockRx(clock, r1, r2, fine);
-  const int closed = calls.CloseBoard(boardNumber - 1);
+  const int closed = calls.CloseBoard(libraryBoardNumber(boardNumber));
   return sent != 0 ? sent : closed;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apply.h"
+#include "calibration_bytes.h"
 #include "profile.h"
 #include "recording_board.h"
 #include "temporary_profile.h"
@@ -84,6 +85,16 @@ TEST_F(ApplyTest, ExtremeBoardNumberDoesNotOverflow) {
   boardRecorder().answerEvery("OpenBoard", -8);
   EXPECT_EQ(ApplyToBoard(setting_, recordingBoardCalls()), 8);
   EXPECT_EQ(boardRecorder().calls, std::vector<std::string>{call("OpenBoard", INT32_MAX)});
+
+  // The calibration paths count boards the same way.
+  boardRecorder().reset();
+  boardRecorder().answerEvery("OpenBoard_I2C", -8);
+  CalibrationBytes bytes{};
+  EXPECT_EQ(readCalibrationBytes(INT32_MIN, bytes, nullptr, recordingBoardCalls()), -8);
+  boardRecorder().answerEvery("OpenBoard", -8);
+  EXPECT_EQ(CalibrateClock(INT32_MIN, 0, 128, 128, 0, recordingBoardCalls()), -8);
+  EXPECT_EQ(boardRecorder().calls, (std::vector<std::string>{call("OpenBoard_I2C", INT32_MAX),
+                                                             call("OpenBoard", INT32_MAX)}));
 }
 
 }  // namespace

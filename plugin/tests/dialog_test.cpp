@@ -371,7 +371,7 @@ TEST_F(SetupDialogTest, ResultLineNamesTheStoredCode) {
   for (const auto& [code, line] : std::vector<std::pair<int, std::string>>{
            {ERROR_GAIN_OUT_OF_RANGE, ResultNameEntry(2)}, {-31, ResultLineText(-31)}}) {
     RecordOf(module).m_lastResult = code;
-    InDialog(module, [&](HWND dialog) {
+    InDialog(module, [&, code = code, line = line](HWND dialog) {
       EXPECT_EQ(Text(dialog, 1018), line);
       if (code == -31) SavePng(dialog, "setup_dialog_result_line");
       Click(dialog, IDCANCEL);

@@ -15,6 +15,7 @@
 #include "profile.h"
 #include "setting_apply.h"
 #include "setting_files.h"
+#include "setting_json.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -63,7 +64,7 @@ int applySettingAndReport(const config::BoardSetting& setting, bool json, std::o
       for (const config::OutOfRangeChannel& c : outcome.outOfRange) {
         channels.append(c.channel);
         ranges.append(QJsonObject{{"channel", c.channel},
-                                  {"fc", jsonFloat(config::narrowToFloat(c.fc))},
+                                  {"fc", config::jsonFloat(config::narrowToFloat(c.fc))},
                                   {"filterType", c.filterType},
                                   {"least", config::kMinFc},
                                   {"most", config::maxFc(c.filterType)}});
@@ -106,7 +107,7 @@ int applySettingAndReport(const config::BoardSetting& setting, bool json, std::o
     result["profileStored"] = outcome.profileStored;
     result["clocksOffTheirRequest"] = offRequest;
     QJsonArray clocks;
-    for (float frequency : derived.m_clockFrequency) clocks.append(jsonFloat(frequency));
+    for (float frequency : derived.m_clockFrequency) clocks.append(config::jsonFloat(frequency));
     result["clockFrequencies"] = clocks;
     printJson(result);
   }

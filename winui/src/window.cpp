@@ -481,6 +481,27 @@ Value readExtra(HWND handle, int offset) {
   return value;
 }
 
+RECT toRect(const QRect& r) noexcept {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect screenGeometry() {
+  QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+  return screen ? screen->geometry() : QRect();
+}
+
+// The frame around a top-level window's client area, as its platform window knows it: from the
+// window's creation on, also before it is first shown (Qt's own frame geometry waits for that).
+QMargins frameMarginsOf(const QWidget& frame) noexcept {
+  const QWindow* native = frame.windowHandle();
+  return native ? native->frameMargins() : QMargins();
+}
+
+// A top-level window's rectangle with its frame; its position is the frame's.
+QRect windowRectOf(const QWidget& frame) noexcept {
+  return QRect(frame.pos(), frame.size().grownBy(frameMarginsOf(frame)));
+}
+
 template <typename Value>
 Value writeExtra(HWND handle, int offset, Value value) {
   Value* where = nullptr;
@@ -698,29 +719,6 @@ BOOL IsWindowEnabled(HWND handle) noexcept try {
 } catch (...) {
   return failed("IsWindowEnabled", 0);
 }
-
-namespace {
-RECT toRect(const QRect& r) noexcept {
-  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QRect screenGeometry() {
-  QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-  return screen ? screen->geometry() : QRect();
-}
-
-// The frame around a top-level window's client area, as its platform window knows it: from the
-// window's creation on, also before it is first shown (Qt's own frame geometry waits for that).
-QMargins frameMarginsOf(const QWidget& frame) noexcept {
-  const QWindow* native = frame.windowHandle();
-  return native ? native->frameMargins() : QMargins();
-}
-
-// A top-level window's rectangle with its frame; its position is the frame's.
-QRect windowRectOf(const QWidget& frame) noexcept {
-  return QRect(frame.pos(), frame.size().grownBy(frameMarginsOf(frame)));
-}
-}  // namespace
 
 BOOL GetWindowRect(HWND handle, RECT* rect) noexcept try {
   Window* found = anyWindow(handle);

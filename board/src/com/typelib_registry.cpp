@@ -10,7 +10,6 @@
 namespace bellmor::com {
 namespace {
 
-constexpr int kKeyFields = 4;
 constexpr int kFields = 7;
 
 std::optional<std::string> registryFolder() {
