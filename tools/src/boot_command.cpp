@@ -19,6 +19,7 @@
 #include "output.h"
 #include "setting_apply.h"
 #include "setting_files.h"
+#include "setting_json.h"
 #include "setting_report.h"
 #include "subcommands.h"
 
@@ -106,7 +107,7 @@ int runBootShow(Arguments& arguments) {
     if (json) {
       boards.append(QJsonObject{
           {"board", stored.board}, {"file", QString::fromStdString(stored.path)},
-          {"setting", settingJson(setting)}});
+          {"setting", config::settingJson(setting)}});
       continue;
     }
     std::cout << (first ? "" : "\n") << "board " << stored.board << " at boot (" << stored.path
