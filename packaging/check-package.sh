@@ -61,6 +61,8 @@ fi
 say "the command-line tool installs without a graphics library"
 
 install_packages "${packages[@]}"
+# What a developer adds to build against libbellmor-dev with pkg-config.
+apt-get install -y -qq pkg-config >/dev/null
 say "installed: $(dpkg-query -W -f='${Package} ' "${packages[@]}")"
 
 use_as_member() {
