@@ -23,6 +23,7 @@ packages=(
   python3-dev
   pybind11-dev
   python3-pytest
+  python3-mypy
   # the tool's bash completion and its test
   bash-completion
   # the Debian package (dpkg-shlibdeps) and the install test (objdump)

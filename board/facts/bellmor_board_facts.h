@@ -1,8 +1,9 @@
 /* Facts of the Bellmor board's hardware that the board library, the settings core, the front ends
  * and the simulated card all rely on: the card's PCI identity, the calibration bytes in its
- * EEPROM, the test points of its filter clocks and the oscillator the clocks come from. The
- * header includes nothing and defines only constants and inline functions, so that every layer,
- * the simulator's included, may use it without linking anything. */
+ * EEPROM, the I2C addresses of the clock pots, the test points of its filter clocks and the
+ * oscillator the clocks come from. The header includes nothing and defines only constants and
+ * inline functions, so that every layer, the simulator's included, may use it without linking
+ * anything. */
 #ifndef BELLMOR_BOARD_FACTS_H
 #define BELLMOR_BOARD_FACTS_H
 
@@ -26,6 +27,13 @@ static inline int bellmor_calibration_value(int address, int stored) {
   if (stored != BELLMOR_CALIBRATION_ERASED_BYTE) return stored;
   return address % 2 == 0 ? BELLMOR_CALIBRATION_NOMINAL_COARSE : BELLMOR_CALIBRATION_NOMINAL_FINE;
 }
+
+/* The filter clocks' pots on the bridge's I2C bus: a bus switch whose branch n (selected by bit
+ * n of the byte written to it) reaches the AD5242 (R1, R2 and the x200 range output) and the
+ * AD5241 (R3 and the range divider) of internal clock n. 7-bit addresses. */
+#define BELLMOR_I2C_BUS_SWITCH_ADDRESS 0x70u
+#define BELLMOR_I2C_AD5242_ADDRESS 0x2Cu
+#define BELLMOR_I2C_AD5241_ADDRESS 0x2Du
 
 /* A clock calibrated at its coarse code runs at 400 kHz, with the pot alone at 500000 ohms. */
 #define BELLMOR_CALIBRATION_FREQUENCY 400000.0

@@ -5,9 +5,9 @@
 namespace bellmor {
 namespace {
 
-constexpr uint8_t kBusSwitchAddress = 0x70;
-constexpr uint8_t kAd5242Address = 0x2C;
-constexpr uint8_t kAd5241Address = 0x2D;
+constexpr uint8_t kBusSwitchAddress = BELLMOR_I2C_BUS_SWITCH_ADDRESS;
+constexpr uint8_t kAd5242Address = BELLMOR_I2C_AD5242_ADDRESS;
+constexpr uint8_t kAd5241Address = BELLMOR_I2C_AD5241_ADDRESS;
 constexpr uint8_t kSecondWiper = 0x80;
 constexpr int kWrite = 0;
 

@@ -88,7 +88,12 @@ int32_t LATTIX_WriteConfigByte(LATTIX_Session* session, uint32_t offset, int val
 int32_t LATTIX_WriteConfigWord(LATTIX_Session* session, uint32_t offset, int value);
 int32_t LATTIX_WriteConfigDWord(LATTIX_Session* session, uint32_t offset, int value);
 
-/* I2C bus on the bridge's control byte (register 0x78). */
+/* I2C bus on the bridge's control byte (register 0x78, also byte 0x78 of configuration space):
+ * bit 1 reads the data line back, bit 2 drives it (1 releases it high), bit 3 is the clock. */
+#define LATTIX_CONTROL_BYTE_REGISTER 0x78u
+#define LATTIX_CONTROL_DATA_IN 0x02u
+#define LATTIX_CONTROL_DATA_OUT 0x04u
+#define LATTIX_CONTROL_CLOCK 0x08u
 void I2C_Init(LATTIX_Session* session);
 void I2C_UnLock(LATTIX_Session* session);
 void I2C_Lock(LATTIX_Session* session);

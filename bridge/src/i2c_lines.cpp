@@ -5,9 +5,9 @@
 namespace lattix {
 namespace {
 
-constexpr uint8_t kDataRead = 0x02;
-constexpr uint8_t kDataDrive = 0x04;
-constexpr uint8_t kClock = 0x08;
+constexpr uint8_t kDataRead = LATTIX_CONTROL_DATA_IN;
+constexpr uint8_t kDataDrive = LATTIX_CONTROL_DATA_OUT;
+constexpr uint8_t kClock = LATTIX_CONTROL_CLOCK;
 
 int configurationRoute = 0;
 

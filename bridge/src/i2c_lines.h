@@ -10,7 +10,7 @@ namespace lattix {
 
 // The control byte's offset among the bridge's registers, in the register window and in
 // configuration space alike.
-inline constexpr uint32_t kControlByteOffset = 0x78;
+inline constexpr uint32_t kControlByteOffset = LATTIX_CONTROL_BYTE_REGISTER;
 inline constexpr uint8_t kUnlockValue = 0xA5;
 
 // The control byte as one session reaches it: through window 2 (route 0) or through

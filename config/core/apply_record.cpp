@@ -12,8 +12,6 @@
 #include <QJsonObject>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/files.h"
 #include "platform/user_folders.h"
@@ -57,12 +55,12 @@ std::optional<BoardState> stateFrom(const QJsonObject& o) {
   return s;
 }
 
+// The record's text; nothing when it is missing or unreadable, and without waiting when a pipe or
+// device stands in its place (the record's folder may be shared with the cards' other users).
 std::optional<std::string> readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  constexpr size_t kMostRecordBytes = 64 * 1024;  // a record is under 2 KiB
+  std::string reason;
+  return platform::readRegularFile(path, kMostRecordBytes, /*followLinks=*/true, &reason);
 }
 
 // An exclusive lock on the record's folder, held through an apply; -1 when it cannot be had

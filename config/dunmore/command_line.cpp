@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bellmor_version.h"
+#include "program_help.h"
 
 namespace bellmor::dunmore {
 namespace {
@@ -96,9 +97,7 @@ bool AnswerHelpOrVersion(const QStringList& arguments) {
   // Qt's own options (-platform ...) are still among the words: only these two are looked for.
   parser.parse(arguments);
   if (parser.isSet(options.help)) {
-    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                    QStringLiteral("Dunmore"))),
-               stdout);
+    startup::PrintHelp(parser, "Dunmore");
     return true;
   }
   if (parser.isSet(options.version)) {

@@ -1,6 +1,8 @@
 #include "machine_places.h"
 
+#include "bellmor.h"
 #include "board_backend.h"
+#include "platform/device.h"
 
 namespace bellmor::machine {
 namespace {
@@ -81,6 +83,23 @@ config::BoardPlaces machinePlaces() {
 
 void installMachinePlaces() {
   config::installBoardPlaces(machinePlaces());
+}
+
+std::optional<KpciScan> scanBoards() {
+  const PLATFORM_HANDLE driver = platform_open_device(
+      KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
+      PLATFORM_OPEN_EXISTING, PLATFORM_FLAG_OVERLAPPED);
+  if (driver == PLATFORM_INVALID_HANDLE) return std::nullopt;
+  KpciScan scan{};
+  scan.vendor_id = BELLMOR_VENDOR_ID;
+  scan.device_id = BELLMOR_DEVICE_ID;
+  uint32_t status = KPCI_STATUS_UNSET;
+  uint32_t returned = 0;
+  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan, sizeof scan,
+                                                  &status, sizeof status, &returned);
+  platform_close_device(driver);
+  if (answered == 0 || status != KPCI_STATUS_SUCCESS) return std::nullopt;
+  return scan;
 }
 
 }  // namespace bellmor::machine

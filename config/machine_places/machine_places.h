@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "board_places.h"
+#include "platform/kpci.h"
 #include "sim/frontend_view.h"
 
 namespace bellmor::machine {
@@ -17,5 +18,9 @@ config::BoardPlaces machinePlaces();
 
 // The state of a simulated board as its front-end view shows it.
 config::BoardState boardState(const sim::frontend::BoardView& board);
+
+// The board's cards as the process's driver back end finds them (its answer to the kernel PCI
+// driver's scan, in scan order); none when no driver answers.
+std::optional<KpciScan> scanBoards();
 
 }  // namespace bellmor::machine

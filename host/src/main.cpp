@@ -3,12 +3,14 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bellmor_version.h"
 #include "host.h"
 #include "main_window.h"
+#include "program_help.h"
 #include "windowed_start.h"
 
 namespace {
@@ -79,11 +81,15 @@ void answerHelpOrVersion(int argc, char** argv) {
   QCommandLineParser parser;
   define(parser, options);
   parser.parse(words(argc, argv));
-  if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+  if (parser.isSet(QStringLiteral("help"))) {
+    bellmor::startup::PrintHelp(parser, "daq-host");
+    std::exit(0);
+  }
+  if (!parser.isSet(QStringLiteral("version"))) return;
   const QCoreApplication core(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("daq-host"));
   QCoreApplication::setApplicationVersion(QStringLiteral(BELLMOR_VERSION));
-  parser.process(core);  // prints the help or the version and ends the program
+  parser.process(core);  // prints the version and ends the program
 }
 
 }  // namespace
@@ -99,7 +105,16 @@ int main(int argc, char** argv) {
   const Options options;
   QCommandLineParser parser;
   define(parser, options);
-  parser.process(QApplication::arguments() + split.plugins);
+  const QStringList arguments = QApplication::arguments() + split.plugins;
+  // Bad usage ends with status 2, as for the other programs (Qt's own handling ends with 1).
+  if (!parser.parse(arguments)) {
+    QString problem = parser.errorText();  // "Unknown option 'x'."
+    if (problem.endsWith(QLatin1Char('.'))) problem.chop(1);
+    std::fprintf(stderr, "daq-host: %s (daq-host --help lists the options)\n",
+                 problem.toLocal8Bit().constData());
+    return 2;
+  }
+  parser.process(arguments);  // --help-all: the help with Qt's own options
 
   daqhost::Host host;
   for (const QString& name : parser.values(options.refuse)) host.refuseName(name.toStdString());

@@ -49,6 +49,7 @@ BELLMOR_DRIVE_ROOT=$scratch/drives "$prefix/bin/bellmor" plot --prefix "$scratch
 [ -s "$scratch/plot-clocks.png" ] || fail "the installed tool's plot wrote no picture"
 module=$(ls "$prefix"/lib/python3*/dist-packages/bellmor.*.so 2>/dev/null || true)
 [ -n "$module" ] || fail "missing the Python module in lib/python3*/dist-packages"
+[ -s "$(dirname "$module")/bellmor.pyi" ] || fail "missing the Python module's stubs beside it"
 # An instrumented module needs the sanitizer runtimes preloaded; the Python tests do that.
 if [ -z "$cflags" ]; then
   PYTHONPATH=$(dirname "$module") /usr/bin/python3 -c 'import bellmor; bellmor.Setting()' ||

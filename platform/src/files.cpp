@@ -334,6 +334,41 @@ bool isRegularFileOrMissing(const std::string& path, std::string* reason) {
   return fail(reason, "a device, not a regular file");
 }
 
+std::optional<std::string> readRegularFile(const std::string& path, size_t mostBytes,
+                                           bool followLinks, std::string* reason) {
+  reason->clear();
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+  const UniqueFd fd(open(path.c_str(), flags));
+  if (!fd.valid()) {
+    if (errno == ELOOP && !followLinks)
+      *reason = "a symbolic link, which is not followed here";
+    else if (errno != ENOENT)
+      *reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    *reason = "not a regular file";
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *reason = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) return text;
+    if (text.size() + static_cast<size_t>(n) > mostBytes) {
+      *reason = "larger than " + std::to_string(mostBytes) + " bytes";
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 void refuseUnnamedFilesForTests(bool refuse) {
   unnamedFilesRefused = refuse;
 }

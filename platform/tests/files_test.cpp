@@ -244,6 +244,37 @@ TEST_F(FilesTest, OnlyRegularFilesOrNothingAreSafeToOpenBlocking) {
   }
 }
 
+// A reader of small files: a pipe or a device in the file's place is refused at once (a blocking
+// read would wait for a writer or read /dev/zero without end), and so is a file over the bound.
+TEST_F(FilesTest, ReadRegularFileRefusesWhatIsNoSmallRegularFile) {
+  std::ofstream(folder_ / "plain") << "four";
+  fs::create_symlink(folder_ / "plain", folder_ / "link");
+  fs::create_directory(folder_ / "folder");
+  ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder_ / "zero");
+  const struct {
+    const char* name;
+    size_t mostBytes;
+    bool followLinks;
+    const char* text;    // null: refused
+    const char* reason;  // the reason given, "" for a missing file
+  } cases[] = {{"plain", 4, true, "four", ""},
+               {"plain", 3, true, nullptr, "larger than 3 bytes"},
+               {"link", 4, true, "four", ""},
+               {"link", 4, false, nullptr, "a symbolic link, which is not followed here"},
+               {"missing", 4, true, nullptr, ""},
+               {"folder", 4, true, nullptr, "not a regular file"},
+               {"pipe", 4, true, nullptr, "not a regular file"},
+               {"zero", 4, true, nullptr, "not a regular file"}};
+  for (const auto& c : cases) {
+    std::string reason = "stale";
+    const std::optional<std::string> text =
+        platform::readRegularFile((folder_ / c.name).string(), c.mostBytes, c.followLinks, &reason);
+    EXPECT_EQ(text, c.text ? std::optional<std::string>(c.text) : std::nullopt) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+}
+
 TEST_F(FilesTest, OpenForWritingCreatesTruncatesAndAppends) {
   const fs::path file = folder_ / "table.txt";
   std::string reason;

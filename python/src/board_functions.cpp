@@ -7,12 +7,16 @@
 
 #include "apply.h"
 #include "apply_record.h"
-#include "clock_landing.h"
-#include "machine_places.h"
+#include "bellmor_board_facts.h"
 #include "bellmor_common.h"
+#include "board_backend.h"
 #include "calibration_bytes.h"
+#include "clock_calibration.h"
+#include "clock_landing.h"
 #include "errors.h"
 #include "form_model.h"
+#include "machine_places.h"
+#include "setting_class.h"
 #include "sim/frontend_view.h"
 
 namespace py = pybind11;
@@ -22,6 +26,8 @@ namespace {
 
 using config::BoardSetting;
 namespace sf = sim::frontend;
+
+constexpr const char* kProgram = "bellmor Python module";
 
 // A result code's name and text as a dictionary; both are None for a code that names no result
 // (from 1 up, or below the last one, where negating it may not even fit in an int).
@@ -40,7 +46,9 @@ py::dict apply(BoardSetting setting, std::optional<int> board) {
   if (board) setting.m_boardNumber = *board;
   const config::FormModel form = config::FormModel::derivedFrom(setting);
   const config::CheckedApply outcome = form.checkAndApply(setting, config::bellmorBoardCalls());
-  if (outcome.refused()) raiseSettingError(*config::outOfRangeReport(outcome.outOfRange));
+  if (outcome.refused())
+    raiseSettingError(*config::outOfRangeReport(outcome.outOfRange),
+                      outOfRangeList(outcome.outOfRange));
   if (outcome.resultIndex != 0)
     raiseBoardError(-outcome.resultIndex, "board " + std::to_string(setting.m_boardNumber));
   py::dict result = resultDict(0);
@@ -52,10 +60,9 @@ py::dict apply(BoardSetting setting, std::optional<int> board) {
   // The programmed clocks as this board's calibration lands them: a warning, the result stands.
   py::list offRequest;
   for (const config::ClockLanding& landing : config::clocksOffTheirRequestOnBoard(sent)) {
-    offRequest.append(py::dict(py::arg("clock") = landing.clock + 1,
-                               py::arg("requested") = landing.requested,
-                               py::arg("landed") = landing.landed,
-                               py::arg("error_percent") = landing.errorPercent));
+    offRequest.append(py::dict(
+        py::arg("clock") = landing.clock + 1, py::arg("requested") = landing.requested,
+        py::arg("landed") = landing.landed, py::arg("error_percent") = landing.errorPercent));
     if (PyErr_WarnEx(PyExc_UserWarning, config::clockLandingText(landing).c_str(), 1) != 0)
       throw py::error_already_set();
   }
@@ -66,8 +73,7 @@ py::dict apply(BoardSetting setting, std::optional<int> board) {
 // What the record of the last apply says of the board, under the same rule as 'bellmor show'.
 py::object lastApplyDict(const config::RecordCheck& check) {
   if (!check.record) return py::none();
-  return py::dict(py::arg("program") = check.record->program,
-                  py::arg("time") = check.record->time,
+  return py::dict(py::arg("program") = check.record->program, py::arg("time") = check.record->time,
                   py::arg("board_holds_it") = check.standing == config::RecordStanding::Matches);
 }
 
@@ -107,18 +113,16 @@ py::dict boardDict(int boardNumber, const sf::BoardView& board) {
       unknown["filter_type"] = type.unknownBecause;
       if (internal) unknown["fc"] = type.unknownBecause;
     }
-    channels.append(py::dict(py::arg("filtered") = c.filtered, py::arg("ac_coupled") = c.acCoupled,
-                             py::arg("gain") = c.gain, py::arg("gain_code") = c.gainCode,
-                             py::arg("filter_type") = type.unknownBecause
-                                                          ? py::object(py::none())
-                                                          : py::object(py::int_(type.filterType)),
-                             py::arg("fc") = ratio > 0 && internal
-                                                 ? py::object(py::float_(
-                                                       board.clocks[pair.clockSource].hertz / ratio))
-                                                 : py::object(py::none()),
-                             py::arg("unknown") = unknown,
-                             py::arg("filter_type_bit") = pair.filterTypeBit,
-                             py::arg("clock_source") = pair.clockSource));
+    channels.append(py::dict(
+        py::arg("filtered") = c.filtered, py::arg("ac_coupled") = c.acCoupled,
+        py::arg("gain") = c.gain, py::arg("gain_code") = c.gainCode,
+        py::arg("filter_type") =
+            type.unknownBecause ? py::object(py::none()) : py::object(py::int_(type.filterType)),
+        py::arg("fc") = ratio > 0 && internal
+                            ? py::object(py::float_(board.clocks[pair.clockSource].hertz / ratio))
+                            : py::object(py::none()),
+        py::arg("unknown") = unknown, py::arg("filter_type_bit") = pair.filterTypeBit,
+        py::arg("clock_source") = pair.clockSource));
   }
   d["channels"] = channels;
   py::list clocks;
@@ -133,11 +137,18 @@ py::dict boardDict(int boardNumber, const sf::BoardView& board) {
   return d;
 }
 
-py::dict show(int board) {
+// The simulated machine through the simulator's front-end view; ValueError when it is not
+// installed or cannot be read.
+sf::MachineView simulatedMachine() {
   const sf::FrontEnd* simulator = sf::frontEnd();
   if (simulator == nullptr) throw py::value_error("the simulated machine is not installed");
-  const sf::MachineView machine = simulator->readMachine();
+  sf::MachineView machine = simulator->readMachine();
   if (!machine.usable) throw py::value_error(machine.problem);
+  return machine;
+}
+
+py::dict show(int board) {
+  const sf::MachineView machine = simulatedMachine();
   if (board < 1 || static_cast<size_t>(board) > machine.boards.size())
     throw py::index_error("no simulated board " + std::to_string(board) + " (the machine has " +
                           std::to_string(machine.boards.size()) + ")");
@@ -148,11 +159,27 @@ std::string atAddress(int failedAddress) {
   return failedAddress < 0 ? "" : "at address " + std::to_string(failedAddress);
 }
 
-py::bytes eepromRead(int board) {
+// A write of the calibration bytes that failed: OSError when the history could not be kept
+// (nothing was written), else BoardError with the address that failed.
+void raiseForFailedWrite(const config::CalibrationWrite& write) {
+  if (!write.historyProblem.empty()) {
+    PyErr_SetString(PyExc_OSError,
+                    (write.historyProblem + "; nothing was written to the board").c_str());
+    throw py::error_already_set();
+  }
+  if (write.result != 0) raiseBoardError(write.result, atAddress(write.failedAddress));
+}
+
+config::CalibrationBytes readBytes(int board) {
   config::CalibrationBytes bytes{};
   int failedAddress = -1;
   const int result = config::readCalibrationBytes(board, bytes, &failedAddress);
   if (result != 0) raiseBoardError(result, atAddress(failedAddress));
+  return bytes;
+}
+
+py::bytes eepromRead(int board) {
+  const config::CalibrationBytes bytes = readBytes(board);
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -164,41 +191,126 @@ void eepromWrite(const py::bytes& data, int board) {
                       std::to_string(given.size()));
   std::copy(given.begin(), given.end(), bytes.begin());
   const config::CalibrationWrite write =
-      config::writeCalibrationBytes(board, bytes, {"bellmor Python module", {}, std::nullopt});
-  if (!write.historyProblem.empty()) {
-    PyErr_SetString(PyExc_OSError,
-                    (write.historyProblem + "; nothing was written to the board").c_str());
-    throw py::error_already_set();
+      config::writeCalibrationBytes(board, bytes, {kProgram, {}, std::nullopt});
+  raiseForFailedWrite(write);
+}
+
+// The machine's cards as the driver back end finds them: the simulated machine's cards (Bellmor
+// boards and others) through the simulator's front-end view, else the back end's scan.
+py::list cards() {
+  const std::string backend = config::boardBackend();
+  py::list list;
+  const auto card = [&](py::object board, const std::string& kind, uint32_t vendor, uint32_t device,
+                        uint32_t bus, uint32_t slot, uint32_t function) {
+    list.append(py::dict(
+        py::arg("board") = board, py::arg("kind") = kind, py::arg("vendor_id") = vendor,
+        py::arg("device_id") = device, py::arg("location") = py::make_tuple(bus, slot, function),
+        py::arg("backend") = backend, py::arg("simulated") = backend == sf::kBackendName));
+  };
+  if (backend == sf::kBackendName) {
+    const sf::MachineView machine = simulatedMachine();
+    for (const sf::CardView& c : machine.cards)
+      card(c.boardNumber ? py::object(py::int_(c.boardNumber)) : py::object(py::none()), c.kind,
+           c.vendorId, c.deviceId, c.location.bus, c.location.slot, c.location.function);
+    return list;
   }
-  if (write.result != 0) raiseBoardError(write.result, atAddress(write.failedAddress));
+  const std::optional<KpciScan> scan = machine::scanBoards();
+  if (!scan) throw py::value_error("the driver back end " + backend + " cannot list the cards");
+  for (uint32_t i = 0; i < scan->count && i < KPCI_MAX_CARDS; ++i) {
+    const KpciScanEntry& c = scan->cards[i];
+    card(py::int_(i + 1), "bellmor", c.vendor_id, c.device_id, c.location.bus, c.location.slot,
+         c.location.function);
+  }
+  return list;
+}
+
+// Checks that board `board` (from 1) is there and free, without touching its setting: an open
+// for I2C alone (no reset), closed again. Raises BoardNotFoundError, BoardBusyError or
+// BoardError with the open's result code.
+void checkBoardIsFree(int board) {
+  const BoardCalls& calls = bellmorBoardCalls();
+  const int result = calls.OpenBoard_I2C(board - 1);
+  calls.CloseBoard(board - 1);
+  if (result != 0) raiseBoardError(result, "board " + std::to_string(board));
+}
+
+// Why board `board` has no meter that the module can read; empty when it has one.
+std::string noMeterReason(int board) {
+  const std::string backend = config::boardBackend();
+  if (backend != sf::kBackendName)
+    return "board " + std::to_string(board) +
+           " has no frequency meter that the module can read: "
+           "the libraries use the '" +
+           backend + "' driver back end, not the simulated machine";
+  const sf::FrontEnd* simulator = sf::frontEnd();
+  if (simulator == nullptr || !simulator->meterReading(board, 0))
+    return "board " + std::to_string(board) + " is not on the simulated machine";
+  return "";
+}
+
+std::optional<double> meterAt(int board, int clock) {
+  const sf::FrontEnd* simulator = sf::frontEnd();
+  if (simulator == nullptr || clock < 0) return std::nullopt;
+  return simulator->meterReading(board, static_cast<unsigned>(clock));
+}
+
+py::list meter(int board) {
+  if (const std::string reason = noMeterReason(board); !reason.empty())
+    throw py::value_error(reason);
+  py::list readings;
+  for (int clock = 0; clock < BELLMOR_CLOCK_COUNT; ++clock)
+    readings.append(py::dict(py::arg("clock") = clock + 1,
+                             py::arg("test_point") = bellmor_clock_test_point(clock),
+                             py::arg("frequency") = meterAt(board, clock)));
+  return readings;
+}
+
+py::dict trimDict(const config::RangeTrim& trim) {
+  return py::dict(py::arg("coarse") = trim.coarse, py::arg("fine") = trim.fine,
+                  py::arg("frequency") = trim.hertz,
+                  py::arg("error_percent") = config::calibrationErrorPercent(trim.hertz));
+}
+
+// The tool's calibration procedure against the simulated meter: clock 1..4, or every clock.
+py::dict calibrate(int board, std::optional<int> clock, bool store) {
+  if (clock && (*clock < 1 || *clock > BELLMOR_CLOCK_COUNT))
+    throw py::value_error("clock is an internal clock 1..4, not " + std::to_string(*clock));
+  if (const std::string reason = noMeterReason(board); !reason.empty())
+    throw py::value_error(reason);
+  const int first = clock ? *clock - 1 : 0, last = clock ? *clock - 1 : BELLMOR_CLOCK_COUNT - 1;
+  const config::ClocksCalibration outcome = config::calibrateClocks(
+      board, first, last, readBytes(board), [&](int k) { return meterAt(board, k); });
+  if (outcome.result != 0) raiseBoardError(outcome.result, "while calibrating");
+  if (outcome.meterFailed)
+    throw py::value_error("the meter of board " + std::to_string(board) + " could not be read");
+  if (store)
+    raiseForFailedWrite(config::writeCalibrationBytes(
+        board, outcome.bytes, config::calibrationNote(kProgram, outcome.ranges)));
+  py::list ranges;
+  for (const config::RangeCalibration& r : outcome.ranges)
+    ranges.append(py::dict(py::arg("clock") = r.clock + 1, py::arg("range") = r.r2 ? "R2" : "R1",
+                           py::arg("test_point") = bellmor_clock_test_point(r.clock),
+                           py::arg("before") = trimDict(r.before),
+                           py::arg("after") = trimDict(r.after)));
+  return py::dict(py::arg("ranges") = ranges,
+                  py::arg("bytes") = py::bytes(reinterpret_cast<const char*>(outcome.bytes.data()),
+                                               outcome.bytes.size()),
+                  py::arg("stored") = store);
 }
 
 }  // namespace
 
 void defineBoardFunctions(py::module_& module) {
-  module.def("apply", &apply, py::arg("setting"), py::arg("board") = py::none(),
-             "Programs the board with a setting as the configuration program's Apply does: a "
-             "channel on an earlier channel's clock takes the cut-off that clock gives it, the "
-             "clock frequencies follow from the cut-offs, the cut-offs are checked "
-             "(SettingError), the setting is remembered in the profile and sent to its board, "
-             "or to `board` (from 1). Returns the result's code, name and message; a board "
-             "failure raises BoardError. A clock that this board's calibration lands more than "
-             "1 % from its request gives a UserWarning and is listed in "
-             "clocks_off_their_request.");
-  module.def("show", &show, py::arg("board") = 1,
-             "What simulated board `board` (from 1) does: whether it holds a setting, its control "
-             "words decoded, each clock as a meter at its test point reads it, pacer, "
-             "calibration bytes. A channel's filter_type and fc come from the record of the last "
-             "apply by this software only while the board still holds what that apply "
-             "produced; otherwise they are None and 'unknown' says why ('no record', 'changed "
-             "since by another program').");
-  module.def("eeprom_read", &eepromRead, py::arg("board") = 1,
-             "The sixteen calibration bytes of board `board` (from 1).");
-  module.def("eeprom_write", &eepromWrite, py::arg("data"), py::arg("board") = 1,
-             "Writes the sixteen calibration bytes after adding the write to the calibration "
-             "history ('bellmor calibration history'); the board uses them from its next open. "
-             "OSError when the history cannot be kept (nothing is written then).");
-  module.def("result", &resultDict, py::arg("code"), "A result code's name and message.");
+  // The Python face (bellmor.apply, bellmor.Board, ...) calls these; its docstrings are there.
+  module.def("_apply", &apply, py::arg("setting"), py::arg("board") = py::none());
+  module.def("_show", &show, py::arg("board"));
+  module.def("_eeprom_read", &eepromRead, py::arg("board"));
+  module.def("_eeprom_write", &eepromWrite, py::arg("data"), py::arg("board"));
+  module.def("_cards", &cards);
+  module.def("_check_board_is_free", &checkBoardIsFree, py::arg("board"));
+  module.def("_meter", &meter, py::arg("board"));
+  module.def("_calibrate", &calibrate, py::arg("board"), py::arg("clock"), py::arg("store"));
+  module.def("_result", &resultDict, py::arg("code"));
 }
 
 }  // namespace bellmor::python

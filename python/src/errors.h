@@ -1,5 +1,6 @@
 // The module's exceptions. BoardError(code, name, message) for a board library failure, with the
-// result code (negative) and its name and text from the shared table; SettingError (a
+// result code (negative) and its name and text from the shared table, as BoardBusyError for a
+// board held elsewhere and BoardNotFoundError for one the machine lacks; SettingError (a
 // ValueError) for a setting the range check refuses or a value a field does not take.
 #pragma once
 
@@ -14,6 +15,8 @@ void defineErrors(pybind11::module_& module);
 
 // Raise the exceptions (these throw pybind11::error_already_set).
 [[noreturn]] void raiseBoardError(int code, const std::string& detail = "");
-[[noreturn]] void raiseSettingError(const std::string& message);
+// `outOfRange`: the refused channels of a setting (SettingError.out_of_range).
+[[noreturn]] void raiseSettingError(const std::string& message,
+                                    const pybind11::list& outOfRange = pybind11::list());
 
 }  // namespace bellmor::python

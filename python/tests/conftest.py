@@ -18,3 +18,22 @@ def empty_profile():
     if os.path.exists(profile):
         os.remove(profile)
     yield
+
+
+def built_program(variable):
+    """A program that the build gives the tests (CTest sets the variables)."""
+    path = os.environ.get(variable)
+    assert path, f"{variable} is not set: run the tests through CTest"
+    return path
+
+
+@pytest.fixture
+def tool():
+    """Runs the bellmor tool on the tests' machine; returns its standard output."""
+    import subprocess
+
+    def run(*arguments):
+        done = subprocess.run([built_program("BELLMOR_TEST_TOOL"), *arguments], check=True,
+                              capture_output=True, text=True)
+        return done.stdout
+    return run

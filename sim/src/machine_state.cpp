@@ -278,9 +278,9 @@ bool Machine::replaceCards(std::vector<std::unique_ptr<Card>> cards, std::string
   std::error_code ec;
   for (std::filesystem::directory_iterator it(*stateFolder_, ec), end; !ec && it != end;
        it.increment(ec)) {
-    // Card states go with their apply records, and so do the temporary files of writes that a killed program left (and
-    // those of older versions, named "*.tmp.*"); no write can be under way, as every card's lock
-    // is held.
+    // Card states go with their apply records, and so do the temporary files of writes that a
+    // killed program left (and those of older versions, named "*.tmp.*"); no write can be under
+    // way, as every card's lock is held.
     const std::string name = it->path().filename().string();
     std::error_code removeError;
     if (it->path().extension() == ".state" || it->path().extension() == kApplyRecordSuffix ||

@@ -1,13 +1,12 @@
 #include "state_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace sim {
+namespace {
+
+// Far more than the state of any machine: a larger file is no state this program wrote.
+constexpr size_t kMostStateFileBytes = size_t{16} << 20;
+
+}  // namespace
 
 std::string cardFileStem(const PciLocation& location) {
   return "card-" + std::to_string(location.bus) + "-" + std::to_string(location.slot) + "-" +
@@ -34,37 +33,11 @@ bool writeStateFile(const std::filesystem::path& path, const std::string& text,
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP) {
-      *error = "cannot read " + path.string() + ": a symbolic link, which is not followed here";
-    } else if (errno != ENOENT) {
-      *error = "cannot read " + path.string() + ": " + std::strerror(errno);
-    }
-    return std::nullopt;
-  }
-  // Read with plain system calls: a folder or an unreadable file in the state folder is an error
-  // to report, never an exception out of a stream.
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = "cannot read " + path.string() + ": not a regular file";
-    close(fd);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = "cannot read " + path.string() + ": " + std::strerror(errno);
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
+  // The state folder is private: a link found there was planted and is never followed.
+  std::string reason;
+  std::optional<std::string> text =
+      platform::readRegularFile(path.string(), kMostStateFileBytes, /*followLinks=*/false, &reason);
+  if (!text && !reason.empty()) *error = "cannot read " + path.string() + ": " + reason;
   return text;
 }
 

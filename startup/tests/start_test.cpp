@@ -17,7 +17,8 @@ struct Outcome {
 };
 
 // Runs `program` with DISPLAY set to `display` (unset when empty) and no other way to a window.
-Outcome runProgram(const QString& program, const QStringList& arguments, const QString& display = {}) {
+Outcome runProgram(const QString& program, const QStringList& arguments,
+                   const QString& display = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     environment.remove(QString::fromLatin1(name));
@@ -52,14 +53,20 @@ const Program kPrograms[] = {
 
 TEST(Startup, EveryProgramShowsTheProjectVersionWithoutADisplay) {
   for (const Program& program : kPrograms) {
-    const Outcome version = runProgram(QString::fromLatin1(program.path), {QStringLiteral("--version")});
+    const Outcome version =
+        runProgram(QString::fromLatin1(program.path), {QStringLiteral("--version")});
     EXPECT_EQ(version.status, QProcess::NormalExit) << program.name;
     EXPECT_EQ(version.exitCode, 0) << program.name << ": " << version.err.toStdString();
     EXPECT_EQ(version.out, QStringLiteral("%1 %2\n").arg(QLatin1String(program.name),
-                                                          QStringLiteral(BELLMOR_VERSION)));
+                                                         QStringLiteral(BELLMOR_VERSION)));
     const Outcome help = runProgram(QString::fromLatin1(program.path), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << program.name << ": " << help.err.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+    // The usage line names the program as users call it, not the path it was started by.
+    const QString usage = help.out.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(usage.contains(QStringLiteral(": %1 ").arg(QLatin1String(program.name))) &&
+                !usage.contains(QLatin1Char('/')))
+        << usage.toStdString();
   }
 }
 
@@ -79,12 +86,31 @@ TEST(Startup, AWindowedProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatusOne
                                 " " + arguments.join(' ').toStdString();
       EXPECT_EQ(start.status, QProcess::NormalExit) << where;
       EXPECT_EQ(start.exitCode, 1) << where;
-      EXPECT_TRUE(start.err.startsWith(QStringLiteral("%1: cannot open a window: ")
-                                           .arg(QLatin1String(program.name))))
+      EXPECT_TRUE(start.err.startsWith(
+          QStringLiteral("%1: cannot open a window: ").arg(QLatin1String(program.name))))
           << where << ": " << start.err.toStdString();
       EXPECT_EQ(start.err.count(QLatin1Char('\n')), 1) << where << ": " << start.err.toStdString();
       EXPECT_TRUE(start.out.isEmpty()) << where;
     }
+  }
+}
+
+// With a window system, an option the program does not know is bad usage: one line naming it, and
+// status 2, as for the tool.
+TEST(Startup, AWindowedProgramRefusesAnUnknownOptionWithStatusTwo) {
+  for (const Program& program : kPrograms) {
+    if (!program.windowed) continue;
+    const Outcome start = runProgram(
+        QString::fromLatin1(program.path),
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
+    EXPECT_EQ(start.status, QProcess::NormalExit) << program.name;
+    EXPECT_EQ(start.exitCode, 2) << program.name << ": " << start.err.toStdString();
+    // The last line: Qt may warn before it (a missing XDG_RUNTIME_DIR).
+    const QString last = start.err.trimmed().section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("%1: ").arg(QLatin1String(program.name))) &&
+                last.contains(QStringLiteral("bogus")))
+        << program.name << ": " << start.err.toStdString();
+    EXPECT_TRUE(start.out.isEmpty()) << program.name;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "output.h"
 #include "profile.h"
 #include "setting_files.h"
+#include "setting_json.h"
 #include "subcommands.h"
 
 namespace bellmor::tool {
@@ -58,7 +59,7 @@ int runApply(Arguments& arguments) {
       for (const config::OutOfRangeChannel& c : outcome.outOfRange) {
         channels.append(c.channel);
         ranges.append(QJsonObject{{"channel", c.channel},
-                                  {"fc", jsonFloat(config::narrowToFloat(c.fc))},
+                                  {"fc", config::jsonFloat(config::narrowToFloat(c.fc))},
                                   {"filterType", c.filterType},
                                   {"least", config::kMinFc},
                                   {"most", config::maxFc(c.filterType)}});
@@ -101,7 +102,7 @@ int runApply(Arguments& arguments) {
     result["profileStored"] = outcome.profileStored;
     result["clocksOffTheirRequest"] = offRequest;
     QJsonArray clocks;
-    for (float frequency : derived.m_clockFrequency) clocks.append(jsonFloat(frequency));
+    for (float frequency : derived.m_clockFrequency) clocks.append(config::jsonFloat(frequency));
     result["clockFrequencies"] = clocks;
     printJson(result);
   }

@@ -1,11 +1,11 @@
 #include "board_selftest.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "bellmor.h"
-#include "calibration_bytes.h"
+#include "bellmor_common.h"
 #include "calibrated_clock.h"
+#include "calibration_bytes.h"
 #include "command.h"
 #include "lattix.h"
 #include "library_diagnostics.h"
@@ -17,13 +17,13 @@ namespace {
 
 using Outcome = SelfTestStep::Outcome;
 
-constexpr uint32_t kControlByte = 0x78;
-constexpr uint8_t kDataIn = 0x02;
-constexpr uint8_t kDataOut = 0x04;
-constexpr uint8_t kClock = 0x08;
-constexpr uint8_t kBusSwitch = 0x70;
-constexpr uint8_t kAd5242 = 0x2C;
-constexpr uint8_t kAd5241 = 0x2D;
+constexpr uint32_t kControlByte = LATTIX_CONTROL_BYTE_REGISTER;
+constexpr uint8_t kDataIn = LATTIX_CONTROL_DATA_IN;
+constexpr uint8_t kDataOut = LATTIX_CONTROL_DATA_OUT;
+constexpr uint8_t kClock = LATTIX_CONTROL_CLOCK;
+constexpr uint8_t kBusSwitch = BELLMOR_I2C_BUS_SWITCH_ADDRESS;
+constexpr uint8_t kAd5242 = BELLMOR_I2C_AD5242_ADDRESS;
+constexpr uint8_t kAd5241 = BELLMOR_I2C_AD5241_ADDRESS;
 constexpr int kClocks = 4;
 // Coarse values of a pot within 2/3 and twice its nominal resistance (code 128 at 400 kHz):
 // outside, the byte is not a calibration of a working pot.
@@ -43,25 +43,19 @@ SelfTestStep skipped(const char* name, std::string reason) {
   return {name, Outcome::Skipped, std::nullopt, std::move(reason)};
 }
 
-std::string hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
-
 std::string clockName(int clock) {
-  return "Internal Clock " + std::to_string(clock + 1);
+  return bellmor_clock_source_text(clock);  // internal clock k is clock source k
 }
 
 // The card answers when it opens and its configuration space gives the bridge's ids.
 SelfTestStep checkCard(LATTIX_Session* session) {
   const unsigned vendor = LATTIX_ReadConfigWord(session, 0);
   const unsigned device = LATTIX_ReadConfigWord(session, 2);
-  const std::string ids = "vendor " + hex(vendor, 4) + ", device " + hex(device, 4);
+  const std::string ids = "vendor " + hexText(vendor, 4) + ", device " + hexText(device, 4);
   if (vendor != BELLMOR_VENDOR_ID || device != BELLMOR_DEVICE_ID)
     return failed("card", ERROR_OPEN_DEVICE_DRIVER_CARD_DOES_NOT_MATCH_LATTIX_FEATURES,
                   "the configuration space gives " + ids + ", not the bridge's " +
-                      hex(BELLMOR_VENDOR_ID, 4) + ", " + hex(BELLMOR_DEVICE_ID, 4));
+                      hexText(BELLMOR_VENDOR_ID, 4) + ", " + hexText(BELLMOR_DEVICE_ID, 4));
   return passed("card", "opened; its configuration space gives the bridge's ids (" + ids + ")");
 }
 
@@ -81,10 +75,10 @@ SelfTestStep checkLines(LATTIX_Session* session) {
   const uint8_t idle = controlByte(session);
   if ((idle & kDataIn) == 0)
     return failed("i2c-lines", ERROR_I2C_BUS_SELECT_ADDRESS,
-                  "the data line is low at rest (control byte " + hex(idle, 2) + ")");
+                  "the data line is low at rest (control byte " + hexText(idle, 2) + ")");
   if ((idle & kClock) == 0)
     return failed("i2c-lines", ERROR_I2C_BUS_SELECT_ADDRESS,
-                  "the clock line is low at rest (control byte " + hex(idle, 2) + ")");
+                  "the clock line is low at rest (control byte " + hexText(idle, 2) + ")");
   I2C_UnLock(session);
   const uint8_t start = controlByte(session);
   setControlByte(session, start & ~kClock);
@@ -96,9 +90,9 @@ SelfTestStep checkLines(LATTIX_Session* session) {
   const bool clockHigh = (controlByte(session) & kClock) != 0;
   I2C_Lock(session);
   if (!followsLow || !followsHigh)
-    return failed("i2c-lines", ERROR_I2C_BUS_SELECT_ADDRESS,
-                  std::string("the data line does not follow when driven ") +
-                      (followsLow ? "high" : "low"));
+    return failed(
+        "i2c-lines", ERROR_I2C_BUS_SELECT_ADDRESS,
+        std::string("the data line does not follow when driven ") + (followsLow ? "high" : "low"));
   if (!clockHigh)
     return failed("i2c-lines", ERROR_I2C_BUS_SELECT_ADDRESS, "the clock line does not return high");
   return passed("i2c-lines", "clock and data idle high; data follows when driven low and high");
@@ -120,7 +114,7 @@ SelfTestStep checkPots(LATTIX_Session* session) {
     std::optional<SelfTestStep> failure;
     if (I2C_PollAckStart(session, kBusSwitch, 0) != 0) {
       failure = failed("pots", ERROR_I2C_BUS_SELECT_ADDRESS,
-                       "the bus switch does not answer at " + hex(kBusSwitch, 2));
+                       "the bus switch does not answer at " + hexText(kBusSwitch, 2));
     } else if (I2C_Delay(session), I2C_Write8(session, static_cast<uint8_t>(1u << clock)) != 0) {
       failure = failed("pots", ERROR_I2C_BUS_SELECT_DATA,
                        "the bus switch refuses the branch of " + clockName(clock));
@@ -129,15 +123,15 @@ SelfTestStep checkPots(LATTIX_Session* session) {
     I2C_Delay(session);
     if (!failure && !answers(session, kAd5242))
       failure = failed("pots", ERROR_I2C_AD5242_ADDRESS,
-                       "no AD5242 answers at " + hex(kAd5242, 2) + " for " + clockName(clock));
+                       "no AD5242 answers at " + hexText(kAd5242, 2) + " for " + clockName(clock));
     if (!failure && !answers(session, kAd5241))
       failure = failed("pots", ERROR_I2C_AD5241_ADDRESS,
-                       "no AD5241 answers at " + hex(kAd5241, 2) + " for " + clockName(clock));
+                       "no AD5241 answers at " + hexText(kAd5241, 2) + " for " + clockName(clock));
     I2C_Lock(session);
     if (failure) return *failure;
   }
-  return passed("pots", "the bus switch at " + hex(kBusSwitch, 2) + ", an AD5242 at " +
-                            hex(kAd5242, 2) + " and an AD5241 at " + hex(kAd5241, 2) +
+  return passed("pots", "the bus switch at " + hexText(kBusSwitch, 2) + ", an AD5242 at " +
+                            hexText(kAd5242, 2) + " and an AD5241 at " + hexText(kAd5241, 2) +
                             " for each internal clock");
 }
 
@@ -179,13 +173,13 @@ SelfTestStep checkClocks(const sim::frontend::BoardView& board,
       worstClock = clock;
     }
   }
-  const std::string where = clockName(worstClock) + " measures " +
-                            (worst >= 0 ? "+" : "") + fixed(worst, 2) +
-                            " % from what its pots give with the calibration";
+  const std::string where = clockName(worstClock) + " measures " + (worst >= 0 ? "+" : "") +
+                            fixed(worst, 2) + " % from what its pots give with the calibration";
   if (std::fabs(worst) > kClockTolerancePercent)
     return failed("clocks", ERROR_CLOCK_FREQUENCY_OUT_OF_RANGE,
                   where + " (more than " + fixed(kClockTolerancePercent, 0) + " %)");
-  return passed("clocks", "within " + fixed(kClockTolerancePercent, 0) + " %; the farthest: " + where);
+  return passed("clocks",
+                "within " + fixed(kClockTolerancePercent, 0) + " %; the farthest: " + where);
 }
 
 // The steps on the card's own session: card, lines, pots. False when the card could not be
@@ -197,13 +191,13 @@ void runSessionSteps(int boardNumber, std::vector<SelfTestStep>& steps) {
   if (cards == 0)
     refused = failed("card", ERROR_NO_BOARDS_INSTALLED, "no card with the bridge's ids is found");
   else if (static_cast<uint32_t>(boardNumber) > cards)
-    refused = failed("card", ERROR_BOARD_NUMBER_OUT_OF_RANGE,
-                     "the machine has " + std::to_string(cards) + (cards == 1 ? " board" : " boards"));
+    refused =
+        failed("card", ERROR_BOARD_NUMBER_OUT_OF_RANGE,
+               "the machine has " + std::to_string(cards) + (cards == 1 ? " board" : " boards"));
   LATTIX_Session* session = nullptr;
   int code = 0;
-  if (!refused &&
-      LATTIX_Open(&session, BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID,
-                  static_cast<uint32_t>(boardNumber - 1), 0, &code) == 0)
+  if (!refused && LATTIX_Open(&session, BELLMOR_VENDOR_ID, BELLMOR_DEVICE_ID,
+                              static_cast<uint32_t>(boardNumber - 1), 0, &code) == 0)
     refused = failed("card", code, "the card does not open");
   if (refused) {
     steps.push_back(*refused);
@@ -232,8 +226,8 @@ std::vector<SelfTestStep> selfTestSteps(int boardNumber) {
   };
   config::CalibrationBytes bytes{};
   if (!hasPassed("i2c-lines")) {
-    steps.push_back(skipped("eeprom", hasPassed("card") ? "the I2C lines do not work"
-                                                        : "the card did not open"));
+    steps.push_back(skipped(
+        "eeprom", hasPassed("card") ? "the I2C lines do not work" : "the card did not open"));
   } else {
     int failedAddress = -1;
     const int result = [&] {
@@ -248,7 +242,8 @@ std::vector<SelfTestStep> selfTestSteps(int boardNumber) {
                                       : skipped("calibration", "the EEPROM was not read"));
   // Only a simulated board has a meter the tool can read.
   sim::frontend::BoardView board;
-  if (noMeterReason(boardNumber) || readSimulatedBoard(boardNumber, board) != kSuccess) return steps;
+  if (noMeterReason(boardNumber) || readSimulatedBoard(boardNumber, board) != kSuccess)
+    return steps;
   steps.push_back(hasPassed("calibration")
                       ? checkClocks(board, bytes)
                       : skipped("clocks", "no plausible calibration to measure against"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bellmor_board_facts.h"
+#include "bellmor_common.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "calibration_writes.h"
@@ -22,25 +23,9 @@ namespace bellmor::tool {
 namespace {
 
 using config::CalibrationBytes;
-
-struct RangeResult {
-  int clock = 0;
-  bool r2 = false;
-  RangeTrim before, after;
-};
-
-// Sends one range's codes and reads the meter; none after reporting a failure.
-std::optional<double> measure(int boardNumber, int clock, bool r2, int coarse, int fine) {
-  const int result = [&] {
-    const DiagnosticsToStandardError diagnostics;
-    return config::CalibrateClock(boardNumber, clock, r2 ? 0 : coarse, r2 ? coarse : 0, fine);
-  }();
-  if (result != 0) {
-    fail(kFailure, boardResultMessage(-result, boardNumber));
-    return std::nullopt;
-  }
-  return simulatedMeterReading(boardNumber, clock);
-}
+using config::calibrationErrorPercent;
+using config::RangeCalibration;
+using config::RangeTrim;
 
 std::string codes(const RangeTrim& trim) {
   return std::to_string(trim.coarse) + " : " + std::to_string(trim.fine);
@@ -51,12 +36,12 @@ std::string percent(double hertz) {
   return (error >= 0 ? "+" : "") + fixed(error, 3) + " %";
 }
 
-void printResults(const std::vector<RangeResult>& results) {
+void printResults(const std::vector<RangeCalibration>& results) {
   TextTable table({"Clock", "Range", "Test point", "Before", "Before (Hz)", "Error", "After",
                    "After (Hz)", "Error"},
                   {false, false, false, true, true, true, true, true, true});
-  for (const RangeResult& r : results)
-    table.addRow({"Internal Clock " + std::to_string(r.clock + 1), r.r2 ? "R2" : "R1",
+  for (const RangeCalibration& r : results)
+    table.addRow({bellmor_clock_source_text(r.clock), r.r2 ? "R2" : "R1",
                   bellmor_clock_test_point(r.clock), codes(r.before), fixed(r.before.hertz, 1),
                   percent(r.before.hertz), codes(r.after), fixed(r.after.hertz, 1),
                   percent(r.after.hertz)});
@@ -70,10 +55,10 @@ QJsonObject trimJson(const RangeTrim& trim) {
           {"errorPercent", calibrationErrorPercent(trim.hertz)}};
 }
 
-QJsonObject resultsJson(const std::vector<RangeResult>& results, const CalibrationBytes& bytes,
+QJsonObject resultsJson(const std::vector<RangeCalibration>& results, const CalibrationBytes& bytes,
                         bool stored) {
   QJsonArray ranges, calibration;
-  for (const RangeResult& r : results)
+  for (const RangeCalibration& r : results)
     ranges.append(QJsonObject{{"clock", r.clock + 1},
                               {"range", r.r2 ? "R2" : "R1"},
                               {"before", trimJson(r.before)},
@@ -110,35 +95,28 @@ int runCalibrate(Arguments& arguments) {
       }())
     return fail(kFailure, boardResultMessage(-read, boardNumber));
 
-  std::vector<RangeResult> results;
-  for (int clock = first; clock <= last; ++clock)
-    for (bool r2 : {false, true}) {
-      const int at = 4 * clock + (r2 ? 2 : 0);
-      RangeResult r{clock, r2, {}, {}};
-      // Each range takes a second or so of board transfers: tell a person at a terminal.
-      if (!json && isatty(STDERR_FILENO))
-        std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1") << "...\n";
-      r.before.coarse = bellmor_calibration_value(at, bytes[at]);
-      r.before.fine = bellmor_calibration_value(at + 1, bytes[at + 1]);
-      const auto measured = measure(boardNumber, clock, r2, r.before.coarse, r.before.fine);
-      if (!measured) return kFailure;
-      r.before.hertz = *measured;
-      const auto trim = calibrateRange(
-          [&](int coarse, int fine) { return measure(boardNumber, clock, r2, coarse, fine); });
-      if (!trim) return kFailure;
-      r.after = *trim;
-      bytes[at] = static_cast<uint8_t>(trim->coarse);
-      bytes[at + 1] = static_cast<uint8_t>(trim->fine);
-      results.push_back(r);
-    }
+  const config::ClocksCalibration calibration = [&] {
+    const DiagnosticsToStandardError diagnostics;
+    return config::calibrateClocks(
+        boardNumber, first, last, bytes,
+        [&](int clock) { return simulatedMeterReading(boardNumber, clock); },
+        [&](int clock, bool r2) {
+          // Each range takes a second or so of board transfers: tell a person at a terminal.
+          if (!json && isatty(STDERR_FILENO))
+            std::cerr << "Calibrating Internal Clock " << clock + 1 << (r2 ? " R2" : " R1")
+                      << "...\n";
+        });
+  }();
+  if (calibration.result != 0)
+    return fail(kFailure, boardResultMessage(-calibration.result, boardNumber));
+  if (calibration.meterFailed)
+    return fail(kFailure, "board " + std::to_string(boardNumber) + ": the meter could not be read");
+  const std::vector<RangeCalibration>& results = calibration.ranges;
+  bytes = calibration.bytes;
 
   if (store) {
-    config::CalibrationNote note{"bellmor calibrate --store", {}, std::nullopt};
-    // Each range at the old codes and at the new ones.
-    for (const RangeResult& r : results)
-      for (const RangeTrim& trim : {r.before, r.after})
-        note.readings.push_back({r.clock, r.r2, trim.coarse, trim.fine, trim.hertz,
-                                 calibrationErrorPercent(trim.hertz)});
+    const config::CalibrationNote note =
+        config::calibrationNote("bellmor calibrate --store", results);
     if (const int status = writeCalibration(boardNumber, bytes, note)) return status;
   }
   if (json) {

@@ -3,14 +3,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 
-#include "bellmor.h"
 #include "board_backend.h"
+#include "machine_places.h"
 #include "output.h"
-#include "platform/device.h"
-#include "platform/kpci.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -19,12 +16,6 @@ namespace {
 
 constexpr uint32_t kSlotsPerBus = 32;
 constexpr uint32_t kFunctionsPerSlot = 8;
-
-std::string hex4(uint32_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", id);
-  return text;
-}
 
 // Which driver back end answers the libraries' requests (BELLMOR_PCI_BACKEND chooses).
 std::string backEndLine(const std::string& backend) {
@@ -43,38 +34,19 @@ std::vector<uint8_t> calibrationBytesOf(const sim::frontend::MachineView& machin
   return {bytes.begin(), bytes.end()};
 }
 
-// The board's cards as the process's driver back end finds them (its answer to the kernel PCI
-// driver's scan); nothing when no driver answers.
-std::optional<KpciScan> scanBoards() {
-  const PLATFORM_HANDLE driver = platform_open_device(
-      KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
-      PLATFORM_OPEN_EXISTING, PLATFORM_FLAG_OVERLAPPED);
-  if (driver == PLATFORM_INVALID_HANDLE) return std::nullopt;
-  KpciScan scan{};
-  scan.vendor_id = BELLMOR_VENDOR_ID;
-  scan.device_id = BELLMOR_DEVICE_ID;
-  uint32_t status = KPCI_STATUS_UNSET;
-  uint32_t returned = 0;
-  const int answered = platform_device_io_control(driver, KPCI_REQUEST_PCI_SCAN, &scan, sizeof scan,
-                                                  &status, sizeof status, &returned);
-  platform_close_device(driver);
-  if (answered == 0 || status != KPCI_STATUS_SUCCESS) return std::nullopt;
-  return scan;
-}
-
 // With a driver back end other than the simulator: the cards it finds, numbered as boards in its
 // scan order; the simulated machine is not touched.
 int listBackEndCards(const std::string& backend, bool json) {
   if (!json) std::cout << backEndLine(backend) << "\n";
-  const std::optional<KpciScan> scan = scanBoards();
+  const std::optional<KpciScan> scan = machine::scanBoards();
   if (!scan) return fail(kFailure, "the driver back end " + backend + " cannot list the cards");
   QJsonArray list;
   TextTable table({"Board", "Vendor", "Device", "PCI location"}, {true, false, false, false});
   for (uint32_t i = 0; i < scan->count; ++i) {
     const KpciScanEntry& card = scan->cards[i];
     const sim::PciLocation at{card.location.bus, card.location.slot, card.location.function};
-    table.addRow(
-        {std::to_string(i + 1), hex4(card.vendor_id), hex4(card.device_id), pciLocationText(at)});
+    table.addRow({std::to_string(i + 1), hexText(card.vendor_id, 4), hexText(card.device_id, 4),
+                  pciLocationText(at)});
     list.append(QJsonObject{{"board", static_cast<qint64>(i + 1)},
                             {"vendorId", static_cast<qint64>(card.vendor_id)},
                             {"deviceId", static_cast<qint64>(card.device_id)},
@@ -98,7 +70,7 @@ int runCardsList(Arguments& arguments) {
   const bool json = arguments.takeFlag("--json");
   if (const int status = checkRest(commandNamed("cards"), arguments, 1, 1)) return status;
   const std::string backend = config::boardBackend();
-  if (backend != "sim") return listBackEndCards(backend, json);
+  if (backend != sim::frontend::kBackendName) return listBackEndCards(backend, json);
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
   const sim::frontend::MachineView machine = simulator->readMachine();
@@ -116,9 +88,9 @@ int runCardsList(Arguments& arguments) {
       bytes += (bytes.empty() ? "" : " ") + std::to_string(b);
       bytesJson.append(b);
     }
-    table.addRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind, hex4(entry.vendorId),
-                  hex4(entry.deviceId), pciLocationText(entry.location),
-                  bytes.empty() ? "-" : bytes});
+    table.addRow({isBoard ? std::to_string(boardNumber) : "-", entry.kind,
+                  hexText(entry.vendorId, 4), hexText(entry.deviceId, 4),
+                  pciLocationText(entry.location), bytes.empty() ? "-" : bytes});
     list.append(
         QJsonObject{{"board", isBoard ? QJsonValue(boardNumber) : QJsonValue(QJsonValue::Null)},
                     {"kind", QString::fromStdString(entry.kind)},

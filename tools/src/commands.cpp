@@ -25,12 +25,13 @@ const std::vector<Command>& commands() {
        "written #N (filterType=#6); a bare number that is no entry's text is refused. Flags\n"
        "take 1/0, yes/no, on/off, true/false; acCouple also AC/DC. Frequencies are decimal Hz\n"
        "with an optional SI prefix and unit (2000, 2k, 2 kHz, 2.5e3Hz), never hexadecimal.\n"
-       "A refused value names the field's range, a cut-off also its filter type's. Then the configuration form's rules apply: a pair's filter type\n"
-       "or clock source set on either channel is the even channel's for both, a channel on the\n"
-       "clock of an earlier channel takes that channel's cut-off scaled by the filter types'\n"
-       "clock ratios, and the internal clock frequencies follow from the cut-offs (the lowest\n"
-       "channel on a clock decides). Every changed field is listed; a value the rules overrule\n"
-       "and a cut-off outside its filter type's range are warned about.\n",
+       "A refused value names the field's range, a cut-off also its filter type's. Then the\n"
+       "configuration form's rules apply: a pair's filter type or clock source set on either\n"
+       "channel is the even channel's for both, a channel on the clock of an earlier channel\n"
+       "takes that channel's cut-off scaled by the filter types' clock ratios, and the\n"
+       "internal clock frequencies follow from the cut-offs (the lowest channel on a clock\n"
+       "decides). Every changed field is listed; a value the rules overrule and a cut-off\n"
+       "outside its filter type's range are warned about.\n",
        {},
        runSet,
        {},
@@ -45,9 +46,9 @@ const std::vector<Command>& commands() {
        "A channel on the clock of an earlier channel takes the cut-off that the clock gives it\n"
        "(as the configuration form shows it; a warning names it), the internal clock\n"
        "frequencies are worked out from the cut-offs (the lowest channel on a clock decides),\n"
-       "every cut-off is checked against its filter type's range, the setting\n"
-       "is remembered in the profile and sent to the board named in the file, or to board N\n"
-       "(counting from 1) with --board, which is then remembered with it. Prints\n"
+       "every cut-off is checked against its filter type's range, the setting is remembered\n"
+       "in the profile and sent to the board named in the file, or to board N (counting from\n"
+       "1) with --board, which is then remembered with it. Prints\n"
        "\"BOARD PROGRAMMED SUCCESSFULLY\" or the error. A profile that cannot be written is\n"
        "reported as a warning; the board is programmed all the same. The apply leaves a record\n"
        "for the board (setting, program, time, the words and pots it produced) that show uses.\n"
@@ -105,7 +106,8 @@ const std::vector<Command>& commands() {
        "bytes that entry ID wrote (with --before: the bytes the board held before it), to the\n"
        "entry's board or to board N; the restore is an entry of its own. The history is kept\n"
        "with the simulated machine, or for a real card in ~/.local/state/bellmor.\n",
-       {kBoardOption, kJsonOption,
+       {{"board", 'b', "N", "only board N's entries; restore: to board N (default the entry's)"},
+        kJsonOption,
         {"before", 0, nullptr, "restore: the bytes the board held before the entry"}},
        nullptr,
        {{"history", runCalibrationHistory}, {"restore", runCalibrationRestore}},

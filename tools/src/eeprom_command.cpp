@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "bellmor_board_facts.h"
+#include "bellmor_common.h"
 #include "board_numbers.h"
 #include "calibration_bytes.h"
 #include "calibration_writes.h"
@@ -23,7 +24,7 @@ void printCalibration(const CalibrationBytes& bytes) {
                   {false, false, false, true, true, false});
   for (int a = 0; a < kCalibrationByteCount; a += 2) {
     const int clock = a / 4;
-    table.addRow({"Internal Clock " + std::to_string(clock + 1), (a % 4 == 0) ? "R1" : "R2",
+    table.addRow({bellmor_clock_source_text(clock), (a % 4 == 0) ? "R1" : "R2",
                   bellmor_clock_test_point(clock),
                   std::to_string(bellmor_calibration_value(a, bytes[a])),
                   std::to_string(bellmor_calibration_value(a + 1, bytes[a + 1])),

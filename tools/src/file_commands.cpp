@@ -61,7 +61,7 @@ bool settingFromJsonSource(const std::string& source, config::BoardSetting& sett
     fail(kFailure, where + ": not the JSON object that 'bellmor print --json' writes");
     return false;
   }
-  if (const auto problem = settingFromJson(document.object(), setting)) {
+  if (const auto problem = config::settingFromJson(document.object(), setting)) {
     fail(kFailure, where + ": " + *problem);
     return false;
   }
@@ -73,8 +73,8 @@ bool settingFromJsonSource(const std::string& source, config::BoardSetting& sett
 void warnOfAMissingBoard(int boardNumber) {
   const uint32_t boards = boardCount();
   if (boardNumber >= 1 && static_cast<uint32_t>(boardNumber) <= boards) return;
-  std::cerr << "bellmor: warning: the profile names board " << boardNumber << ", but the machine has "
-            << boards << (boards == 1 ? " board" : " boards")
+  std::cerr << "bellmor: warning: the profile names board " << boardNumber
+            << ", but the machine has " << boards << (boards == 1 ? " board" : " boards")
             << "; set boardNumber or apply with --board N\n";
 }
 
@@ -114,7 +114,7 @@ int runPrint(Arguments& arguments) {
   config::BoardSetting setting;
   if (!loadSettingOrReport(arguments.rest()[0], setting)) return kFailure;
   if (json)
-    printJson(settingJson(setting));
+    printJson(config::settingJson(setting));
   else
     printSetting(setting, std::cout);
   return kSuccess;

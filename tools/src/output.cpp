@@ -47,32 +47,10 @@ std::string fixed(double value, int decimals) {
   return buffer;
 }
 
-namespace {
-
-// JSON has no numbers for these; they are written as text.
-constexpr const char* kNotANumber = "NaN";
-constexpr const char* kInfinity = "Infinity";
-constexpr const char* kMinusInfinity = "-Infinity";
-// A JSON number -0 reads back as 0, so the sign would be lost.
-constexpr const char* kMinusZero = "-0";
-
-}  // namespace
-
-QJsonValue jsonFloat(float value) {
-  if (std::isnan(value)) return QString::fromLatin1(kNotANumber);
-  if (std::isinf(value)) return QString::fromLatin1(value > 0 ? kInfinity : kMinusInfinity);
-  if (value == 0 && std::signbit(value)) return QString::fromLatin1(kMinusZero);
-  return QJsonValue(config::leadingNumber(config::frequencyText(value)));
-}
-
-std::optional<float> floatFromJson(const QJsonValue& value) {
-  if (value.isDouble()) return config::finiteFloat(value.toDouble());
-  const QString text = value.toString();
-  if (text == QLatin1String(kNotANumber)) return std::numeric_limits<float>::quiet_NaN();
-  if (text == QLatin1String(kInfinity)) return std::numeric_limits<float>::infinity();
-  if (text == QLatin1String(kMinusInfinity)) return -std::numeric_limits<float>::infinity();
-  if (text == QLatin1String(kMinusZero)) return -0.0f;
-  return std::nullopt;
+std::string hexText(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
 }
 
 void printJson(const QJsonObject& object) {

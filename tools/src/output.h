@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,14 +26,8 @@ class TextTable {
 
 // "%.<decimals>f" in the C locale.
 std::string fixed(double value, int decimals);
-
-// A float as JSON with the shortest decimal form that reads back as the same float; not-a-number,
-// the infinities and minus zero, which JSON numbers do not keep, as the texts "NaN", "Infinity",
-// "-Infinity" and "-0".
-QJsonValue jsonFloat(float value);
-// The float that jsonFloat wrote; none for anything else. A number goes through the rule of every
-// typed frequency: one beyond the float range is refused, not read as an infinity.
-std::optional<float> floatFromJson(const QJsonValue& value);
+// "0x" and `digits` upper-case hexadecimal digits at the least: ids, words, addresses.
+std::string hexText(uint32_t value, int digits);
 
 void printJson(const QJsonObject& object);
 

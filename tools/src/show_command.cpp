@@ -9,11 +9,11 @@
 #include <iostream>
 #include <optional>
 
+#include "apply_record.h"
 #include "bellmor_common.h"
 #include "board_numbers.h"
-#include "output.h"
-#include "apply_record.h"
 #include "machine_places.h"
+#include "output.h"
 #include "simulated_machine.h"
 #include "subcommands.h"
 
@@ -28,7 +28,7 @@ struct ChannelReport {
   unsigned clockSource = 0;
   bool filterTypeBit = false;
   config::KnownFilterType filterType;  // from the apply record
-  double fc = -1;  // -1 when no cut-off follows (external clock, unknown type)
+  double fc = -1;                      // -1 when no cut-off follows (external clock, unknown type)
 };
 
 struct BoardReport {
@@ -62,12 +62,6 @@ BoardReport measure(int boardNumber, const sf::BoardView& board) {
   return report;
 }
 
-std::string hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", word);
-  return text;
-}
-
 std::string gain(double factor) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", factor);
@@ -80,10 +74,10 @@ unsigned divider(const sb::ClockPots& pots) {
 
 // Where the filter types and cut-offs come from, or why they are unknown.
 std::string recordLine(const config::RecordCheck& check) {
-  const std::string last = check.record ? "the last apply by this software (" +
-                                              check.record->program + " at " +
-                                              check.record->time + ")"
-                                        : "";
+  const std::string last = check.record
+                               ? "the last apply by this software (" + check.record->program +
+                                     " at " + check.record->time + ")"
+                               : "";
   if (check.standing == config::RecordStanding::Matches)
     return "Filter types and cut-offs: from " + last + ", which the board still holds.";
   const std::string why = config::unknownReason(check.standing);
@@ -100,8 +94,9 @@ std::string recordLine(const config::RecordCheck& check) {
 void printReport(int boardNumber, const BoardReport& r) {
   std::cout << "Board " << boardNumber << " (simulated, PCI " << pciLocationText(r.location)
             << ")\n"
-            << "Control words: gain " << hex(r.words.gain) << "  switch " << hex(r.words.switches)
-            << "  filter/pacer " << hex(r.words.filterPacer) << "\n\n";
+            << "Control words: gain " << hexText(r.words.gain, 8) << "  switch "
+            << hexText(r.words.switches, 8) << "  filter/pacer " << hexText(r.words.filterPacer, 8)
+            << "\n\n";
   TextTable channels({"Channel", "Path", "Coupling", "Gain", "Filter bit", "Filter type",
                       "Clock source", "Fc (Hz)"},
                      {true, false, false, true, true, false, false, true});
@@ -113,7 +108,9 @@ void printReport(int boardNumber, const BoardReport& r) {
     channels.addRow({std::to_string(ch), c.view.filtered ? "filtered" : "bypassed",
                      c.view.acCoupled ? "AC" : "DC", gain(c.view.gain), c.filterTypeBit ? "1" : "0",
                      type ? type : unknown, bellmor_clock_source_text(c.clockSource),
-                     c.fc >= 0 ? fixed(c.fc, 2) : external ? "-" : unknown});
+                     c.fc >= 0  ? fixed(c.fc, 2)
+                     : external ? "-"
+                                : unknown});
   }
   channels.print(std::cout);
   std::cout << recordLine(r.record) << "\n";
@@ -123,7 +120,7 @@ void printReport(int boardNumber, const BoardReport& r) {
       {false, false, true, true, true, true, true, false});
   for (unsigned k = 0; k < sb::kClocks; ++k) {
     const sf::ClockReading& c = r.clocks[k];
-    clocks.addRow({"Internal Clock " + std::to_string(k + 1), c.testPoint, fixed(c.hertz, 1),
+    clocks.addRow({bellmor_clock_source_text(k), c.testPoint, fixed(c.hertz, 1),
                    std::to_string(c.pots.r1), std::to_string(c.pots.r2), std::to_string(c.pots.r3),
                    std::to_string(divider(c.pots)), c.pots.x200 ? "on" : "off"});
   }

@@ -9,6 +9,18 @@ std::string pciLocationText(const sim::PciLocation& at) {
   return std::to_string(at.bus) + ":" + std::to_string(at.slot) + "." + std::to_string(at.function);
 }
 
+namespace {
+
+// Why the boards are none of the simulated machine's: the libraries drive the cards of another
+// driver back end. None while the simulator serves them.
+std::optional<std::string> otherBackendReason() {
+  const std::string backend = config::boardBackend();
+  if (backend == sim::frontend::kBackendName) return std::nullopt;
+  return "the libraries use the '" + backend + "' driver back end, not the simulated machine";
+}
+
+}  // namespace
+
 const sim::frontend::FrontEnd* simulatorOrReport() {
   const sim::frontend::FrontEnd* simulator = sim::frontend::frontEnd();
   if (simulator == nullptr) fail(kFailure, "the simulated machine is not installed");
@@ -16,6 +28,11 @@ const sim::frontend::FrontEnd* simulatorOrReport() {
 }
 
 int readSimulatedBoard(int boardNumber, sim::frontend::BoardView& board) {
+  // A real card offers no read-back of its words and pots, and the simulated machine's board is
+  // none of the cards the libraries drive.
+  if (const auto reason = otherBackendReason())
+    return fail(kFailure, "board " + std::to_string(boardNumber) + " is not simulated: " + *reason +
+                              "; a real card offers no read-back of its setting");
   const sim::frontend::FrontEnd* simulator = simulatorOrReport();
   if (simulator == nullptr) return kFailure;
   const sim::frontend::MachineView machine = simulator->readMachine();
@@ -36,12 +53,9 @@ std::optional<double> simulatedMeterReading(int boardNumber, int clock) {
 
 std::optional<std::string> noMeterReason(int boardNumber) {
   const std::string board = "board " + std::to_string(boardNumber);
-  const std::string backend = config::boardBackend();
-  if (backend != sim::frontend::kBackendName)
-    return board + " has no frequency meter that the tool can read: the libraries use the '" +
-           backend +
-           "' driver back end, not the simulated machine; calibrate a real board with "
-           "the configuration program";
+  if (const auto reason = otherBackendReason())
+    return board + " has no frequency meter that the tool can read: " + *reason +
+           "; calibrate a real board with the configuration program";
   if (!simulatedMeterReading(boardNumber, 0))
     return board +
            " has no frequency meter that the tool can read: the simulated machine has "

@@ -17,8 +17,8 @@ std::string pciLocationText(const sim::PciLocation& at);
 const sim::frontend::FrontEnd* simulatorOrReport();
 
 // The simulated board `boardNumber` (from 1) of the machine the drivers serve. Returns kFailure
-// after reporting a missing simulator, an unreadable machine, one without Bellmor cards or
-// without that board, else kSuccess with `board` filled.
+// after reporting another driver back end than the simulator, a missing simulator, an unreadable
+// machine, one without Bellmor cards or without that board, else kSuccess with `board` filled.
 int readSimulatedBoard(int boardNumber, sim::frontend::BoardView& board);
 
 // What the meter reads at `clock`'s test point of simulated board `boardNumber`; none when there

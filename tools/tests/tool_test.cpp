@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -947,7 +948,8 @@ TEST_F(ToolTest, PlotRefusesAnotherAccountsLinkInASharedFolder) {
 namespace {
 
 // With the Linux back end, cards list shows the cards that the back end finds in the kernel's
-// PCI tree and leaves the simulated machine alone: its state folder is never made.
+// PCI tree, show shows no simulated board, and both leave the simulated machine alone: its state
+// folder is never made.
 TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
   platform_test::FakeSysfs tree;
   tree.addBellmorCard("0000:02:00.0");
@@ -968,6 +970,12 @@ TEST_F(ToolTest, CardsListShowsWhatTheLinuxBackEndFindsAndNoSimulatedMachine) {
                                .toArray();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0].toObject()[QStringLiteral("bus")].toInt(), 2);
+  // show reads only simulated boards: the simulated machine's board is none of these cards.
+  const ToolResult shown = sandbox_.run({QStringLiteral("show")}, linuxBackEnd);
+  EXPECT_EQ(shown.exitCode, 1);
+  EXPECT_TRUE(shown.err.contains(QStringLiteral("board 1 is not simulated")))
+      << shown.err.toStdString();
+  EXPECT_TRUE(shown.out.isEmpty()) << shown.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(sandbox_.stateFolder()));
 }
 
@@ -989,8 +997,13 @@ QJsonArray CalibrationBytes(const ToolSandbox& sandbox) {
 TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   const QJsonArray original = CalibrationBytes(sandbox_);
   ASSERT_EQ(original.size(), 16);
+  // Bytes that differ from the board's own in every place, so that every byte is a change.
+  std::array<int, 16> newBytes{};
   QStringList write = Words({"eeprom", "write"});
-  for (int a = 0; a < 16; ++a) write << QString::number(100 + a);
+  for (int a = 0; a < 16; ++a) {
+    newBytes[a] = original[a].toInt() == 100 + a ? 50 + a : 100 + a;
+    write << QString::number(newBytes[a]);
+  }
   const ToolResult written = sandbox_.run(write);
   ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
 
@@ -1001,7 +1014,7 @@ TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   const QJsonObject first = entries[0].toObject();
   EXPECT_EQ(first[QStringLiteral("program")].toString(), QStringLiteral("bellmor eeprom write"));
   EXPECT_EQ(first[QStringLiteral("before")].toArray(), original);
-  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), 115);
+  EXPECT_EQ(first[QStringLiteral("after")].toArray()[15].toInt(), newBytes[15]);
   EXPECT_EQ(first[QStringLiteral("outcome")].toString(), QStringLiteral("written"));
   EXPECT_EQ(first[QStringLiteral("card")].toString(),
             QStringLiteral("simulated card at PCI 0:10.0"));
@@ -1014,7 +1027,7 @@ TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   EXPECT_TRUE(text.out.contains(QStringLiteral("bellmor calibration restore (entry 1)")))
       << text.out.toStdString();
   EXPECT_TRUE(text.out.contains(QStringLiteral("0: ") + QString::number(original[0].toInt()) +
-                                QStringLiteral("->100")))
+                                QStringLiteral("->") + QString::number(newBytes[0])))
       << text.out.toStdString();
 
   const ToolResult missing = sandbox_.run(Words({"calibration", "restore", "9"}));

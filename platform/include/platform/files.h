@@ -52,6 +52,14 @@ int openFileForWriting(const std::string& path, bool append, std::string* reason
 // ask first.
 bool isRegularFileOrMissing(const std::string& path, std::string* reason);
 
+// The contents of the regular file at `path`, of at most `mostBytes` bytes. The file is opened
+// without blocking, so a pipe or device put in its place is refused at once instead of waited on
+// or read without end; with `followLinks` false a symbolic link at the path is refused too.
+// Nothing with `*reason` empty when no file is there; nothing with the reason (which names no
+// path) when it cannot be read, is not a regular file or is larger.
+std::optional<std::string> readRegularFile(const std::string& path, size_t mostBytes,
+                                           bool followLinks, std::string* reason);
+
 // The name prefix of the temporary files above ("<prefix><process id>-<letters>"): one remains
 // only from a process killed between the two calls that put a replacement in place, or during
 // the named fallback, until the next write into its folder.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bellmor_board_facts.h"
 #include "sim/i2c/byte_log.h"
 #include "sim/i2c/i2c_bus.h"
 #include "sim/i2c/i2c_device.h"
@@ -15,7 +16,7 @@ namespace sim::bellmor {
 
 class BusSwitch : public i2c::I2cDevice {
  public:
-  static constexpr uint8_t kAddress = 0x70;
+  static constexpr uint8_t kAddress = BELLMOR_I2C_BUS_SWITCH_ADDRESS;
   static constexpr unsigned kBranches = 4;
 
   i2c::I2cBus& branch(unsigned n) { return branches_.at(n); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bellmor_board_facts.h"
 #include "sim/i2c/byte_log.h"
 #include "sim/i2c/i2c_device.h"
 
@@ -50,7 +51,7 @@ class DigitalPot : public i2c::I2cDevice {
 };
 
 // Addresses on each branch of the bus switch.
-constexpr uint8_t kAd5242Address = 0x2C;
-constexpr uint8_t kAd5241Address = 0x2D;
+constexpr uint8_t kAd5242Address = BELLMOR_I2C_AD5242_ADDRESS;
+constexpr uint8_t kAd5241Address = BELLMOR_I2C_AD5241_ADDRESS;
 
 }  // namespace sim::bellmor
