@@ -86,15 +86,20 @@ int main(int, char** argv) {
   }
 
   std::vector<double> processMilliseconds;
+  std::vector<bench::RunFigures> runs;
   bool allApplied = true;
   for (int i = 0; i < kRuns; ++i) {
+    const size_t sessionsBefore = readProbeFile(probeFile).size();
     const auto begin = std::chrono::steady_clock::now();
     allApplied &= run({tool, "apply", settings.string()}, probe);
     processMilliseconds.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
+    // The apply is the process's first board session; a later one reads the board back for the
+    // record of the apply.
+    const std::vector<bench::RunFigures> sessions = readProbeFile(probeFile);
+    if (sessions.size() > sessionsBefore) runs.push_back(sessions[sessionsBefore]);
   }
-  const std::vector<bench::RunFigures> runs = readProbeFile(probeFile);
   fs::remove_all(scratch);
   if (!allApplied || runs.size() != static_cast<size_t>(kRuns)) {
     std::printf("bellmor apply failed or reported no figures (%zu of %d runs)\n", runs.size(),
