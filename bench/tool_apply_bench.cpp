@@ -56,27 +56,26 @@ int main(int, char** argv) {
   }
 
   std::vector<double> processMilliseconds;
+  std::vector<bench::RunFigures> runs;
   bool allApplied = true;
   for (int i = 0; i < kRuns; ++i) {
+    const size_t sessionsBefore = readProbeFile(probeFile).size();
     const auto begin = std::chrono::steady_clock::now();
     allApplied &= bench::runQuietly({tool, "apply", settings.string()}, probe);
     processMilliseconds.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
+    // The apply is the process's first board session; a later one reads the board back for the
+    // record of the apply.
+    const std::vector<bench::RunFigures> sessions = readProbeFile(probeFile);
+    if (sessions.size() > sessionsBefore) runs.push_back(sessions[sessionsBefore]);
   }
-  const std::vector<bench::RunFigures> opens = readProbeFile(probeFile);
   fs::remove_all(scratch);
-  // Each process opens the board for the apply, then once more to check where its clocks landed
-  // (each open and close is one line of the probe's); the runs follow one another, and the first
-  // open of each is the apply's.
-  const size_t opensPerRun = opens.size() / kRuns;
-  if (!allApplied || opensPerRun == 0 || opens.size() % kRuns != 0) {
-    std::printf("bellmor apply failed or reported no figures (%zu opens in %d runs)\n",
-                opens.size(), kRuns);
+  if (!allApplied || runs.size() != static_cast<size_t>(kRuns)) {
+    std::printf("bellmor apply failed or reported no figures (%zu of %d runs)\n", runs.size(),
+                kRuns);
     return 1;
   }
-  std::vector<bench::RunFigures> runs;
-  for (size_t i = 0; i < opens.size(); i += opensPerRun) runs.push_back(opens[i]);
   const bool sound = bench::report("bellmor apply, end to end, open to close", runs);
   const bench::Spread process = bench::spreadOf(processMilliseconds);
   std::printf("  the whole process: median %.1f ms (%.1f to %.1f)\n", process.median, process.least,
