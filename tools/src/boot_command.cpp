@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,16 +45,28 @@ std::string bootFile(int board) {
   return bootFolder() + "/board-" + std::to_string(board) + ".BMR";
 }
 
+// The board number of a file named "board-N.BMR" (N from 1, at most nine digits); none for any
+// other name.
+std::optional<int> boardOfFileName(const std::string& file) {
+  static constexpr std::string_view kPrefix = "board-", kSuffix = ".BMR";
+  if (file.size() <= kPrefix.size() + kSuffix.size() || !file.starts_with(kPrefix) ||
+      !file.ends_with(kSuffix))
+    return std::nullopt;
+  const std::string digits =
+      file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
+  if (digits.size() > 9 || digits.front() == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(digits);
+}
+
 // The stored settings in board order; a missing folder holds none.
 std::vector<BootSetting> storedSettings() {
-  static const std::regex name(R"(board-([1-9][0-9]{0,8})\.BMR)");
   std::vector<BootSetting> found;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(bootFolder(), error)) {
-    std::smatch match;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, match, name))
-      found.push_back({std::stoi(match[1].str()), entry.path().string()});
+    if (const std::optional<int> board = boardOfFileName(entry.path().filename().string()))
+      found.push_back({*board, entry.path().string()});
   }
   std::sort(found.begin(), found.end(),
             [](const BootSetting& a, const BootSetting& b) { return a.board < b.board; });
