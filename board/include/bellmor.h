@@ -81,6 +81,13 @@ BELLMOR_EXPORT int BELLMOR_EEPROMRead(unsigned char address, unsigned char* valu
 BELLMOR_EXPORT int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value);
 BELLMOR_EXPORT int BELLMOR_TestClockFrequency(void);
 
+/* The calibration table that the last BELLMOR_OpenBoard loaded, as the clock synthesis uses it
+ * (erased bytes replaced; an entry whose read failed keeps its former value, 0 before the first
+ * load): entry a, the byte of EEPROM address a, goes to table[a] for a = 0..15. Needs no session
+ * and touches no bus, so a caller can tell how the clocks it has just set land without reading
+ * the EEPROM again. A null table gives ERROR_I2C_EEPROM_READ_ERROR. */
+BELLMOR_EXPORT int BELLMOR_CalibrationTable(int32_t table[BELLMOR_CALIBRATION_BYTE_COUNT]);
+
 /* In-process COM server exports (type library registration only). */
 typedef int32_t BELLMOR_HRESULT;
 typedef struct BELLMOR_GUID {

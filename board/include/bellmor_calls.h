@@ -1,7 +1,8 @@
 /* The board library functions that the front ends use, as one table of function pointers: the
- * opens and the close, every setting call of an apply, the calibration step and the EEPROM
- * transfers. Front ends call the board through a table so that their tests can put a recorder in
- * place of the board. C++ callers get the board library's own table from bellmorBoardCalls(). */
+ * opens and the close, every setting call of an apply, the calibration step, the EEPROM transfers
+ * and the calibration table in use. Front ends call the board through a table so that their tests
+ * can put a recorder in place of the board. C++ callers get the board library's own table from
+ * bellmorBoardCalls(). */
 #ifndef BELLMOR_CALLS_H
 #define BELLMOR_CALLS_H
 
@@ -22,6 +23,7 @@ typedef struct BELLMOR_CALLS {
   int (*CalibrateClockRx)(int clock, int r1, int r2, int r3);
   int (*EEPROMRead)(unsigned char address, unsigned char* value);
   int (*EEPROMWrite)(unsigned char address, unsigned char value);
+  int (*CalibrationTable)(int32_t table[BELLMOR_CALIBRATION_BYTE_COUNT]);
 } BELLMOR_CALLS;
 
 #ifdef __cplusplus
@@ -35,7 +37,7 @@ inline const BoardCalls& bellmorBoardCalls() {
       BELLMOR_OpenBoard,      BELLMOR_OpenBoard_I2C, BELLMOR_CloseBoard,   BELLMOR_BypassChannel,
       BELLMOR_AC_Couple,      BELLMOR_GainLevel,     BELLMOR_FilterType,   BELLMOR_ClockSource,
       BELLMOR_ClockFrequency, BELLMOR_PacerClock,    BELLMOR_BandPassMode, BELLMOR_CalibrateClockRx,
-      BELLMOR_EEPROMRead,     BELLMOR_EEPROMWrite};
+      BELLMOR_EEPROMRead,     BELLMOR_EEPROMWrite,   BELLMOR_CalibrationTable};
   return calls;
 }
 

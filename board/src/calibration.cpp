@@ -1,5 +1,6 @@
-// Calibration support: raw pot codes for measuring a clock, and single-byte transfers between the
-// caller and the calibration EEPROM. A new calibration takes effect at the next full open.
+// Calibration support: raw pot codes for measuring a clock, single-byte transfers between the
+// caller and the calibration EEPROM, and the calibration table in use. A new calibration takes
+// effect at the next full open.
 #include "bellmor.h"
 #include "board_state.h"
 #include "clock_pots.h"
@@ -37,5 +38,12 @@ int BELLMOR_EEPROMWrite(unsigned char address, unsigned char value) {
                           kBridgeRegisterRoute)) {
     return ERROR_I2C_EEPROM_WRITE_ERROR;
   }
+  return SUCCESSFUL;
+}
+
+int BELLMOR_CalibrationTable(int32_t table[BELLMOR_CALIBRATION_BYTE_COUNT]) {
+  if (table == nullptr) return ERROR_I2C_EEPROM_READ_ERROR;
+  const auto& loaded = boardState().calibration;
+  for (int entry = 0; entry < kCalibrationEntries; ++entry) table[entry] = loaded[entry];
   return SUCCESSFUL;
 }

@@ -32,6 +32,14 @@ int eepromWrite(unsigned char address, unsigned char value) {
   return result;
 }
 
+int calibrationTable(int32_t* table) {
+  const int result = record("CalibrationTable");
+  if (result == 0)
+    for (int a = 0; a < BELLMOR_CALIBRATION_BYTE_COUNT; ++a)
+      table[a] = bellmor_calibration_value(a, boardRecorder().eeprom[a]);
+  return result;
+}
+
 }  // namespace
 
 std::vector<std::string> BoardRecorder::callsOf(const std::string& function) const {
@@ -62,6 +70,7 @@ const BoardCalls& recordingBoardCalls() {
       [](int k, int r1, int r2, int r3) { return record("CalibrateClockRx", k, r1, r2, r3); },
       eepromRead,
       eepromWrite,
+      calibrationTable,
   };
   return calls;
 }

@@ -1,7 +1,8 @@
 // The board-call table that tests put in place of the board library (bellmor_calls.h). Every call
 // is written down as text in one format, "GainLevel(3, 1)", frequencies with one decimal
 // ("ClockFrequency(0, 100000.0)"), and answers 0 unless the test named its answer. The EEPROM
-// calls serve sixteen bytes of their own.
+// calls serve sixteen bytes of their own, and the calibration table is those bytes as a full open
+// loads them.
 #pragma once
 
 #include <array>

@@ -13,6 +13,7 @@ BELLMOR_AC_Couple
 BELLMOR_BandPassMode
 BELLMOR_BypassChannel
 BELLMOR_CalibrateClockRx
+BELLMOR_CalibrationTable
 BELLMOR_ClockFrequency
 BELLMOR_ClockSource
 BELLMOR_CloseBoard

@@ -8,9 +8,13 @@ using fake::bridge;
 using fake::Call;
 using fake::callsNamed;
 
+// The table as callers see it; it needs no session and makes no bridge call.
 std::vector<int32_t> calibrationTable() {
-  const auto& table = bellmor::boardState().calibration;
-  return {table.begin(), table.end()};
+  const size_t callsBefore = bridge().calls.size();
+  std::vector<int32_t> table(16, -1);
+  EXPECT_EQ(BELLMOR_CalibrationTable(table.data()), SUCCESSFUL);
+  EXPECT_EQ(bridge().calls.size(), callsBefore);
+  return table;
 }
 
 TEST_F(BoardTest, OpenBoardRunsTheFullSequenceInOrder) {
@@ -75,6 +79,14 @@ TEST_F(BoardTest, CalibrationLoadReplacesOnlyErasedBytes) {
   ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
   EXPECT_EQ(calibrationTable(),
             (std::vector<int32_t>{128, 0, 128, 0, 254, 0, 0, 0, 128, 0, 128, 0, 128, 0, 128, 0}));
+}
+
+TEST_F(BoardTest, CalibrationTableRefusesANullTableAndOutlivesTheSession) {
+  EXPECT_EQ(BELLMOR_CalibrationTable(nullptr), ERROR_I2C_EEPROM_READ_ERROR);
+  for (int a = 0; a < 16; ++a) bridge().eeprom[a] = 30 + a;
+  ASSERT_EQ(BELLMOR_OpenBoard(0), SUCCESSFUL);
+  ASSERT_EQ(BELLMOR_CloseBoard(0), SUCCESSFUL);
+  EXPECT_EQ(calibrationTable()[7], 37);
 }
 
 TEST_F(BoardTest, FailedEepromReadsKeepTheFormerEntries) {

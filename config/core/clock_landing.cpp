@@ -9,11 +9,9 @@
 namespace bellmor::config {
 namespace {
 
-ClockCalibration calibrationOf(int clock, const CalibrationBytes& bytes) {
+ClockCalibration calibrationOf(int clock, const CalibrationTable& table) {
   const int at = BELLMOR_CALIBRATION_BYTES_PER_CLOCK * clock;
-  return {bellmor_calibration_value(at, bytes[at]), bellmor_calibration_value(at + 1, bytes[at + 1]),
-          bellmor_calibration_value(at + 2, bytes[at + 2]),
-          bellmor_calibration_value(at + 3, bytes[at + 3])};
+  return {table[at], table[at + 1], table[at + 2], table[at + 3]};
 }
 
 // The range divider that the AD5241's instruction byte selects.
@@ -39,13 +37,13 @@ std::string number(double value) {
 }  // namespace
 
 std::vector<ClockLanding> clocksOffTheirRequest(const BoardSetting& setting,
-                                                const CalibrationBytes& calibration,
+                                                const CalibrationTable& table,
                                                 double tolerancePercent) {
   std::vector<ClockLanding> off;
   for (int k = 0; k < kClockCount; ++k) {
     const float requested = setting.m_clockFrequency[k];
     if (!(requested > 0) || requested > kHighestClockFrequency) continue;
-    const ClockCalibration cal = calibrationOf(k, calibration);
+    const ClockCalibration cal = calibrationOf(k, table);
     // A coarse value of 0 makes a pot step infinite: no landing to speak of.
     if (cal.r1Coarse == 0 || cal.r2Coarse == 0) continue;
     const double landed = landedHertz(ComputeClockSettings(requested, cal));
@@ -56,10 +54,11 @@ std::vector<ClockLanding> clocksOffTheirRequest(const BoardSetting& setting,
   return off;
 }
 
-std::vector<ClockLanding> clocksOffTheirRequestOnBoard(const BoardSetting& setting) {
-  CalibrationBytes bytes{};
-  if (readCalibrationBytes(setting.m_boardNumber, bytes) != 0) return {};
-  return clocksOffTheirRequest(setting, bytes);
+std::vector<ClockLanding> clocksOffTheirRequestAsApplied(const BoardSetting& setting,
+                                                         const BoardCalls& calls) {
+  CalibrationTable table{};
+  if (calls.CalibrationTable(table.data()) != 0) return {};
+  return clocksOffTheirRequest(setting, table);
 }
 
 std::string clockLandingText(const ClockLanding& landing) {

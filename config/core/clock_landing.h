@@ -4,11 +4,14 @@
 // from 0 to its highest frequency, so this is a warning for the user, not a refusal.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bellmor_board_facts.h"
+#include "board_calls.h"
 #include "board_setting.h"
-#include "calibration_bytes.h"
 
 namespace bellmor::config {
 
@@ -21,15 +24,22 @@ struct ClockLanding {
   double errorPercent = 0;
 };
 
+// The board library's calibration table: entry a holds the byte of EEPROM address a with erased
+// bytes replaced, as the clock synthesis takes it.
+using CalibrationTable = std::array<int32_t, BELLMOR_CALIBRATION_BYTE_COUNT>;
+
 // The clocks of `setting` that land more than `tolerancePercent` from their request with the
-// stored `calibration` bytes. Requests the board refuses or cannot land anywhere (0 Hz, above
-// its highest frequency) are left out.
+// calibration `table`. Requests the board refuses or cannot land anywhere (0 Hz, above its
+// highest frequency) are left out.
 std::vector<ClockLanding> clocksOffTheirRequest(const BoardSetting& setting,
-                                                const CalibrationBytes& calibration,
+                                                const CalibrationTable& table,
                                                 double tolerancePercent = kClockTolerancePercent);
 
-// The same with the calibration bytes read from the setting's board; none when they cannot be read.
-std::vector<ClockLanding> clocksOffTheirRequestOnBoard(const BoardSetting& setting);
+// The same with the calibration that the board library loaded at its last full open: right after
+// an apply, the calibration that apply's clocks were programmed with. No second session, so no
+// EEPROM read: they cost more than a fifth of the apply. None when the table cannot be had.
+std::vector<ClockLanding> clocksOffTheirRequestAsApplied(
+    const BoardSetting& setting, const BoardCalls& calls = bellmorBoardCalls());
 
 // "Internal Clock 2 lands at 6.10 Hz, +22.0 % from the 5 Hz asked for, with this board's
 // calibration".

@@ -5,6 +5,7 @@
 
 #include "apply.h"
 #include "calibration_bytes.h"
+#include "clock_landing.h"
 #include "profile.h"
 #include "recording_board.h"
 #include "temporary_profile.h"
@@ -95,6 +96,25 @@ TEST_F(ApplyTest, ExtremeBoardNumberDoesNotOverflow) {
   EXPECT_EQ(CalibrateClock(INT32_MIN, 0, 128, 128, 0, recordingBoardCalls()), -8);
   EXPECT_EQ(boardRecorder().calls, (std::vector<std::string>{call("OpenBoard_I2C", INT32_MAX),
                                                              call("OpenBoard", INT32_MAX)}));
+}
+
+// After an apply the clocks' landing comes from the calibration that the apply's open loaded: no
+// second session, no EEPROM read.
+TEST_F(ApplyTest, ClockLandingsComeFromTheLoadedCalibrationWithoutABoardSession) {
+  boardRecorder().eeprom.fill(255);  // erased: the nominal calibration
+  boardRecorder().eeprom[12] = 200;  // clock 4's pots run low: 5 Hz is out of their reach
+  boardRecorder().eeprom[14] = 200;
+  for (float& hertz : setting_.m_clockFrequency) hertz = 100000.0f;
+  setting_.m_clockFrequency[3] = 5.0f;
+  const std::vector<ClockLanding> off =
+      clocksOffTheirRequestAsApplied(setting_, recordingBoardCalls());
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].clock, 3);
+  EXPECT_GT(off[0].errorPercent, kClockTolerancePercent);
+  EXPECT_EQ(boardRecorder().calls, std::vector<std::string>{call("CalibrationTable")});
+
+  boardRecorder().answerEvery("CalibrationTable", -22);
+  EXPECT_TRUE(clocksOffTheirRequestAsApplied(setting_, recordingBoardCalls()).empty());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ py::dict apply(BoardSetting setting, std::optional<int> board) {
   result["clock_frequencies"] = clocks;
   // The programmed clocks as this board's calibration lands them: a warning, the result stands.
   py::list offRequest;
-  for (const config::ClockLanding& landing : config::clocksOffTheirRequestOnBoard(sent)) {
+  for (const config::ClockLanding& landing : config::clocksOffTheirRequestAsApplied(sent)) {
     offRequest.append(py::dict(
         py::arg("clock") = landing.clock + 1, py::arg("requested") = landing.requested,
         py::arg("landed") = landing.landed, py::arg("error_percent") = landing.errorPercent));

@@ -89,11 +89,7 @@ int applySettingAndReport(const config::BoardSetting& setting, bool json, std::o
   // The programmed clocks as this board's calibration lands them; the result stands.
   QJsonArray offRequest;
   if (index == 0) {
-    const auto landings = [&] {
-      const DiagnosticsToStandardError diagnostics;
-      return config::clocksOffTheirRequestOnBoard(derived);
-    }();
-    for (const config::ClockLanding& landing : landings) {
+    for (const config::ClockLanding& landing : config::clocksOffTheirRequestAsApplied(derived)) {
       std::cerr << "bellmor: warning: " << config::clockLandingText(landing) << "\n";
       offRequest.append(QJsonObject{{"clock", landing.clock + 1},
                                     {"requested", landing.requested},
