@@ -53,6 +53,21 @@ void forEachProfileValue(Setting& s, Integer integer, Text text) {
   integer(QStringLiteral("Band Pass Mode"), s.m_bandPassMode, 0);
 }
 
+// Whether the open group of `profile` holds every value that writing `setting` stores, as that
+// write would store it.
+bool holdsSetting(const QSettings& profile, const BoardSetting& setting) {
+  bool holds = true;
+  forEachProfileValue(
+      setting,
+      [&](const QString& key, const int32_t& member, int) {
+        holds = holds && profile.value(key).toString() == QString::number(member);
+      },
+      [&](const QString& key, const float& member, const char*) {
+        holds = holds && profile.value(key).toString() == QString::fromStdString(frequencyText(member));
+      });
+  return holds;
+}
+
 }  // namespace
 
 BoardSetting readProfile(bool* readable) {
@@ -78,7 +93,13 @@ BoardSetting readProfile(bool* readable) {
 bool writeProfile(const BoardSetting& setting) {
   if (profileProblem(true)) return false;
   QSettings profile(organisation(), application());
+  // A writer killed while it held the profile's lock must not stall this write, nor its
+  // temporary files pile up beside the profile.
+  platform::removeLeftoversOfKilledWriters(QFile::encodeName(profile.fileName()).toStdString());
   profile.beginGroup(QString::fromLatin1(kSection));
+  // Applying the setting the profile already holds writes nothing: a write locks, replaces and
+  // syncs the file to disk, which costs more than all else an apply does besides the board.
+  if (holdsSetting(profile, setting)) return profile.status() == QSettings::NoError;
   forEachProfileValue(
       setting,
       [&](const QString& key, const int32_t& member, int) { profile.setValue(key, member); },
@@ -86,9 +107,6 @@ bool writeProfile(const BoardSetting& setting) {
         profile.setValue(key, QString::fromStdString(frequencyText(member)));
       });
   profile.endGroup();
-  // A writer killed while it held the profile's lock must not stall this write, nor its
-  // temporary files pile up beside the profile.
-  platform::removeLeftoversOfKilledWriters(QFile::encodeName(profile.fileName()).toStdString());
   profile.sync();
   return profile.status() == QSettings::NoError;
 }

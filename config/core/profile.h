@@ -17,7 +17,8 @@ BoardSetting readProfile(bool* readable = nullptr);
 
 // Returns false when the profile could not be stored or is left alone (profileProblem). Waits
 // while another program writes the profile; a lock file and temporary files that a killed writer
-// left behind are removed first.
+// left behind are removed first. A profile that already holds every value of `setting` is left
+// as it is.
 bool writeProfile(const BoardSetting& setting);
 
 // Where the profile is kept (its file), for messages.

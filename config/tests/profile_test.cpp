@@ -310,6 +310,38 @@ TEST_F(ProfileTest, WritersKilledAtAnyMomentLeaveNothingBehindTheNextWrite) {
   }
 }
 
+// A write replaces the file (a new inode); writing what the profile already holds leaves it alone,
+// down to a key whose stored text differs from the text a write would store.
+TEST_F(ProfileTest, WritingWhatTheProfileHoldsLeavesTheFileAlone) {
+  BoardSetting s = readProfile();
+  s.m_gain[3] = 4;
+  ASSERT_TRUE(writeProfile(s));
+  const std::string file = profileLocation();
+  const auto inode = [&] {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0);
+    return status.st_ino;
+  };
+  const ino_t written = inode();
+  ASSERT_TRUE(writeProfile(s));
+  EXPECT_EQ(inode(), written);
+
+  s.m_fc[7] = 1500.0f;
+  ASSERT_TRUE(writeProfile(s));
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(readProfile().m_fc[7], 1500.0f);
+
+  {
+    QSettings profile = section();
+    profile.setValue(QStringLiteral("Bellmor/Gain 3"), QStringLiteral("04"));  // reads as 4
+  }
+  ASSERT_EQ(readProfile().m_gain[3], 4);
+  const ino_t edited = inode();
+  ASSERT_TRUE(writeProfile(s));
+  EXPECT_NE(inode(), edited);
+  EXPECT_EQ(section().value(QStringLiteral("Bellmor/Gain 3")).toString(), QStringLiteral("4"));
+}
+
 TEST_F(ProfileTest, WriteWaitsForAWriterThatHoldsTheLock) {
   ASSERT_TRUE(writeProfile(readProfile()));  // the profile's folder exists
   QLockFile held(QString::fromStdString(profileLocation()) + QStringLiteral(".lock"));
