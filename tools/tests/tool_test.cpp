@@ -1034,6 +1034,10 @@ TEST_F(ToolTest, CalibrationWritesAreKeptInAHistoryThatRestoreWritesBack) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("has no entry 9"))) << missing.err.toStdString();
   EXPECT_EQ(sandbox_.run(Words({"calibration", "restore", "x"})).exitCode, 2);
+  const ToolResult noId = sandbox_.run(Words({"calibration", "restore"}));
+  EXPECT_EQ(noId.exitCode, 2);
+  EXPECT_TRUE(noId.err.contains(QStringLiteral("restore wants the ID of a history entry")))
+      << noId.err.toStdString();
 }
 
 TEST_F(ToolTest, NewWarnsOfAMissingBoardAndApplyOfAClockFarFromItsRequest) {
