@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_folders.h"
+
 namespace bellmor::startup {
 namespace {
 
@@ -90,10 +92,20 @@ QString NoDisplayReason(int argc, char** argv) {
       "QT_QPA_PLATFORM=offscreen to draw without one");
 }
 
+// Qt warns at every start where XDG_RUNTIME_DIR is not set (a root shell, su, a container) and
+// then uses a folder of its own in /tmp; the user's private runtime folder takes its place.
+static void provideRuntimeFolder() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  std::string reason;
+  if (const auto folder = platform::privateRuntimeFolder(&reason))
+    setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
+}
+
 std::unique_ptr<QApplication> OpenWindowedApplication(const char* program, int& argc,
                                                       char** argv) {
   g_program = program;
   if (const QString reason = NoDisplayReason(argc, argv); !reason.isEmpty()) cannotOpen(reason);
+  provideRuntimeFolder();
   g_startFailure = namedWindowSystem(argc, argv);
   std::vector<HeldMessage> held;
   g_held = &held;

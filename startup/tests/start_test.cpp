@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "bellmor_version.h"
 
@@ -16,12 +17,15 @@ struct Outcome {
   QString err;
 };
 
-// Runs `program` with DISPLAY set to `display` (unset when empty) and no other way to a window.
+// Runs `program` with DISPLAY set to `display` (unset when empty) and no other way to a window,
+// and without XDG_RUNTIME_DIR (as in a root shell), its state folder in a temporary folder.
 Outcome runProgram(const QString& program, const QStringList& arguments,
                    const QString& display = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
     environment.remove(QString::fromLatin1(name));
+  const QTemporaryDir state;
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
   if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
   QProcess process;
   process.setProcessEnvironment(environment);
@@ -105,10 +109,10 @@ TEST(Startup, AWindowedProgramRefusesAnUnknownOptionWithStatusTwo) {
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
     EXPECT_EQ(start.status, QProcess::NormalExit) << program.name;
     EXPECT_EQ(start.exitCode, 2) << program.name << ": " << start.err.toStdString();
-    // The last line: Qt may warn before it (a missing XDG_RUNTIME_DIR).
-    const QString last = start.err.trimmed().section(QLatin1Char('\n'), -1);
-    EXPECT_TRUE(last.startsWith(QStringLiteral("%1: ").arg(QLatin1String(program.name))) &&
-                last.contains(QStringLiteral("bogus")))
+    // One line: no warning of Qt's about the missing XDG_RUNTIME_DIR before it.
+    EXPECT_TRUE(start.err.startsWith(QStringLiteral("%1: ").arg(QLatin1String(program.name))) &&
+                start.err.contains(QStringLiteral("bogus")) &&
+                start.err.count(QLatin1Char('\n')) == 1)
         << program.name << ": " << start.err.toStdString();
     EXPECT_TRUE(start.out.isEmpty()) << program.name;
   }
