@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/user_folders.h"
@@ -15,8 +14,7 @@ constexpr const char* kSharedRuntimeFolder = "/run/bellmor";
 // The folder for records that must not outlive the machine's boot; empty when there is none.
 std::string runtimeFolder() {
   if (access(kSharedRuntimeFolder, W_OK | X_OK) == 0) return kSharedRuntimeFolder;
-  const char* own = std::getenv("XDG_RUNTIME_DIR");
-  if (own && own[0] == '/') return std::string(own) + "/bellmor";
+  if (const auto own = platform::userRuntimeFolder()) return *own + "/bellmor";
   return {};
 }
 

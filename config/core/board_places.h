@@ -51,8 +51,9 @@ struct BoardPlaces {
 
 // The places of a machine with real cards: the apply record in /run/bellmor when that folder
 // exists and this user may write it (the package sets it up for the card's users), else in
-// $XDG_RUNTIME_DIR/bellmor, both emptied at reboot; the history in the user's state folder
-// (bellmor/calibration-history); no readable state.
+// $XDG_RUNTIME_DIR/bellmor when that folder is private to the user, both emptied at reboot (the
+// user's runtime folder also when the user's last session ends); the history in the user's state
+// folder (bellmor/calibration-history); no readable state.
 BoardPlaces realMachinePlaces();
 
 // Places kept nowhere: no record, no history (tests that must leave nothing behind).

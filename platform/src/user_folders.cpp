@@ -65,9 +65,14 @@ std::optional<std::string> userFolderPath(UserFolder folder) {
   return std::nullopt;
 }
 
+std::optional<std::string> userRuntimeFolder() {
+  const auto runtime = absoluteVariable("XDG_RUNTIME_DIR");
+  if (runtime && !whyNotPrivate(*runtime)) return runtime;
+  return std::nullopt;
+}
+
 std::optional<std::string> privateRuntimeFolder(std::string* reason) {
-  if (const auto runtime = absoluteVariable("XDG_RUNTIME_DIR"); runtime && !whyNotPrivate(*runtime))
-    return runtime;
+  if (const auto runtime = userRuntimeFolder()) return runtime;
   const std::optional<std::string> state = userFolderPath(UserFolder::State);
   if (!state) {
     *reason = "the user has no home folder";

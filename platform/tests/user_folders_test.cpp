@@ -118,19 +118,21 @@ TEST(UserFolders, TheRuntimeFolderIsOnlyEverOneThatNobodyElseMayEnter) {
   const struct {
     std::optional<std::string> runtime;
     std::string chosen;
+    std::optional<std::string> session;  // userRuntimeFolder: no folder of the program's own
   } cases[] = {
-      {(base / "private").string(), (base / "private").string()},
-      {(base / "open").string(), own},
-      {(base / "link").string(), own},
-      {(base / "missing").string(), own},
-      {"relative", own},
-      {std::nullopt, own},
+      {(base / "private").string(), (base / "private").string(), (base / "private").string()},
+      {(base / "open").string(), own, std::nullopt},
+      {(base / "link").string(), own, std::nullopt},
+      {(base / "missing").string(), own, std::nullopt},
+      {"relative", own, std::nullopt},
+      {std::nullopt, own, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.runtime.value_or("-"));
     environment.set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
     std::string reason;
     EXPECT_EQ(platform::privateRuntimeFolder(&reason), c.chosen) << reason;
+    EXPECT_EQ(platform::userRuntimeFolder(), c.session);
   }
   EXPECT_EQ(modeOf(own), 0700u);
   ASSERT_EQ(chmod(own.c_str(), 0755), 0);  // the program's own folder, opened by hand

@@ -23,6 +23,11 @@ std::optional<std::string> userFolderPath(UserFolder folder);
 // `*reason`. Folders that exist keep their permissions.
 bool createFolders(const std::string& path, std::string* reason, mode_t mode = 0700);
 
+// $XDG_RUNTIME_DIR when it is private to the user (an absolute path to a folder, not a link, that
+// the user owns and nobody else may enter); nothing otherwise. The system empties it when the
+// user's last session ends and at reboot.
+std::optional<std::string> userRuntimeFolder();
+
 // A folder that only the user can enter, for the sockets of the user's running programs:
 // $XDG_RUNTIME_DIR when it is one (an absolute path to a folder, not a link, that the user owns
 // and nobody else may enter), else "bellmor-runtime" in the user's state folder, created 0700
