@@ -7,23 +7,14 @@
 
 #include <string>
 
+#include "driver_calls.h"
 #include "fuzz_support.h"
-#include "platform/device.h"
-#include "platform/kpci.h"
 
 namespace {
 
 const std::filesystem::path& root() {
   static const std::filesystem::path folder = fuzz::scratchFolder() / "root";
   return folder;
-}
-
-template <typename Record>
-void request(PLATFORM_HANDLE driver, uint32_t code, Record& record) {
-  uint32_t status = KPCI_STATUS_UNSET;
-  uint32_t returned = 0;
-  platform_device_io_control(driver, code, &record, sizeof record, &status, sizeof status,
-                             &returned);
 }
 
 }  // namespace
@@ -40,26 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* const names[] = {"vendor", "device", "resource", "irq", "config"};
   for (size_t i = 0; i < files.size(); ++i) fuzz::writeFile(device / names[i], files[i]);
 
-  // The open arguments the bridge library gives the kernel PCI driver.
-  const PLATFORM_HANDLE driver = platform_open_device(
-      KPCI_DEVICE_NAME, PLATFORM_GENERIC_READ, PLATFORM_SHARE_READ | PLATFORM_SHARE_WRITE,
-      PLATFORM_OPEN_EXISTING, PLATFORM_FLAG_OVERLAPPED);
+  const PLATFORM_HANDLE driver = platform_test::openDriver();
   if (driver == PLATFORM_INVALID_HANDLE) std::abort();  // the back end is always there
   KpciScan scan{};
   scan.vendor_id = 0x11B0;
   scan.device_id = 0x0200;
-  request(driver, KPCI_REQUEST_PCI_SCAN, scan);
+  platform_test::request(driver, KPCI_REQUEST_PCI_SCAN, scan);
   const KpciLocation location{1, 0, 0};
   KpciCardInfo info{};
   info.location = location;
-  request(driver, KPCI_REQUEST_CARD_INFO, info);
+  platform_test::request(driver, KPCI_REQUEST_CARD_INFO, info);
   uint32_t word = 0;
   KpciConfigAccess access{};
   access.location = location;
   access.buffer = reinterpret_cast<uintptr_t>(&word);
   access.bytes = 4;
   access.read = 1;
-  request(driver, KPCI_REQUEST_CONFIG_ACCESS, access);
+  platform_test::request(driver, KPCI_REQUEST_CONFIG_ACCESS, access);
   platform_close_device(driver);
   return 0;
 }
