@@ -74,6 +74,21 @@ QStringList words(int argc, char** argv) {
   return list;
 }
 
+// What is wrong with the command line, worded as the other programs word it: "unknown option
+// '--x'" where Qt says "Unknown option 'x'.".
+QString usageProblem(const QCommandLineParser& parser) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.first();
+    return QStringLiteral("unknown option '%1%2'")
+        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+  }
+  QString problem = parser.errorText();
+  if (problem.endsWith(QLatin1Char('.'))) problem.chop(1);
+  if (!problem.isEmpty()) problem[0] = problem[0].toLower();
+  return problem;
+}
+
 // --help and --version answer before a window system is needed: on a machine without a display
 // too. Qt's own options may still be among the words, so only these two are looked for.
 void answerHelpOrVersion(int argc, char** argv) {
@@ -108,10 +123,8 @@ int main(int argc, char** argv) {
   const QStringList arguments = QApplication::arguments() + split.plugins;
   // Bad usage ends with status 2, as for the other programs (Qt's own handling ends with 1).
   if (!parser.parse(arguments)) {
-    QString problem = parser.errorText();  // "Unknown option 'x'."
-    if (problem.endsWith(QLatin1Char('.'))) problem.chop(1);
     std::fprintf(stderr, "daq-host: %s (daq-host --help lists the options)\n",
-                 problem.toLocal8Bit().constData());
+                 usageProblem(parser).toLocal8Bit().constData());
     return 2;
   }
   parser.process(arguments);  // --help-all: the help with Qt's own options

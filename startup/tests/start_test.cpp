@@ -111,7 +111,7 @@ TEST(Startup, AWindowedProgramRefusesAnUnknownOptionWithStatusTwo) {
     EXPECT_EQ(start.exitCode, 2) << program.name << ": " << start.err.toStdString();
     // One line: no warning of Qt's about the missing XDG_RUNTIME_DIR before it.
     EXPECT_TRUE(start.err.startsWith(QStringLiteral("%1: ").arg(QLatin1String(program.name))) &&
-                start.err.contains(QStringLiteral("bogus")) &&
+                start.err.contains(QStringLiteral("unknown option '--bogus'")) &&
                 start.err.count(QLatin1Char('\n')) == 1)
         << program.name << ": " << start.err.toStdString();
     EXPECT_TRUE(start.out.isEmpty()) << program.name;
