@@ -5,8 +5,10 @@
 // prescribed waits, the smallest margin between line changes, and the delays seen against those
 // prescribed. The process's own run time is printed beside them, twice: re-applying the setting
 // that the profile holds (which leaves the profile alone), and applying two settings in turn, so
-// that each apply rewrites the profile. Prints figures only; exits 1 when a run failed or broke
-// the spacing or the sequence.
+// that each apply rewrites the profile; and the least such a process takes (apply_floor: Qt Core
+// loaded, the file read, the board calls made, no profile and no record), which shows how much
+// of the goal any process that applies has left. Prints figures only; exits 1 when a run failed
+// or broke the spacing or the sequence.
 #include <stdlib.h>
 
 #include <chrono>
@@ -104,7 +106,20 @@ int main(int, char** argv) {
 
   const Series same = applyInTurn(tool, probe, probeFile, {settings});
   const Series changing = applyInTurn(tool, probe, probeFile, {other, settings});
+  std::vector<double> floorMilliseconds;
+  bool floorApplied = true;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    floorApplied &= bench::runQuietly({(bin / "apply_floor").string(), settings.string()});
+    floorMilliseconds.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count());
+  }
   fs::remove_all(scratch);
+  if (!floorApplied) {
+    std::printf("apply_floor failed\n");
+    return 1;
+  }
   for (const Series* series : {&same, &changing}) {
     if (!series->allApplied || series->runs.size() != static_cast<size_t>(kRuns)) {
       std::printf("bellmor apply failed or reported no figures (%zu of %d runs)\n",
@@ -116,5 +131,9 @@ int main(int, char** argv) {
   const double prescribed = medianPrescribedMilliseconds(same.runs);
   reportProcess("re-applying the setting the profile holds", same, prescribed);
   reportProcess("each apply changing the profile", changing, prescribed);
+  const bench::Spread floor = bench::spreadOf(floorMilliseconds);
+  std::printf("  the least process that applies (apply_floor): median %.1f ms (%.1f to %.1f)\n",
+              floor.median, floor.least, floor.most);
+  std::printf("    against the prescribed waits: ratio %.2f\n", floor.median / prescribed);
   return sound ? 0 : 1;
 }

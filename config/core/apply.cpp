@@ -28,6 +28,22 @@ int sendSetting(const BoardSetting& s, const BoardCalls& calls) {
 
 }  // namespace
 
+int BoardProgramming::resultIndex() const {
+  if (opened != 0) return -opened;
+  return sent != 0 ? -sent : -closed;
+}
+
+BoardProgramming ProgramBoard(const BoardSetting& setting, const BoardCalls& calls) {
+  BoardProgramming programming;
+  const int board = libraryBoardNumber(setting.m_boardNumber);
+  programming.opened = calls.OpenBoard(board);
+  if (programming.opened == 0) {
+    programming.sent = sendSetting(setting, calls);
+    programming.closed = calls.CloseBoard(board);
+  }
+  return programming;
+}
+
 int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* profileStored,
                  std::string* recordProblem) {
   // The profile only remembers the setting for the next new document; failing to store it does
@@ -35,17 +51,11 @@ int ApplyToBoard(const BoardSetting& setting, const BoardCalls& calls, bool* pro
   const bool stored = writeProfile(setting);
   if (profileStored) *profileStored = stored;
   ApplyRecording recording(setting.m_boardNumber);
-  const int board = libraryBoardNumber(setting.m_boardNumber);
-  const int opened = calls.OpenBoard(board);
-  int sent = 0, closed = 0;
-  if (opened == 0) {
-    sent = sendSetting(setting, calls);
-    closed = calls.CloseBoard(board);
-  }
-  const auto problem = recording.finish(setting, opened == 0, opened == 0 && sent == 0 && closed == 0);
+  const BoardProgramming programming = ProgramBoard(setting, calls);
+  const auto problem =
+      recording.finish(setting, programming.reachedBoard(), programming.succeeded());
   if (recordProblem) *recordProblem = problem.value_or(std::string());
-  if (opened != 0) return -opened;
-  return sent != 0 ? -sent : -closed;
+  return programming.resultIndex();
 }
 
 }  // namespace bellmor::config

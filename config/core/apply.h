@@ -9,6 +9,20 @@
 
 namespace bellmor::config {
 
+// The board's part of an apply: the results of opening the setting's board, of sending every
+// group in order (stopping at the first failing call) and of closing it (only when it was opened).
+struct BoardProgramming {
+  int opened = 0;
+  int sent = 0;
+  int closed = 0;
+  bool reachedBoard() const { return opened == 0; }
+  bool succeeded() const { return opened == 0 && sent == 0 && closed == 0; }
+  // The index into the result-message table: 0, else the negated first non-zero result code.
+  int resultIndex() const;
+};
+BoardProgramming ProgramBoard(const BoardSetting& setting,
+                              const BoardCalls& calls = bellmorBoardCalls());
+
 // Returns the index into the result-message table: 0 on success, else the negated first
 // non-zero result code. The profile is written before the board is opened, whatever follows;
 // `*profileStored` (when not null) tells whether that write succeeded, which does not change
