@@ -53,6 +53,11 @@ void forEachProfileValue(Setting& s, Integer integer, Text text) {
   integer(QStringLiteral("Band Pass Mode"), s.m_bandPassMode, 0);
 }
 
+// A frequency as the profile stores it: text (see number_text.h).
+QString frequencyValue(float member) {
+  return QString::fromStdString(frequencyText(member));
+}
+
 // Whether the open group of `profile` holds every value that writing `setting` stores, as that
 // write would store it.
 bool holdsSetting(const QSettings& profile, const BoardSetting& setting) {
@@ -63,7 +68,7 @@ bool holdsSetting(const QSettings& profile, const BoardSetting& setting) {
         holds = holds && profile.value(key).toString() == QString::number(member);
       },
       [&](const QString& key, const float& member, const char*) {
-        holds = holds && profile.value(key).toString() == QString::fromStdString(frequencyText(member));
+        holds = holds && profile.value(key).toString() == frequencyValue(member);
       });
   return holds;
 }
@@ -104,7 +109,7 @@ bool writeProfile(const BoardSetting& setting) {
       setting,
       [&](const QString& key, const int32_t& member, int) { profile.setValue(key, member); },
       [&](const QString& key, const float& member, const char*) {
-        profile.setValue(key, QString::fromStdString(frequencyText(member)));
+        profile.setValue(key, frequencyValue(member));
       });
   profile.endGroup();
   profile.sync();

@@ -83,6 +83,15 @@ void replay(const HeldMessage& message) {
   }
 }
 
+// Qt warns at every start where XDG_RUNTIME_DIR is not set (a root shell, su, a container) and
+// then uses a folder of its own in /tmp; the user's private runtime folder takes its place.
+void provideRuntimeFolder() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  std::string reason;
+  if (const auto folder = platform::privateRuntimeFolder(&reason))
+    setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
+}
+
 }  // namespace
 
 QString NoDisplayReason(int argc, char** argv) {
@@ -90,15 +99,6 @@ QString NoDisplayReason(int argc, char** argv) {
   return QStringLiteral(
       "no display (DISPLAY is not set); start it in a desktop session, or with "
       "QT_QPA_PLATFORM=offscreen to draw without one");
-}
-
-// Qt warns at every start where XDG_RUNTIME_DIR is not set (a root shell, su, a container) and
-// then uses a folder of its own in /tmp; the user's private runtime folder takes its place.
-static void provideRuntimeFolder() {
-  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
-  std::string reason;
-  if (const auto folder = platform::privateRuntimeFolder(&reason))
-    setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
 }
 
 std::unique_ptr<QApplication> OpenWindowedApplication(const char* program, int& argc,

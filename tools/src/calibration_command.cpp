@@ -97,11 +97,11 @@ int runCalibrationRestore(Arguments& arguments) {
   const bool before = arguments.takeFlag("--before");
   std::optional<int> board;
   if (const int status = takeBoardNumber(command, arguments, board)) return status;
-  if (arguments.rest().size() == 1 && !arguments.problem() && !arguments.untakenOption())
+  if (const int status = checkRest(command, arguments, 1, 2)) return status;
+  if (arguments.rest().size() == 1)
     return usageError(command,
                       "restore wants the ID of a history entry ('bellmor calibration history' "
                       "lists them)");
-  if (const int status = checkRest(command, arguments, 2, 2)) return status;
   const auto id = parseInteger(arguments.rest()[1]);
   if (!id || *id < 1) return usageError(command, "restore wants an entry ID from 1");
   const auto entries = readHistory();
